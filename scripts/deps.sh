@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a step needs: as root with apt-get, otherwise
+# says which line to run. Usage: deps.sh build|bench
+set -euo pipefail
+packages=(build-essential cmake qt6-base-dev libgtest-dev fonts-dejavu-core)
+if [ "${1:-build}" = bench ]; then packages+=(libbenchmark-dev libboost-dev); fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q "${missing[@]}"
+else
+  echo "Velmora needs these Debian packages. Run, as root:" >&2
+  echo "  apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
