@@ -59,30 +59,36 @@ void RungeKutta4(TRKState initial, uint8_t& result, int32_t equations,
                  long double startTime, long double stopTime,
                  long double returnInterval, long double calcInterval,
                  TDerivTable derivs, TSampleProc sample) {
-  if (!(returnInterval > 0)) {
+  // Quiet comparisons: an interval that is not a number is refused by its
+  // code alone, without raising the invalid-operation flag.
+  if (!std::isgreater(returnInterval, 0.0L)) {
     result = kRKNoReturnInterval;
     return;
   }
-  if (!(returnInterval >= calcInterval)) {
+  if (!std::isgreaterequal(returnInterval, calcInterval)) {
     result = kRKReturnBelowCalc;
     return;
   }
-  if (!(stopTime != startTime) || std::isnan(stopTime) || std::isnan(startTime)) {
+  if (!std::islessgreater(stopTime, startTime)) {
     result = kRKEmptyInterval;
     return;
   }
   // Beyond what the callers ever pass: a calc interval that is not positive,
-  // or more steps than a 32-bit count holds.
+  // or more steps than a 32-bit count holds. The limit applies to the rounded
+  // count (half to even in the default rounding mode).
+  if (!(calcInterval > 0)) {
+    result = kRKBadCalcInterval;
+    return;
+  }
   const long double span = stopTime - startTime;
-  if (!(calcInterval > 0) ||
-      !(std::fabs(span) / calcInterval <= static_cast<long double>(kRKMaxSteps))) {
+  const long double steps = std::nearbyint(std::fabs(span) / calcInterval);
+  if (!(steps <= static_cast<long double>(kRKMaxSteps))) {
     result = kRKBadCalcInterval;
     return;
   }
   result = kRKDone;
 
-  // Rounds half to even in the default rounding mode.
-  const int32_t n = static_cast<int32_t>(std::nearbyint(std::fabs(span) / calcInterval));
+  const int32_t n = static_cast<int32_t>(steps);
   const long double h = span / n;
   const Stepper stepper{equations, h, h / 2, derivs};
   const long double r = returnInterval / calcInterval;

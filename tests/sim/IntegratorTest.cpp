@@ -178,7 +178,10 @@ class Refused : public testing::TestWithParam<RefusedCase> {};
 TEST_P(Refused, GivesItsCodeAndCallsNothing) {
   const RefusedCase& c = GetParam();
   Probe run({Still});
+  std::feclearexcept(FE_ALL_EXCEPT);
   run.Go(At(c.Start, {{1, 2}}), 1, c.Start, c.Stop, c.Return, c.Calc);
+  // A refusal is reported by its code alone, never as a fault of its own.
+  EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
   EXPECT_EQ(run.Result, c.Code);
   EXPECT_TRUE(run.States.empty());
   EXPECT_TRUE(run.Calls.empty());
