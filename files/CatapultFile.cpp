@@ -1,0 +1,114 @@
+#include "CatapultFile.h"
+
+#include <span>
+
+#include "IniFile.h"
+#include "Units.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kGeneral = "General";
+constexpr std::string_view kGeometry = "Geometry";
+constexpr std::string_view kSimulator = "Simulator";
+constexpr std::string_view kUnitsKey = "Unitstype";
+constexpr std::string_view kSpringKey = "Fixed Spring End";
+
+struct TFloatKey {
+  std::string_view Section, Key;
+  TEntry Entry;
+  double Default;
+};
+
+constexpr TFloatKey kLeadingFloats[] = {
+    {kGeneral, "Gravity", TEntry::Edit3, 9.8},
+    {kGeneral, "Air Drag Coef", TEntry::Edit14, 0},
+    {kGeometry, "Initial Angle", TEntry::Edit1, 0},
+    {kGeometry, "Final Angle", TEntry::Edit6, 45},
+    {kGeometry, "Pivot Height", TEntry::Edit16, 1},
+};
+constexpr TFloatKey kSpringFloats[] = {
+    {kGeometry, "Spring Fixed X", TEntry::Edit10, 1},
+    {kGeometry, "Spring Fixed Y", TEntry::Edit11, 1},
+};
+constexpr TFloatKey kRotationalFloats[] = {
+    {kGeometry, "Fixed Angle Force", TEntry::Edit2, 2},
+};
+constexpr TFloatKey kTrailingFloats[] = {
+    {kGeometry, "Spring Constant", TEntry::Edit13, 25},
+    {kGeometry, "Beam Force Dist.", TEntry::Edit7, 1},
+    {kGeometry, "Beam Length", TEntry::Edit9, 3},
+    {kGeometry, "Beam Projectile Dist.", TEntry::Edit8, 2},
+    {kGeometry, "Beam Mass", TEntry::Edit12, 0},
+    {kGeometry, "Projectile Mass", TEntry::Edit4, 2},
+};
+
+struct TSpinKey {
+  std::string_view Key;
+  TSpin Spin;
+  int32_t Default;
+};
+
+constexpr TSpinKey kSpinKeys[] = {
+    {"Fire Max Secs", TSpin::Maxsecs, 1},
+    {"Flight Max Secs", TSpin::Maxsecs2, 10},
+    {"Fire Return rate", TSpin::ReturnSPS, 20},
+    {kFlightReturnRateKey, TSpin::ReturnSPS2, 20},
+    {"Fire Calc per return", TSpin::CalcSPRet, 10},
+    {"Flight Calc per return", TSpin::CalcSPRet2, 10},
+};
+
+std::span<const TFloatKey> DriveFloats(bool spring) {
+  if (spring) return kSpringFloats;
+  return kRotationalFloats;
+}
+
+void ReadFloats(const TIniReader& ini, std::span<const TFloatKey> keys, TSetupSink& sink,
+                char separator) {
+  for (const TFloatKey& k : keys) {
+    sink.SetEntryValue(k.Entry, ini.ReadFloat(k.Section, k.Key, k.Default, separator));
+  }
+}
+
+void WriteFloats(TIniWriter& ini, std::span<const TFloatKey> keys, TSetupSource& source,
+                 char separator) {
+  for (const TFloatKey& k : keys) {
+    ini.WriteFloat(k.Section, k.Key, source.EntryValue(k.Entry), separator);
+  }
+}
+
+int32_t ReadUnitsIndex(const TIniReader& ini) {
+  const int32_t index = ini.ReadInteger(kGeneral, kUnitsKey, 0);
+  return index >= 0 && index < kUnitSystemCount ? index : 0;
+}
+
+}  // namespace
+
+void ReadCatapult(const std::string& path, TSetupSink& sink, char separator) {
+  const TIniReader ini = TIniReader::FromFile(path);
+  sink.SetUnitsIndex(ReadUnitsIndex(ini));
+  ReadFloats(ini, kLeadingFloats, sink, separator);
+  const bool spring = ini.ReadBool(kGeometry, kSpringKey, true);
+  sink.SetSpringDrive(spring);
+  ReadFloats(ini, DriveFloats(spring), sink, separator);
+  ReadFloats(ini, kTrailingFloats, sink, separator);
+  for (const TSpinKey& k : kSpinKeys) {
+    sink.SetSpinValue(k.Spin, ClampSpin(k.Spin, ini.ReadInteger(kSimulator, k.Key, k.Default)));
+  }
+}
+
+void WriteCatapult(const std::string& path, TSetupSource& source, char separator) {
+  TIniWriter ini;
+  ini.WriteInteger(kGeneral, kUnitsKey, source.UnitsIndex());
+  WriteFloats(ini, kLeadingFloats, source, separator);
+  const bool spring = source.SpringDrive();
+  ini.WriteBool(kGeometry, kSpringKey, spring);
+  WriteFloats(ini, DriveFloats(spring), source, separator);
+  WriteFloats(ini, kTrailingFloats, source, separator);
+  for (const TSpinKey& k : kSpinKeys) {
+    ini.WriteInteger(kSimulator, k.Key, source.SpinValue(k.Spin));
+  }
+  ini.Save(path);
+}
+
+}  // namespace velmora

@@ -1,0 +1,33 @@
+#pragma once
+// The catapult file: every value of the Setup page in INI form, sections
+// "General", "Geometry" and "Simulator". Lengths, masses and forces are
+// numbers of the file's own unit system; no unit names are stored.
+
+#include <string>
+#include <string_view>
+
+#include "SetupPage.h"
+
+namespace velmora {
+
+// The key of the flight phase's "Return samples/sec".
+constexpr std::string_view kFlightReturnRateKey = "Flight Return rate";
+
+// Hands the file's values to sink in the order of a load: the unit system;
+// gravity, air drag, the two angles and the pivot height; the drive, then
+// the spring's fixed end or the rotational force; the spring constant and
+// the beam and projectile values; the six spin values, each brought into
+// its spin edit's range. Whatever is missing or unreadable takes its key's
+// default, a missing file included. A unit system other than 0 to 3 reads
+// as 0, so the numbers load unchanged as values of the first system.
+void ReadCatapult(const std::string& path, TSetupSink& sink, char separator);
+
+// Takes each value from source once, in the order of the file, and writes
+// them to path, keeping every other key of a file that is there. The
+// entries of the drive not in use are not written, so a file keeps the
+// values it had for them. Throws EFileWriteError when the file cannot be
+// written, and EMathError (overflow) for an entry a double cannot hold;
+// either way the file stays as it was.
+void WriteCatapult(const std::string& path, TSetupSource& source, char separator);
+
+}  // namespace velmora

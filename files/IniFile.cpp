@@ -1,0 +1,288 @@
+#include "IniFile.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "FloatText.h"
+#include "MathError.h"
+#include "WholeFile.h"
+
+namespace velmora {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// Walks the lines of a text; a line ends at LF, and a CR before it is not
+// part of the line.
+class TLineCursor {
+ public:
+  explicit TLineCursor(std::string_view text) : rest_(text) {}
+  bool Next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const size_t end = rest_.find('\n');
+    line = rest_.substr(0, end);
+    rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+struct TLine {
+  enum class TKind { Other, Blank, Section, Key };
+  TKind Kind = TKind::Other;
+  std::string_view Name, Value;
+};
+
+// Lines holding a NUL are nobody's values: binary junk is kept, never read.
+TLine ParseLine(std::string_view line) {
+  using TKind = TLine::TKind;
+  if (line.find('\0') != std::string_view::npos) return {};
+  const std::string_view text = Trim(line);
+  if (text.empty()) return {TKind::Blank, {}, {}};
+  if (text.front() == '[') {
+    const size_t close = text.find(']');
+    if (close == std::string_view::npos) return {};
+    return {TKind::Section, Trim(text.substr(1, close - 1)), {}};
+  }
+  if (text.front() == ';') return {};
+  const size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return {};
+  const std::string_view name = Trim(text.substr(0, equals));
+  if (name.empty()) return {};
+  return {TKind::Key, name, Trim(text.substr(equals + 1))};
+}
+
+int DigitValue(char c, int base) {
+  int d = 36;
+  if (c >= '0' && c <= '9') d = c - '0';
+  if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+  return d < base ? d : -1;
+}
+
+std::optional<int32_t> ParseInteger(std::string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int base = 10;
+  if (text.size() - i >= 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i == text.size()) return std::nullopt;
+  constexpr int64_t kLimit = int64_t{1} << 31;
+  int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    const int digit = DigitValue(text[i], base);
+    if (digit < 0) return std::nullopt;
+    magnitude = magnitude * base + digit;
+    if (magnitude > kLimit) return std::nullopt;
+  }
+  const int64_t value = negative ? -magnitude : magnitude;
+  if (value >= kLimit) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+// Values are read trimmed and up to the line's end, so these would come
+// back as something else.
+bool ReadsBackAsWritten(std::string_view value) {
+  return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
+         Trim(value).size() == value.size();
+}
+
+void AppendLine(std::string& out, std::string_view line) {
+  out.append(line);
+  out.append("\r\n");
+}
+
+bool EndsWithBlankLine(std::string_view text) {
+  if (text.size() < 2) return true;
+  text.remove_suffix(2);  // its CR LF
+  const size_t lineStart = text.rfind('\n');
+  const std::string_view last =
+      lineStart == std::string_view::npos ? text : text.substr(lineStart + 1);
+  return Trim(last).empty();
+}
+
+}  // namespace
+
+TIniReader TIniReader::FromFile(const std::string& path) {
+  TFileText file = ReadFileText(path);
+  return TIniReader(file.Status == TFileText::TStatus::Read ? std::move(file.Text) : std::string());
+}
+
+std::optional<std::string_view> TIniReader::Value(std::string_view section,
+                                                  std::string_view key) const {
+  TLineCursor lines(text_);
+  std::string_view line;
+  bool inSection = false;
+  while (lines.Next(line)) {
+    const TLine parsed = ParseLine(line);
+    if (parsed.Kind == TLine::TKind::Section) {
+      if (inSection) return std::nullopt;
+      inSection = SameName(parsed.Name, section);
+    } else if (inSection && parsed.Kind == TLine::TKind::Key && SameName(parsed.Name, key)) {
+      return parsed.Value;
+    }
+  }
+  return std::nullopt;
+}
+
+int32_t TIniReader::ReadInteger(std::string_view section, std::string_view key,
+                                int32_t deflt) const {
+  const auto text = Value(section, key);
+  if (!text) return deflt;
+  return ParseInteger(*text).value_or(deflt);
+}
+
+double TIniReader::ReadFloat(std::string_view section, std::string_view key, double deflt,
+                             char separator) const {
+  const auto text = Value(section, key);
+  if (!text) return deflt;
+  const auto value = ParseFloat(*text, separator);
+  if (!value || std::fabs(*value) > DBL_MAX) return deflt;
+  return static_cast<double>(*value);
+}
+
+bool TIniReader::ReadBool(std::string_view section, std::string_view key, bool deflt) const {
+  return ReadInteger(section, key, deflt ? 1 : 0) != 0;
+}
+
+std::string TIniReader::ReadString(std::string_view section, std::string_view key,
+                                   std::string_view deflt) const {
+  return std::string(Value(section, key).value_or(deflt));
+}
+
+void TIniWriter::WriteString(std::string_view section, std::string_view key,
+                             std::string_view value) {
+  TSection* target = nullptr;
+  for (TSection& s : sections_) {
+    if (SameName(s.Name, section)) {
+      target = &s;
+      break;
+    }
+  }
+  if (!target) target = &sections_.emplace_back(TSection{std::string(section), {}});
+  for (TKey& k : target->Keys) {
+    if (SameName(k.Name, key)) {
+      k.Value = value;
+      return;
+    }
+  }
+  target->Keys.push_back({std::string(key), std::string(value)});
+}
+
+void TIniWriter::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void TIniWriter::WriteFloat(std::string_view section, std::string_view key, long double value,
+                            char separator) {
+  if (std::fabs(value) > DBL_MAX) throw EMathError(EMathError::Kind::Overflow);
+  WriteString(section, key,
+              FormatFloat(static_cast<long double>(static_cast<double>(value)), separator));
+}
+
+void TIniWriter::WriteBool(std::string_view section, std::string_view key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+std::string TIniWriter::Apply(std::string_view old) const {
+  std::string out;
+  out.reserve(old.size() + 1024);
+  std::vector<bool> sectionSeen(sections_.size());
+  std::vector<std::vector<bool>> keyDone;
+  for (const TSection& s : sections_) keyDone.emplace_back(s.Keys.size());
+
+  // While inside a section we write to, its blank lines are held back: its
+  // new keys go after its last line with content, before the gap that
+  // parts it from the next section.
+  int active = -1;
+  std::string heldBlanks;
+  auto closeSection = [&] {
+    if (active >= 0) {
+      const TSection& s = sections_[active];
+      for (size_t k = 0; k < s.Keys.size(); ++k) {
+        if (!keyDone[active][k]) AppendLine(out, s.Keys[k].Name + "=" + s.Keys[k].Value);
+      }
+    }
+    out += heldBlanks;
+    heldBlanks.clear();
+    active = -1;
+  };
+
+  TLineCursor lines(old);
+  std::string_view line;
+  while (lines.Next(line)) {
+    const TLine parsed = ParseLine(line);
+    if (parsed.Kind == TLine::TKind::Section) {
+      closeSection();
+      for (size_t s = 0; s < sections_.size() && active < 0; ++s) {
+        if (!sectionSeen[s] && SameName(sections_[s].Name, parsed.Name)) {
+          sectionSeen[s] = true;
+          active = static_cast<int>(s);
+        }
+      }
+      AppendLine(out, line);
+      continue;
+    }
+    if (active >= 0 && parsed.Kind == TLine::TKind::Blank) {
+      AppendLine(heldBlanks, line);
+      continue;
+    }
+    out += heldBlanks;
+    heldBlanks.clear();
+    if (active >= 0 && parsed.Kind == TLine::TKind::Key) {
+      const TSection& s = sections_[active];
+      size_t k = 0;
+      while (k < s.Keys.size() && (keyDone[active][k] || !SameName(s.Keys[k].Name, parsed.Name))) ++k;
+      if (k < s.Keys.size()) {
+        keyDone[active][k] = true;
+        AppendLine(out, s.Keys[k].Name + "=" + s.Keys[k].Value);
+        continue;
+      }
+    }
+    AppendLine(out, line);
+  }
+  closeSection();
+
+  for (size_t s = 0; s < sections_.size(); ++s) {
+    if (sectionSeen[s]) continue;
+    if (!EndsWithBlankLine(out)) out += "\r\n";
+    AppendLine(out, "[" + sections_[s].Name + "]");
+    for (const TKey& k : sections_[s].Keys) AppendLine(out, k.Name + "=" + k.Value);
+  }
+  return out;
+}
+
+void TIniWriter::Save(const std::string& path) const {
+  for (const TSection& s : sections_) {
+    for (const TKey& k : s.Keys) {
+      if (!ReadsBackAsWritten(k.Value)) throw EFileWriteError(path);
+    }
+  }
+  const TFileText old = ReadFileText(path);
+  if (old.Status == TFileText::TStatus::Unreadable) throw EFileWriteError(path);
+  SaveFileText(path, Apply(old.Text));
+}
+
+}  // namespace velmora

@@ -1,0 +1,43 @@
+#pragma once
+// The Setup page as plain data, for use without a window: velmora-run loads
+// a catapult into it and builds the model from it. It starts as the window
+// starts, before any catapult file is loaded.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "SetupPage.h"
+
+namespace velmora {
+
+class TSetupValues final : public TSetupSource, public TSetupSink {
+ public:
+  // The entries' texts are written with separator, and read with it.
+  explicit TSetupValues(char separator);
+
+  std::string& Text(TEntry entry) { return Texts[static_cast<int>(entry)]; }
+  int32_t& Spin(TSpin spin) { return Spins[static_cast<int>(spin)]; }
+
+  // Read as the entry field reads its text; a text that is not a number
+  // counts as 0 and is passed to OnNotANumber, if set, each time it is read.
+  long double EntryValue(TEntry entry) override;
+  int32_t SpinValue(TSpin spin) override { return Spin(spin); }
+  bool SpringDrive() override { return Spring; }
+  int32_t UnitsIndex() override { return Units; }
+
+  void SetUnitsIndex(int32_t index) override { Units = index; }
+  void SetEntryValue(TEntry entry, long double value) override;
+  void SetSpringDrive(bool spring) override { Spring = spring; }
+  void SetSpinValue(TSpin spin, int32_t value) override { Spin(spin) = value; }
+
+  char Separator;
+  std::array<std::string, kEntryCount> Texts;  // by TEntry
+  std::array<int32_t, kSpinCount> Spins;       // by TSpin
+  bool Spring = true;
+  int32_t Units = 0;
+  std::function<void(TEntry entry, const std::string& text)> OnNotANumber;
+};
+
+}  // namespace velmora

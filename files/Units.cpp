@@ -1,0 +1,102 @@
+#include "Units.h"
+
+#include <cfloat>
+#include <stdexcept>
+
+#include "MathError.h"
+
+namespace velmora {
+namespace {
+
+static_assert(LDBL_MANT_DIG == 64, "the factors are 80-bit values");
+
+constexpr std::array<TUnitNames, kUnitSystemCount> kUnitNames = {{
+    {"m", "kg", "Newtons"},
+    {"cm", "gram", "CentiNewtons"},
+    {"ft", "lb", "lb force"},
+    {"inch", "oz", "oz force"},
+}};
+
+// The base ratios; every factor is one product or quotient of them, rounded
+// once to 80 bits.
+constexpr long double kCmPerM = 100;
+constexpr long double kGPerKg = 1000;
+constexpr long double kFtPerM = 3.2808L;
+constexpr long double kLbPerKg = 2.25L;
+constexpr long double kInPerFt = 12;
+constexpr long double kOzPerLb = 16;
+constexpr long double kInPerM = kFtPerM * kInPerFt;  // 39.3696
+constexpr long double kOzPerKg = kLbPerKg * kOzPerLb;  // 36
+
+// [from][to]
+constexpr TUnitFactors kFactors[kUnitSystemCount][kUnitSystemCount] = {
+    {
+        {1, 1},
+        {kCmPerM, kGPerKg},
+        {kFtPerM, kLbPerKg},
+        {kInPerM, kOzPerKg},
+    },
+    {
+        {1 / kCmPerM, 1 / kGPerKg},
+        {1, 1},
+        {kFtPerM / kCmPerM, kLbPerKg / kGPerKg},
+        {kInPerM / kCmPerM, kOzPerKg / kGPerKg},
+    },
+    {
+        {1 / kFtPerM, 1 / kLbPerKg},
+        {kCmPerM / kFtPerM, kGPerKg / kLbPerKg},
+        {1, 1},
+        {kInPerFt, kOzPerLb},
+    },
+    {
+        {1 / kInPerM, 1 / kOzPerKg},
+        {kCmPerM / kInPerM, kGPerKg / kOzPerKg},
+        {1 / kInPerFt, 1 / kOzPerLb},
+        {1, 1},
+    },
+};
+
+int32_t CheckedIndex(int32_t index) {
+  if (index < 0 || index >= kUnitSystemCount) throw std::out_of_range("unit system index");
+  return index;
+}
+
+}  // namespace
+
+const TUnitNames& UnitNames(int32_t index) { return kUnitNames[CheckedIndex(index)]; }
+
+TUnitFactors UnitFactors(int32_t from, int32_t to) {
+  return kFactors[CheckedIndex(from)][CheckedIndex(to)];
+}
+
+void ConvertUnits(int32_t from, int32_t to, TModelInputs& values, TSetupSink& fields) {
+  const TUnitFactors factors = UnitFactors(from, to);
+  for (const TConversion& c : kConversions) {
+    const long double factor = c.Factor == TFactorKind::Length ? factors.Length : factors.Mass;
+    const long double value = values.EntryValue(c.Entry);
+    ClearFpFlags();
+    long double product = value * factor;
+    FpBarrier(product);
+    CheckFpFlags();
+    fields.SetEntryValue(c.Entry, product);
+  }
+}
+
+std::array<TUnitCaption, 10> UnitCaptions(int32_t index) {
+  const TUnitNames& u = UnitNames(index);
+  const std::string length(u.LengthUnit), mass(u.MassUnit), force(u.ForceUnit);
+  return {{
+      {"Label2", "Applied force (" + force + ")"},
+      {"Label22", "X (" + length + ")"},
+      {"Label11", "Y (" + length + ")"},
+      {"Label9", "Length of beam (" + length + ")"},
+      {"Label15", "Spring Constant (" + force + "/" + length + ")"},
+      {"Label28", "Pivot height above ground (" + length + ")"},
+      {"Label4", "Distance pivot to force (" + length + ")   " + "negative = left of pivot"},
+      {"Label8", "Distance pivot to projectile (" + length + ")"},
+      {"Label21", "Mass of projectile (" + mass + ")"},
+      {"Label20", "Gravity (" + length + "/sec^2)"},
+  }};
+}
+
+}  // namespace velmora

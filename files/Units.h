@@ -1,0 +1,73 @@
+#pragma once
+// The four unit systems: their unit names, the factors between them, which
+// entry gets which factor, and the label captions built from the names.
+// The simulation knows no units; a system only decides how the numbers in
+// the entries are labelled and converted.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ModelInputs.h"
+#include "SetupPage.h"
+
+namespace velmora {
+
+constexpr int32_t kUnitSystemCount = 4;
+
+struct TUnitNames {
+  std::string_view LengthUnit, MassUnit, ForceUnit;
+};
+
+// Index 0 to 3, the items of the units group; any other index throws
+// std::out_of_range here and in every function below.
+const TUnitNames& UnitNames(int32_t index);
+
+// The mass factor also converts forces and spring constants: a pound force
+// per Newton is 2.25, like a pound per kilogram.
+struct TUnitFactors {
+  long double Length, Mass;
+};
+
+// From one system to another; 1 and 1 when they are the same.
+TUnitFactors UnitFactors(int32_t from, int32_t to);
+
+enum class TFactorKind { Length, Mass };
+
+struct TConversion {
+  TEntry Entry;
+  TFactorKind Factor;
+};
+
+// The converted entries in the order of conversion. The angles, the drag
+// coefficient and the spin edits keep their values.
+constexpr std::array<TConversion, 11> kConversions = {{
+    {TEntry::Edit2, TFactorKind::Mass},     // applied force
+    {TEntry::Edit3, TFactorKind::Length},   // gravity
+    {TEntry::Edit4, TFactorKind::Mass},     // mass of projectile
+    {TEntry::Edit7, TFactorKind::Length},   // distance pivot to force
+    {TEntry::Edit8, TFactorKind::Length},   // distance pivot to projectile
+    {TEntry::Edit9, TFactorKind::Length},   // length of beam
+    {TEntry::Edit12, TFactorKind::Mass},    // mass of beam
+    {TEntry::Edit10, TFactorKind::Length},  // spring fixed end X
+    {TEntry::Edit11, TFactorKind::Length},  // spring fixed end Y
+    {TEntry::Edit13, TFactorKind::Mass},    // spring constant K
+    {TEntry::Edit16, TFactorKind::Length},  // pivot height above ground
+}};
+
+// Multiplies each entry of kConversions, in order, as it reads, and writes
+// the product back. An overflow raises EMathError and ends the conversion at
+// that entry; the ones before it stay converted.
+void ConvertUnits(int32_t from, int32_t to, TModelInputs& values, TSetupSink& fields);
+
+struct TUnitCaption {
+  std::string_view Label;  // Label2, Label22 ...
+  std::string Text;
+};
+
+// The ten unit-bearing label captions of a system, in the order they are
+// rewritten.
+std::array<TUnitCaption, 10> UnitCaptions(int32_t index);
+
+}  // namespace velmora
