@@ -1,6 +1,156 @@
 #include "Catapult.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "MathError.h"
+
 namespace velmora {
+namespace {
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+constexpr long double kHalfPi = kPi / 2;
+
+// Below this the force line lies along the beam and turns it no more.
+constexpr long double kForceAlongBeam = 0.001L;
+
+// One piece of arithmetic whose result is stored only if it made no fault:
+// the flags are cleared after the values were read (reading an entry may run
+// window code that leaves flags behind) and tested before the caller stores
+// anything, so a failing computation changes none of the fields it feeds.
+template <class Compute, class... Args>
+auto Checked(Compute compute, Args... args) {
+  ClearFpFlags();
+  (FpBarrier(args), ...);  // keeps the arithmetic below from starting before the clear
+  auto result = compute(args...);
+  FpBarrier(result);
+  CheckFpFlags();
+  return result;
+}
+
+long double DegreesToRadians(long double degrees) { return degrees / 180 * kPi; }
+
+long double InitialSpringForceAngle(long double initialAngle, long double forceDist,
+                                    long double fixedX, long double fixedY) {
+  long double sinA, cosA;
+  sincosl(initialAngle, &sinA, &cosA);
+  const long double a = cosA * forceDist;
+  const long double b = sinA * -forceDist;
+  const long double dx = fixedX - a;
+  const long double dy = b - fixedY;
+  const long double length = std::sqrt(dx * dx + dy * dy);
+  const long double x = dx / length;
+  // The principal arc cosine, whichever side of the force point the fixed
+  // end lies on.
+  return std::atan2(std::sqrt(1 - x * x), x) + initialAngle;
+}
+
+long double RotationalForceAngle(long double forceDist) {
+  long double angle = kHalfPi;
+  if (forceDist > 0) angle = -kHalfPi;
+  return angle;
+}
+
+long double MomentOfInertiaOf(long double projectileDist, long double beamLength,
+                              long double beamMass, long double projectileMass) {
+  const long double q1 = projectileDist / beamLength;
+  const long double c1 = q1 * (q1 * q1);
+  const long double q2 = (beamLength - projectileDist) / beamLength;
+  const long double c2 = q2 * (q2 * q2);
+  return (c1 + c2) * ((beamMass * beamLength) / 3) +
+         ((projectileMass * projectileDist) * projectileDist) / 3;
+}
+
+struct TSpringLie {
+  long double ForcePtX, ForcePtY, SpringLength, SpringAngle, ForceAngle;
+};
+
+// The spring at a beam angle whose sine and cosine the caller already has.
+TSpringLie SpringAt(const TCatapult& c, long double angle, long double sinA, long double cosA) {
+  TSpringLie lie;
+  lie.ForcePtX = cosA * c.ForceDist;
+  lie.ForcePtY = sinA * -c.ForceDist;
+  const long double dx = lie.ForcePtX - c.SpringFixedX;
+  const long double dy = lie.ForcePtY - c.SpringFixedY;
+  lie.SpringLength = std::sqrt(dx * dx + dy * dy);
+  lie.SpringAngle = std::atan2(c.SpringFixedY - lie.ForcePtY, c.SpringFixedX - lie.ForcePtX);
+  lie.ForceAngle = lie.SpringAngle + angle;
+  return lie;
+}
+
+// Everything of a firing sample that follows from its time, angle and
+// angular velocity.
+void CompleteFireSample(const TCatapult& c, TFireSample& s, long double prevAngVel) {
+  const long double pd = c.ProjectileDist;
+  long double sinA, cosA;
+  sincosl(s.Angle, &sinA, &cosA);
+  s.AngVelChange = s.AngVel - prevAngVel;
+  s.ProjX = cosA * -pd;
+  s.ProjXRate = cosA * (pd * s.AngVel);
+  s.ProjY = sinA * pd;
+  s.ProjYRate = sinA * (pd * s.AngVel);
+  const TSpringLie lie = SpringAt(c, s.Angle, sinA, cosA);
+  s.ForcePtX = lie.ForcePtX;
+  s.ForcePtY = lie.ForcePtY;
+  s.SpringLength = lie.SpringLength;
+  s.SpringAngle = lie.SpringAngle;
+  s.ForceAngle = lie.ForceAngle;
+}
+
+// The flight's start, worked out from the release sample.
+struct THandOver {
+  long double StartTime, StopTime, ReturnInterval, CalcInterval;
+  long double LaunchAngle, LaunchSpeed;
+  long double X, VX, Y, VY;
+};
+
+THandOver HandOverFrom(const TFireSample& release, long double projectileDist,
+                       int32_t flightSecs, int32_t returnRate, int32_t calcSteps) {
+  THandOver h;
+  h.StartTime = release.Time;
+  h.StopTime = flightSecs + h.StartTime;
+  h.ReturnInterval = 1 / static_cast<long double>(returnRate);
+  h.CalcInterval = h.ReturnInterval / calcSteps;
+  h.LaunchAngle = kHalfPi - release.Angle;
+  h.LaunchSpeed = release.AngVel * projectileDist;
+  long double sinL, cosL;
+  sincosl(h.LaunchAngle, &sinL, &cosL);
+  h.X = release.ProjX;
+  h.VX = cosL * h.LaunchSpeed;
+  h.Y = release.ProjY;
+  h.VY = sinL * h.LaunchSpeed;
+  return h;
+}
+
+// One run of the integrator over the catapult's current times. It makes one
+// step past the last state it hands over, so the flags are read once more
+// after it returns.
+void Run(TCatapult& c, int32_t equations, TSampleProc sample) {
+  ClearFpFlags();
+  RungeKutta4(c.RKState, c.RKResult, equations, c.StartTime, c.StopTime, c.ReturnInterval,
+              c.CalcInterval, c.Derivs, sample);
+  CheckFpFlags();
+}
+
+// Turns the release sample into the flight's times and initial state.
+void HandOver(TCatapult& c, TModelInputs& inputs) {
+  const int32_t flightSecs = inputs.SpinValue(TSpin::Maxsecs2);
+  const int32_t returnRate = inputs.SpinValue(TSpin::ReturnSPS2);
+  const int32_t calcSteps = inputs.SpinValue(TSpin::CalcSPRet2);
+  const THandOver h = Checked(HandOverFrom, c.FireSamples[c.FireCount], c.ProjectileDist,
+                              flightSecs, returnRate, calcSteps);
+  c.StartTime = h.StartTime;
+  c.StopTime = h.StopTime;
+  c.ReturnInterval = h.ReturnInterval;
+  c.CalcInterval = h.CalcInterval;
+  c.LaunchAngle = h.LaunchAngle;
+  c.LaunchSpeed = h.LaunchSpeed;
+  c.RKState.Time = c.StartTime;
+  c.RKState.Pairs[0] = {h.X, h.VX};
+  c.RKState.Pairs[1] = {h.Y, h.VY};
+}
+
+}  // namespace
 
 std::string ResultCodeLine(uint8_t code) {
   switch (code) {
@@ -14,6 +164,179 @@ std::string ResultCodeLine(uint8_t code) {
     default:
       return {};
   }
+}
+
+void TCatapult::BuildModel(TModelInputs& inputs) {
+  InitialAngle = Checked(DegreesToRadians, inputs.EntryValue(TEntry::Edit1));
+  FinalAngle = Checked(DegreesToRadians, inputs.EntryValue(TEntry::Edit6));
+  StartTime = 0;
+  StopTime = inputs.SpinValue(TSpin::Maxsecs);
+
+  // A spin field typed as 0 and not yet left still reads as 0.
+  const int32_t returnRate = inputs.SpinValue(TSpin::ReturnSPS);
+  ReturnInterval = Checked([](int32_t rate) { return 1 / static_cast<long double>(rate); },
+                           returnRate);
+  FireReturnRate = returnRate;
+  CalcInterval = Checked([](long double interval, int32_t steps) { return interval / steps; },
+                         ReturnInterval, inputs.SpinValue(TSpin::CalcSPRet));
+
+  FireSamples[0].Angle = InitialAngle;
+  Gravity = inputs.EntryValue(TEntry::Edit3);
+  ProjectileMass = inputs.EntryValue(TEntry::Edit4);
+  ProjectileDist = std::fabs(inputs.EntryValue(TEntry::Edit8));
+  BeamLength = inputs.EntryValue(TEntry::Edit9);
+  Force = inputs.EntryValue(TEntry::Edit2);
+  BeamMass = inputs.EntryValue(TEntry::Edit12);
+  ForceDist = inputs.EntryValue(TEntry::Edit7);
+  DragCoef = inputs.EntryValue(TEntry::Edit14);
+  PivotHeight = inputs.EntryValue(TEntry::Edit16);
+  SpringFixedX = inputs.EntryValue(TEntry::Edit10);
+  SpringFixedY = inputs.EntryValue(TEntry::Edit11);
+
+  // A fixed end on the initial force point gives 0 / 0.
+  const bool spring = inputs.SpringDrive();
+  ForceAngle = spring ? Checked(InitialSpringForceAngle, InitialAngle, ForceDist, SpringFixedX,
+                                SpringFixedY)
+                      : RotationalForceAngle(ForceDist);
+  SpringDrive = spring;
+
+  SpringK = inputs.EntryValue(TEntry::Edit13);
+  MomentOfInertia =
+      Checked(MomentOfInertiaOf, ProjectileDist, BeamLength, BeamMass, ProjectileMass);
+
+  PivotPt = {0, 0};
+  FrameLeftPt = {-PivotHeight / 2, -PivotHeight};
+  FrameTopPt = {0, 0.1L};
+  FrameRightPt = {PivotHeight / 2, -PivotHeight};
+  SpringFixedPt = {SpringFixedX, SpringFixedY};
+}
+
+void TCatapult::SpringGeometry(long double angle, long double& forcePtX, long double& forcePtY,
+                               long double& springLength, long double& springAngle,
+                               long double& forceAngle) const {
+  long double sinA, cosA;
+  sincosl(angle, &sinA, &cosA);
+  const TSpringLie lie = SpringAt(*this, angle, sinA, cosA);
+  forcePtX = lie.ForcePtX;
+  forcePtY = lie.ForcePtY;
+  springLength = lie.SpringLength;
+  springAngle = lie.SpringAngle;
+  forceAngle = lie.ForceAngle;
+}
+
+long double TCatapult::RotationalForceSin() {
+  // Equal angles of the same sign are the same value; a non-finite angle is
+  // never kept, so its fault is raised at every evaluation.
+  if (ForceAngle == SinCacheAngle && std::signbit(ForceAngle) == std::signbit(SinCacheAngle))
+    return SinCacheValue;
+  const long double sinF = std::sin(ForceAngle);
+  if (std::isfinite(ForceAngle)) {
+    SinCacheAngle = ForceAngle;
+    SinCacheValue = sinF;
+  }
+  return sinF;
+}
+
+long double TCatapult::FireAccel(const TRKState& state) {
+  long double sinF;
+  if (SpringDrive) {
+    const long double angle = state.Pairs[0].Value;
+    long double sinA, cosA;
+    sincosl(angle, &sinA, &cosA);
+    const TSpringLie lie = SpringAt(*this, angle, sinA, cosA);
+    ForceAngle = lie.ForceAngle;
+    SpringAngle = lie.SpringAngle;
+    // The spring has no rest length: it pulls with its whole length.
+    Force = SpringK * lie.SpringLength;
+    sinF = std::sin(ForceAngle);
+  } else {
+    sinF = RotationalForceSin();
+  }
+  return sinF * (-ForceDist * Force) / MomentOfInertia;
+}
+
+bool TCatapult::RecordFireSample(const TRKState& state) {
+  // A fault in the steps since the last sample ends the run before anything
+  // of this state is kept.
+  CheckFpFlags();
+  const long double time = state.Time;
+  const long double angle = state.Pairs[0].Value;
+  const long double angVel = state.Pairs[0].Rate;
+
+  int32_t index = FireCount;
+  TFireSample& slot = AppendSample(FireSamples, index);
+  const TFireSample& prev = FireSamples[index - 1];
+  // The beam has started to slow down: the projectile left it at the last
+  // sample.
+  if (prev.AngVel > angVel) return false;
+
+  const bool pastStopper = angle > FinalAngle;
+  const bool released = pastStopper || std::fabs(ForceAngle) < kForceAlongBeam;
+  TFireSample s;
+  if (pastStopper) {
+    // The beam hits the stopper between the two samples, which lie one
+    // return interval apart.
+    const long double f = (FinalAngle - prev.Angle) / (angle - prev.Angle);
+    s.Time = prev.Time + f / FireReturnRate;
+    s.Angle = FinalAngle;
+    s.AngVel = (angVel - prev.AngVel) * f + prev.AngVel;
+  } else {
+    s.Time = time;
+    s.Angle = angle;
+    s.AngVel = angVel;
+  }
+  CompleteFireSample(*this, s, prev.AngVel);
+  FpBarrier(s);
+  CheckFpFlags();
+  slot = s;
+  FireCount = index;
+  return !released;
+}
+
+long double TCatapult::FlightAccelX(const TRKState& state) {
+  return 0 - DragCoef * state.Pairs[0].Rate;
+}
+
+long double TCatapult::FlightAccelY(const TRKState& state) {
+  const long double vy = state.Pairs[1].Rate;
+  if (vy > 0) return -Gravity - DragCoef * vy;
+  return DragCoef * vy + -Gravity;
+}
+
+bool TCatapult::StoreFlightSample(const TRKState& state) {
+  CheckFpFlags();
+  TFlightSample& s = AppendSample(FlightSamples, FlightCount);
+  s = {state.Time, state.Pairs[0].Value, state.Pairs[0].Rate, state.Pairs[1].Value,
+       state.Pairs[1].Rate};
+  // The sample below the ground is kept: the trail ends on the other side.
+  return !(s.Y < -PivotHeight);
+}
+
+void TCatapult::Fire(TModelInputs& inputs, TFireListener& listener) {
+  RKResult = 0;
+  FireCount = 0;
+  SizeTo100(FireSamples);
+  BuildModel(inputs);
+  RKState.Time = 0;
+  RKState.Pairs[0] = {InitialAngle, 0};
+  Derivs[0] = BindDeriv<&TCatapult::FireAccel>(this);
+  Run(*this, 1, BindSample<&TCatapult::RecordFireSample>(this));
+  if (const std::string line = ResultCodeLine(RKResult); !line.empty())
+    listener.AddFiringLine(line);
+
+  HandOver(*this, inputs);
+
+  RKResult = 0;
+  FlightCount = 0;
+  SizeTo100(FlightSamples);
+  EquationCount = 2;
+  Derivs[0] = BindDeriv<&TCatapult::FlightAccelX>(this);
+  Derivs[1] = BindDeriv<&TCatapult::FlightAccelY>(this);
+  Run(*this, EquationCount, BindSample<&TCatapult::StoreFlightSample>(this));
+  if (RKResult == kRKDone)
+    listener.AnimateResults();
+  else if (const std::string line = ResultCodeLine(RKResult); !line.empty())
+    listener.AddFlightLine(line);
 }
 
 }  // namespace velmora

@@ -109,6 +109,14 @@ class TCatapult {
   // One whole throw after the page switch: build, firing run, hand-over,
   // flight run, then the listener's replay when the flight ran.
   void Fire(TModelInputs& inputs, TFireListener& listener);
+
+ private:
+  // With the rotational drive the force angle stays put through a run, and a
+  // long double sine costs more than all the rest of a step: its sine is kept
+  // for the angle it was taken of.
+  long double RotationalForceSin();
+  long double SinCacheAngle = 0;
+  long double SinCacheValue = 0;
 };
 
 }  // namespace velmora
