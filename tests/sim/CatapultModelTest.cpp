@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "CatapultTestInputs.h"
+
+namespace velmora::engine_test {
+namespace {
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+
+TEST(BuildModel, DefaultEntries) {
+  TFakeInputs inputs;
+  const TCatapult c = BuiltCatapult(inputs);
+
+  EXPECT_EQ(c.InitialAngle, 0);
+  EXPECT_EQ(c.FinalAngle, 50.0L / 180 * kPi);
+  EXPECT_NEAR(c.FinalAngle, 0.872664625997164788L, 1e-18L);
+  EXPECT_EQ(c.StartTime, 0);
+  EXPECT_EQ(c.StopTime, 1);
+  EXPECT_EQ(c.ReturnInterval, 0.05L);
+  EXPECT_EQ(c.CalcInterval, 0.05L / 10);
+  EXPECT_EQ(c.FireReturnRate, 20);
+  EXPECT_TRUE(c.SpringDrive);
+  // The spring runs from (-1, 0) to (1, 1): ArcCos(2 / sqrt 5) = atan(1/2).
+  EXPECT_NEAR(c.ForceAngle, 0.463647609000806116214L, 1e-18L);
+  EXPECT_EQ(c.MomentOfInertia, 4.0L / 3);
+  EXPECT_EQ(c.FireSamples[0].Angle, 0);
+
+  EXPECT_EQ(c.PivotPt.X, 0);
+  EXPECT_EQ(c.PivotPt.Y, 0);
+  EXPECT_EQ(c.FrameLeftPt.X, -0.5L);
+  EXPECT_EQ(c.FrameLeftPt.Y, -1);
+  EXPECT_EQ(c.FrameTopPt.X, 0);
+  EXPECT_EQ(c.FrameTopPt.Y, 0.1L);
+  EXPECT_EQ(c.FrameRightPt.X, 0.5L);
+  EXPECT_EQ(c.FrameRightPt.Y, -1);
+  EXPECT_EQ(c.SpringFixedPt.X, 1);
+  EXPECT_EQ(c.SpringFixedPt.Y, 1);
+}
+
+TEST(BuildModel, EachEntryLandsInItsField) {
+  TFakeInputs inputs;
+  inputs.Entries = {
+      {TEntry::Edit1, 11},  {TEntry::Edit2, 12},   {TEntry::Edit3, 13},  {TEntry::Edit4, 14},
+      {TEntry::Edit6, 16},  {TEntry::Edit7, -17},  {TEntry::Edit8, -18}, {TEntry::Edit9, 19},
+      {TEntry::Edit10, 20}, {TEntry::Edit11, -21}, {TEntry::Edit12, 22}, {TEntry::Edit13, 23},
+      {TEntry::Edit14, 24}, {TEntry::Edit16, 26},
+  };
+  inputs.Spins[TSpin::Maxsecs] = 7;
+  inputs.Spins[TSpin::ReturnSPS] = 40;
+  inputs.Spins[TSpin::CalcSPRet] = 3;
+  TCatapult c;
+  SizeTo100(c.FireSamples);
+  // Fields the build leaves alone.
+  c.FireCount = 5;
+  c.SpringAngle = 0.25L;
+  c.LaunchAngle = 0.5L;
+  c.LaunchSpeed = 3;
+  c.FireSamples[0].Time = 9;
+  c.BuildModel(inputs);
+
+  // Divide by 180 first, then multiply: the other order differs for 11.
+  EXPECT_EQ(c.InitialAngle, 11.0L / 180 * kPi);
+  EXPECT_EQ(c.FinalAngle, 16.0L / 180 * kPi);
+  EXPECT_EQ(c.FireSamples[0].Angle, c.InitialAngle);
+  EXPECT_EQ(c.StopTime, 7);
+  EXPECT_EQ(c.ReturnInterval, 1.0L / 40);
+  EXPECT_EQ(c.CalcInterval, 1.0L / 40 / 3);
+  EXPECT_EQ(c.FireReturnRate, 40);
+  EXPECT_EQ(c.Force, 12);
+  EXPECT_EQ(c.Gravity, 13);
+  EXPECT_EQ(c.ProjectileMass, 14);
+  EXPECT_EQ(c.ForceDist, -17);
+  EXPECT_EQ(c.ProjectileDist, 18);
+  EXPECT_EQ(c.BeamLength, 19);
+  EXPECT_EQ(c.SpringFixedX, 20);
+  EXPECT_EQ(c.SpringFixedY, -21);
+  EXPECT_EQ(c.BeamMass, 22);
+  EXPECT_EQ(c.SpringK, 23);
+  EXPECT_EQ(c.DragCoef, 24);
+  EXPECT_EQ(c.PivotHeight, 26);
+  EXPECT_EQ(c.FrameLeftPt.X, -13);
+  EXPECT_EQ(c.FrameRightPt.Y, -26);
+  EXPECT_EQ(c.SpringFixedPt.Y, -21);
+
+  EXPECT_EQ(c.FireCount, 5);
+  EXPECT_EQ(c.SpringAngle, 0.25L);
+  EXPECT_EQ(c.LaunchAngle, 0.5L);
+  EXPECT_EQ(c.LaunchSpeed, 3);
+  EXPECT_EQ(c.FireSamples[0].Time, 9);
+}
+
+TEST(BuildModel, MomentOfInertiaCases) {
+  struct Case {
+    const char* name;
+    long double beamMass, projectileDist, expected;
+  };
+  const Case cases[] = {
+      {"beam mass 3", 3, 2, (0.512L + 0.008L) * 2.5L + 4.0L / 3},
+      {"projectile distance entered negative", 0, -2, 4.0L / 3},
+      // Beyond the beam's end the second arm's cube turns negative.
+      {"projectile beyond the beam", 3, 5, (8 - 1) * 2.5L + 25.0L / 3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TFakeInputs inputs;
+    inputs.Entries[TEntry::Edit12] = k.beamMass;
+    inputs.Entries[TEntry::Edit8] = k.projectileDist;
+    const TCatapult c = BuiltCatapult(inputs);
+    EXPECT_EQ(c.ProjectileDist, std::fabs(k.projectileDist));
+    EXPECT_NEAR(c.MomentOfInertia, k.expected, 1e-17L);
+  }
+}
+
+TEST(BuildModel, RightAngleIsTheNearestHalfPi) {
+  TFakeInputs inputs;
+  inputs.Entries[TEntry::Edit1] = 90;
+  EXPECT_EQ(BuiltCatapult(inputs).InitialAngle, kPi / 2);
+}
+
+TEST(BuildModel, RotationalForceAngleFollowsTheForceSide) {
+  struct Case {
+    long double forceDist, forceAngle;
+  };
+  const Case cases[] = {{-1, kPi / 2}, {1, -kPi / 2}, {0, kPi / 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<double>(k.forceDist));
+    TFakeInputs inputs;
+    inputs.Spring = false;
+    inputs.Entries[TEntry::Edit7] = k.forceDist;
+    const TCatapult c = BuiltCatapult(inputs);
+    EXPECT_EQ(c.ForceAngle, k.forceAngle);
+    EXPECT_FALSE(c.SpringDrive);
+  }
+}
+
+TEST(BuildModel, SpringForceAngleIsThePrincipalArcCosine) {
+  // The force point starts at (-1, 0).
+  struct Case {
+    long double fixedX, fixedY, forceAngle;
+  };
+  const Case cases[] = {
+      {1, 0, 0},                       // along the beam, to the right
+      {1, 1, 0.463647609000806116L},   // atan(1/2)
+      {1, -1, 0.463647609000806116L},  // its mirror image below
+      {-3, 2, 3 * kPi / 4},
+      {-3, -2, 3 * kPi / 4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<double>(k.fixedX) << ", "
+                                    << static_cast<double>(k.fixedY));
+    TFakeInputs inputs;
+    inputs.Entries[TEntry::Edit10] = k.fixedX;
+    inputs.Entries[TEntry::Edit11] = k.fixedY;
+    EXPECT_NEAR(BuiltCatapult(inputs).ForceAngle, k.forceAngle, 1e-18L);
+  }
+  TFakeInputs above, below;
+  below.Entries[TEntry::Edit11] = -1;
+  EXPECT_EQ(BuiltCatapult(above).ForceAngle, BuiltCatapult(below).ForceAngle);
+  TFakeInputs along;
+  along.Entries[TEntry::Edit11] = 0;
+  EXPECT_EQ(BuiltCatapult(along).ForceAngle, 0);
+}
+
+TEST(BuildModel, SpringForceAngleAddsTheInitialAngle) {
+  TFakeInputs inputs;
+  inputs.Entries[TEntry::Edit1] = 30;
+  inputs.Entries[TEntry::Edit10] = 0;
+  inputs.Entries[TEntry::Edit11] = 0;
+  // The force point sits at (-cos 30°, sin 30°); the line to the pivot makes
+  // 30 degrees with the X axis, and the beam is turned by 30 degrees more.
+  EXPECT_NEAR(BuiltCatapult(inputs).ForceAngle, kPi / 6 + kPi / 6, 1e-18L);
+}
+
+TEST(BuildModel, ReadsEachEntryOnceInStepOrder) {
+  TFakeInputs inputs;
+  BuiltCatapult(inputs);
+  const std::vector<TRead> expected = {
+      EntryRead(TEntry::Edit1),  EntryRead(TEntry::Edit6),  SpinRead(TSpin::Maxsecs),
+      SpinRead(TSpin::ReturnSPS), SpinRead(TSpin::CalcSPRet), EntryRead(TEntry::Edit3),
+      EntryRead(TEntry::Edit4),  EntryRead(TEntry::Edit8),  EntryRead(TEntry::Edit9),
+      EntryRead(TEntry::Edit2),  EntryRead(TEntry::Edit12), EntryRead(TEntry::Edit7),
+      EntryRead(TEntry::Edit14), EntryRead(TEntry::Edit16), EntryRead(TEntry::Edit10),
+      EntryRead(TEntry::Edit11), DriveRead(),               EntryRead(TEntry::Edit13),
+  };
+  EXPECT_EQ(inputs.Reads, expected);
+}
+
+TEST(BuildModel, FlagsLeftByReadingAnEntryAreNoFault) {
+  TFakeInputs inputs;
+  inputs.DirtyFlagsOnRead = true;
+  TCatapult c;
+  SizeTo100(c.FireSamples);
+  EXPECT_EQ(MathErrorOf([&] { c.BuildModel(inputs); }), "");
+  EXPECT_EQ(c.MomentOfInertia, 4.0L / 3);
+}
+
+// Every field the build writes, by the step that writes it.
+std::vector<long double> StepFields(const TCatapult& c, int step) {
+  switch (step) {
+    case 1: return {c.InitialAngle};
+    case 2: return {c.FinalAngle};
+    case 3: return {c.StartTime};
+    case 4: return {c.StopTime};
+    case 5: return {c.ReturnInterval, static_cast<long double>(c.FireReturnRate)};
+    case 6: return {c.CalcInterval};
+    case 7: return {c.FireSamples[0].Angle};
+    case 8: return {c.Gravity};
+    case 9: return {c.ProjectileMass};
+    case 10: return {c.ProjectileDist};
+    case 11: return {c.BeamLength};
+    case 12: return {c.Force};
+    case 13: return {c.BeamMass};
+    case 14: return {c.ForceDist};
+    case 15: return {c.DragCoef};
+    case 16: return {c.PivotHeight};
+    case 17: return {c.SpringFixedX, c.SpringFixedY};
+    case 18: return {c.ForceAngle, static_cast<long double>(c.SpringDrive)};
+    case 19: return {c.SpringK};
+    case 20: return {c.MomentOfInertia};
+    case 21:
+      return {c.PivotPt.X,      c.PivotPt.Y,      c.FrameLeftPt.X,   c.FrameLeftPt.Y,
+              c.FrameTopPt.X,   c.FrameTopPt.Y,   c.FrameRightPt.X,  c.FrameRightPt.Y,
+              c.SpringFixedPt.X, c.SpringFixedPt.Y};
+  }
+  return {};
+}
+constexpr int kSteps = 21;
+
+// A catapult whose every model field holds a value no build produces here.
+TCatapult MarkedCatapult(bool springDrive) {
+  constexpr long double m = -7;
+  TCatapult c;
+  SizeTo100(c.FireSamples);
+  c.FireSamples[0].Angle = m;
+  c.InitialAngle = c.FinalAngle = c.StartTime = c.StopTime = m;
+  c.ReturnInterval = c.CalcInterval = m;
+  c.FireReturnRate = -7;
+  c.Gravity = c.ProjectileMass = c.ProjectileDist = c.BeamLength = c.Force = m;
+  c.BeamMass = c.ForceDist = c.DragCoef = c.PivotHeight = m;
+  c.SpringFixedX = c.SpringFixedY = c.ForceAngle = c.SpringK = c.MomentOfInertia = m;
+  c.SpringDrive = !springDrive;
+  c.PivotPt = c.FrameLeftPt = c.FrameTopPt = c.FrameRightPt = c.SpringFixedPt = {m, m};
+  return c;
+}
+
+TEST(BuildModel, FaultEndsTheBuildAtItsStep) {
+  struct Case {
+    const char* name;
+    std::function<void(TFakeInputs&)> change;
+    int failingStep;  // kSteps + 1: no fault
+    std::string error;
+    size_t reads;  // the reads stop with the failing step
+  };
+  const Case cases[] = {
+      {"return rate typed as 0", [](TFakeInputs& i) { i.Spins[TSpin::ReturnSPS] = 0; }, 5,
+       kDivByZero, 4},
+      {"calc steps typed as 0", [](TFakeInputs& i) { i.Spins[TSpin::CalcSPRet] = 0; }, 6,
+       kDivByZero, 5},
+      {"fixed end on the initial force point",
+       [](TFakeInputs& i) {
+         i.Entries[TEntry::Edit10] = -1;
+         i.Entries[TEntry::Edit11] = 0;
+       },
+       18, kInvalid, 17},
+      {"spring too long to square", [](TFakeInputs& i) { i.Entries[TEntry::Edit10] = 1e4000L; },
+       18, kOverflow, 17},
+      {"fixed end on the force point, rotational drive",
+       [](TFakeInputs& i) {
+         i.Spring = false;
+         i.Entries[TEntry::Edit10] = -1;
+         i.Entries[TEntry::Edit11] = 0;
+       },
+       kSteps + 1, "", 18},
+      {"beam length 0", [](TFakeInputs& i) { i.Entries[TEntry::Edit9] = 0; }, 20, kDivByZero,
+       18},
+      {"arm ratio too large to cube",
+       [](TFakeInputs& i) {
+         i.Entries[TEntry::Edit8] = 1e3000L;
+         i.Entries[TEntry::Edit9] = 1e-3000L;
+       },
+       20, kOverflow, 18},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TFakeInputs inputs;
+    k.change(inputs);
+    const TCatapult before = MarkedCatapult(inputs.Spring);
+    TCatapult c = before;
+    EXPECT_EQ(MathErrorOf([&] { c.BuildModel(inputs); }), k.error);
+    for (int step = 1; step <= kSteps; ++step) {
+      SCOPED_TRACE(step);
+      if (step < k.failingStep)
+        EXPECT_NE(StepFields(c, step), StepFields(before, step));
+      else
+        EXPECT_EQ(StepFields(c, step), StepFields(before, step));
+    }
+    EXPECT_EQ(inputs.Reads.size(), k.reads);
+  }
+}
+
+TEST(BuildModel, RebuildAfterAThrowRestoresWhatTheRunRewrote) {
+  TFakeInputs inputs;
+  const TCatapult built = BuiltCatapult(inputs);
+  TCatapult c = built;
+  TFakeListener listener;
+  c.Fire(inputs, listener);
+  ASSERT_NE(c.Force, built.Force);
+  ASSERT_NE(c.StartTime, built.StartTime);
+  c.BuildModel(inputs);
+  for (int step = 1; step <= kSteps; ++step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(StepFields(c, step), StepFields(built, step));
+  }
+  // The spring's direction of the run's last evaluation stays.
+  EXPECT_NE(c.SpringAngle, 0);
+}
+
+TEST(ResultCodeLine, TextsOfTheThreeRefusals) {
+  EXPECT_EQ(ResultCodeLine(1), "The number of values to return must be greater than zero.");
+  EXPECT_EQ(ResultCodeLine(2),
+            "The number of calc intervals must be greater thanor equal to the number of values "
+            "to return.");
+  EXPECT_EQ(ResultCodeLine(3), "The lower limit must be different from the upper limit.");
+  EXPECT_EQ(ResultCodeLine(0), "");
+  EXPECT_EQ(ResultCodeLine(4), "");
+}
+
+TEST(SpringGeometry, WhereTheSpringLies) {
+  struct Case {
+    const char* name;
+    long double forceDist, fixedX, fixedY, angle;
+    long double forcePtX, forcePtY, length, springAngle;
+  };
+  const Case cases[] = {
+      {"cocked default", -1, 1, 1, 0, -1, 0, std::sqrt(5.0L), 0.463647609000806116L},
+      {"beam upright", -1, 1, 1, kPi / 2, 0, 1, 1, 0},
+      {"fixed end below and left", -1, -3, -1, 0, -1, 0, std::sqrt(5.0L),
+       -2.67794504458898712L},
+      {"fixed end straight left", -1, -3, 0, 0, -1, 0, 2, kPi},
+      {"force right of the pivot", 2, 0, 0, kPi / 6, std::sqrt(3.0L), -1, 2, kPi - kPi / 6},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TCatapult c;
+    c.ForceDist = k.forceDist;
+    c.SpringFixedX = k.fixedX;
+    c.SpringFixedY = k.fixedY;
+    long double x, y, length, springAngle, forceAngle;
+    c.SpringGeometry(k.angle, x, y, length, springAngle, forceAngle);
+    EXPECT_NEAR(x, k.forcePtX, 1e-18L);
+    EXPECT_NEAR(y, k.forcePtY, 1e-18L);
+    EXPECT_NEAR(length, k.length, 1e-18L);
+    EXPECT_NEAR(springAngle, k.springAngle, 1e-18L);
+    EXPECT_EQ(forceAngle, springAngle + k.angle);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::engine_test
