@@ -1,0 +1,192 @@
+#include "Units.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "MathError.h"
+#include "SetupValues.h"
+
+using velmora::ConvertUnits;
+using velmora::TEntry;
+using velmora::TSetupValues;
+using velmora::UnitFactors;
+
+namespace {
+
+// 19 significant digits, trailing zeros dropped, as the factor table lists
+// its constants.
+std::string Digits19(long double value) {
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 19);
+  return std::string(buffer, r.ptr);
+}
+
+struct FactorRow {
+  int from, to;
+  long double length, mass;  // by the row's rule, computed at run time
+  const char* lengthDigits;
+  const char* massDigits;
+};
+
+TEST(Units, FactorsFollowTheirRulesToTheLastBit) {
+  // volatile: the rules are evaluated by the x87 unit, not folded.
+  volatile long double cmPerM = 100, gPerKg = 1000, ftPerM = 3.2808L, lbPerKg = 2.25L,
+                       inPerFt = 12, ozPerLb = 16;
+  const long double inPerM = ftPerM * inPerFt;
+  const long double ozPerKg = lbPerKg * ozPerLb;
+  const FactorRow rows[] = {
+      {0, 1, cmPerM, gPerKg, "100", "1000"},
+      {0, 2, ftPerM, lbPerKg, "3.2808", "2.25"},
+      {0, 3, inPerM, ozPerKg, "39.3696", "36"},
+      {1, 0, 1 / cmPerM, 1 / gPerKg, "0.01", "0.001"},
+      {1, 2, ftPerM / cmPerM, lbPerKg / gPerKg, "0.032808", "0.00225"},
+      {1, 3, inPerM / cmPerM, ozPerKg / gPerKg, "0.393696", "0.036"},
+      {2, 0, 1 / ftPerM, 1 / lbPerKg, "0.3048037064130699829", "0.4444444444444444444"},
+      {2, 1, cmPerM / ftPerM, gPerKg / lbPerKg, "30.48037064130699829", "444.4444444444444444"},
+      {2, 3, inPerFt, ozPerLb, "12", "16"},
+      {3, 0, 1 / inPerM, 1 / ozPerKg, "0.02540030886775583191", "0.02777777777777777778"},
+      {3, 1, cmPerM / inPerM, gPerKg / ozPerKg, "2.540030886775583191", "27.77777777777777778"},
+      {3, 2, 1 / inPerFt, 1 / ozPerLb, "0.08333333333333333334", "0.0625"},
+  };
+  for (const FactorRow& row : rows) {
+    const auto f = UnitFactors(row.from, row.to);
+    SCOPED_TRACE(std::to_string(row.from) + " -> " + std::to_string(row.to));
+    EXPECT_EQ(f.Length, row.length);
+    EXPECT_EQ(f.Mass, row.mass);
+    EXPECT_EQ(Digits19(f.Length), row.lengthDigits);
+    EXPECT_EQ(Digits19(f.Mass), row.massDigits);
+  }
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(UnitFactors(i, i).Length, 1);
+    EXPECT_EQ(UnitFactors(i, i).Mass, 1);
+  }
+}
+
+TEST(Units, IndexOutsideTheFourSystemsThrowsInsteadOfReadingPastTheTables) {
+  EXPECT_THROW(UnitFactors(4, 0), std::out_of_range);
+  EXPECT_THROW(UnitFactors(0, -1), std::out_of_range);
+  EXPECT_THROW(velmora::UnitNames(4), std::out_of_range);
+  EXPECT_THROW(velmora::UnitCaptions(-1), std::out_of_range);
+}
+
+TEST(Units, NamesOfEachSystem) {
+  const char* expected[4][3] = {{"m", "kg", "Newtons"},
+                                {"cm", "gram", "CentiNewtons"},
+                                {"ft", "lb", "lb force"},
+                                {"inch", "oz", "oz force"}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(velmora::UnitNames(i).LengthUnit, expected[i][0]);
+    EXPECT_EQ(velmora::UnitNames(i).MassUnit, expected[i][1]);
+    EXPECT_EQ(velmora::UnitNames(i).ForceUnit, expected[i][2]);
+  }
+}
+
+TEST(Units, CaptionsInTheirOrderWithTheSystemsNames) {
+  const auto captions = velmora::UnitCaptions(3);
+  const std::pair<const char*, const char*> expected[] = {
+      {"Label2", "Applied force (oz force)"},
+      {"Label22", "X (inch)"},
+      {"Label11", "Y (inch)"},
+      {"Label9", "Length of beam (inch)"},
+      {"Label15", "Spring Constant (oz force/inch)"},
+      {"Label28", "Pivot height above ground (inch)"},
+      {"Label4", "Distance pivot to force (inch)   negative = left of pivot"},
+      {"Label8", "Distance pivot to projectile (inch)"},
+      {"Label21", "Mass of projectile (oz)"},
+      {"Label20", "Gravity (inch/sec^2)"},
+  };
+  ASSERT_EQ(captions.size(), std::size(expected));
+  for (size_t i = 0; i < captions.size(); ++i) {
+    EXPECT_EQ(captions[i].Label, expected[i].first);
+    EXPECT_EQ(captions[i].Text, expected[i].second);
+  }
+  EXPECT_EQ(velmora::UnitCaptions(0)[0].Text, "Applied force (Newtons)");
+  EXPECT_EQ(velmora::UnitCaptions(1)[9].Text, "Gravity (cm/sec^2)");
+}
+
+TEST(Units, LargeToSmallMetricConvertsLengthsAndMassesOnly) {
+  TSetupValues v('.');
+  ConvertUnits(0, 1, v, v);
+  EXPECT_EQ(v.Text(TEntry::Edit9), "250");
+  EXPECT_EQ(v.Text(TEntry::Edit2), "100000");  // a force takes the mass factor
+  EXPECT_EQ(v.Text(TEntry::Edit13), "25000");  // and so does the spring constant
+  EXPECT_EQ(v.Text(TEntry::Edit3), "980.6");
+  EXPECT_EQ(v.Text(TEntry::Edit7), "-100");
+  EXPECT_EQ(v.Text(TEntry::Edit4), "1000");
+  EXPECT_EQ(v.Text(TEntry::Edit1), "0");
+  EXPECT_EQ(v.Text(TEntry::Edit6), "50");
+  EXPECT_EQ(v.Text(TEntry::Edit14), "0.05");
+  EXPECT_EQ(v.Spin(velmora::TSpin::ReturnSPS), 20);
+}
+
+TEST(Units, ToFeetAndBackRoundsToWhatTheFieldShows) {
+  for (char separator : {'.', ','}) {
+    TSetupValues v(separator);
+    ConvertUnits(0, 2, v, v);
+    EXPECT_EQ(v.Text(TEntry::Edit9), separator == '.' ? "8.202" : "8,202");
+    EXPECT_EQ(v.Text(TEntry::Edit12), "0");
+    ConvertUnits(2, 0, v, v);
+    EXPECT_EQ(v.Text(TEntry::Edit9), separator == '.' ? "2.5" : "2,5");
+    EXPECT_EQ(v.Text(TEntry::Edit12), "0");
+  }
+}
+
+TEST(Units, TextThatIsNotANumberIsReportedAndBecomesZero) {
+  TSetupValues v('.');
+  v.Text(TEntry::Edit8) = "abc";
+  std::vector<std::string> reported;
+  v.OnNotANumber = [&](TEntry, const std::string& text) { reported.push_back(text); };
+  ConvertUnits(0, 1, v, v);
+  EXPECT_EQ(reported, std::vector<std::string>{"abc"});
+  EXPECT_EQ(v.Text(TEntry::Edit8), "0");
+}
+
+// Logs every read and write, to show the order of a conversion.
+class FieldLog : public velmora::TModelInputs, public velmora::TSetupSink {
+ public:
+  long double EntryValue(TEntry e) override {
+    log.push_back("read " + std::to_string(static_cast<int>(e)));
+    return 1;
+  }
+  int32_t SpinValue(velmora::TSpin) override { return 1; }
+  bool SpringDrive() override { return true; }
+  void SetUnitsIndex(int32_t) override { log.push_back("units"); }
+  void SetEntryValue(TEntry e, long double) override {
+    log.push_back("write " + std::to_string(static_cast<int>(e)));
+  }
+  void SetSpringDrive(bool) override { log.push_back("drive"); }
+  void SetSpinValue(velmora::TSpin, int32_t) override { log.push_back("spin"); }
+  std::vector<std::string> log;
+};
+
+TEST(Units, EachEntryIsReadThenWrittenInTheTablesOrder) {
+  FieldLog fields;
+  ConvertUnits(1, 3, fields, fields);
+  const TEntry order[] = {TEntry::Edit2,  TEntry::Edit3,  TEntry::Edit4,  TEntry::Edit7,
+                          TEntry::Edit8,  TEntry::Edit9,  TEntry::Edit12, TEntry::Edit10,
+                          TEntry::Edit11, TEntry::Edit13, TEntry::Edit16};
+  std::vector<std::string> expected;
+  for (TEntry e : order) {
+    expected.push_back("read " + std::to_string(static_cast<int>(e)));
+    expected.push_back("write " + std::to_string(static_cast<int>(e)));
+  }
+  EXPECT_EQ(fields.log, expected);
+}
+
+TEST(Units, OverflowEndsTheConversionAtItsEntry) {
+  TSetupValues v('.');
+  v.Text(TEntry::Edit16) = "1E4931";  // the last entry converted
+  try {
+    ConvertUnits(0, 1, v, v);
+    FAIL() << "no overflow raised";
+  } catch (const velmora::EMathError& e) {
+    EXPECT_STREQ(e.what(), "Floating point overflow");
+  }
+  EXPECT_EQ(v.Text(TEntry::Edit11), "100");
+  EXPECT_EQ(v.Text(TEntry::Edit16), "1E4931");
+}
+
+}  // namespace
