@@ -1,0 +1,216 @@
+#include "CatapultDiagram.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+#include <vector>
+
+#include "MathError.h"
+#include "PixelArithmetic.h"
+
+namespace velmora {
+namespace {
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+constexpr int32_t kSpringSegments = 12;
+
+// Model frame to pixel frame: the pivot at (X0, Y0), y turned downwards.
+struct TPixelMapping {
+  long double Scale;
+  int32_t X0;
+  int32_t Y0;
+
+  TPixelPoint operator()(const TRealPoint& p) const {
+    return {PixelSum(int64_t{ToPixel(p.X * Scale)} + X0),
+            PixelSum(int64_t{Y0} - ToPixel(p.Y * Scale))};
+  }
+};
+
+TPixelPoint Offset(TPixelPoint p, int64_t dx, int64_t dy) {
+  return {PixelSum(p.X + dx), PixelSum(p.Y + dy)};
+}
+
+TIntRect BoundingRect(std::initializer_list<TPixelPoint> points) {
+  const TPixelPoint first = *points.begin();
+  TIntRect rect{first.X, first.Y, first.X, first.Y};
+  for (const TPixelPoint& p : points) {
+    if (p.X < rect.Left) rect.Left = p.X;
+    if (p.Y < rect.Top) rect.Top = p.Y;
+    if (p.X > rect.Right) rect.Right = p.X;
+    if (p.Y > rect.Bottom) rect.Bottom = p.Y;
+  }
+  return rect;
+}
+
+void SetMovingPoints(TCatapult& c, long double theta) {
+  const long double PD = c.ProjectileDist;
+  const long double BL = c.BeamLength;
+  const long double FD = c.ForceDist;
+  const long double cosT = std::cos(theta);
+  const long double sinT = std::sin(theta);
+  c.ProjectilePt = {cosT * (-PD), sinT * PD};
+  c.BeamEndPt = {cosT * (BL - PD), sinT * (-(BL - PD))};
+  c.ForcePt = {cosT * FD, sinT * (-FD)};
+}
+
+// The largest scale at which the beam, the projectile arm, the projectile's
+// highest point and the spring's fixed end all fit.
+long double FitScale(const TCatapult& c, int32_t width, int32_t height) {
+  const long double W = width;
+  const long double H = height;
+  long double scale = W * 0.75L / c.BeamLength;
+  long double candidate = W * 0.375L / c.ProjectileDist;
+  if (candidate < scale) scale = candidate;
+  candidate = H / (std::sin(c.FinalAngle) * c.ProjectileDist - c.FrameLeftPt.Y);
+  if (candidate < scale) scale = candidate;
+  // A fixed end at or below the ground takes no height of its own.
+  if (c.FrameLeftPt.Y < c.SpringFixedPt.Y) {
+    candidate = H / (c.SpringFixedPt.Y - c.FrameLeftPt.Y);
+    if (candidate < scale) scale = candidate;
+  }
+  FpBarrier(scale);
+  CheckFpFlags();
+  if (scale < 0.1L) scale = 0.1L;
+  return scale;
+}
+
+void SetPenWidths(TCatapult& c, int32_t width) {
+  const bool small = width <= 100;
+  c.BeamPenWidth = small ? 2 : 6;
+  c.FramePenWidth = small ? 1 : 3;
+}
+
+// A zigzag of 32-bit float arithmetic, as the spring has always been drawn:
+// a lead-in leg along the axis, legs at +45 and -45 degrees to it, a half
+// leg, and a straight run to the end.
+void DrawSpring(TDrawing& drawing, TPixelPoint from, TPixelPoint to, int32_t segments) {
+  const int64_t dx = int64_t{to.X} - from.X;
+  const int64_t dy = int64_t{to.Y} - from.Y;
+  const float L = static_cast<float>(std::sqrt(static_cast<long double>(dx * dx + dy * dy)));
+  if (L == 0) return;
+  const float ux = static_cast<float>(dx / static_cast<long double>(L));
+  const float uy = static_cast<float>(dy / static_cast<long double>(L));
+  const float a = static_cast<float>(
+      std::atan2(static_cast<long double>(dy), static_cast<long double>(dx)));
+  const float d = static_cast<float>(static_cast<long double>(L) / segments);
+
+  const long double leg = d;
+  float x = static_cast<float>(from.X + int64_t{ToPixel(leg * ux)});
+  float y = static_cast<float>(from.Y + int64_t{ToPixel(leg * uy)});
+  std::vector<TPixelPoint> points{from, {ToPixel(x), ToPixel(y)}};
+  auto step = [&](long double byX, long double byY) {
+    x = static_cast<float>(x + byX);
+    y = static_cast<float>(y + byY);
+    points.push_back({ToPixel(x), ToPixel(y)});
+  };
+
+  const float ax = static_cast<float>(std::cos(a + kPi / 4) * leg);
+  const float ay = static_cast<float>(std::sin(a + kPi / 4) * leg);
+  const float bx = static_cast<float>(std::cos(a - kPi / 4) * leg);
+  const float by = static_cast<float>(std::sin(a - kPi / 4) * leg);
+  for (int32_t i = 0; i < segments / 2; ++i) {
+    step(ax, ay);
+    step(bx, by);
+  }
+  step(static_cast<long double>(ax) / 2, static_cast<long double>(ay) / 2);
+  points.push_back(to);
+  drawing.Polyline(std::move(points));
+}
+
+// One mark of a rotational force: from the force point, at the given angle
+// in pixel space, turned over when the force sits left of the pivot.
+TPixelPoint ForceMarkEnd(TPixelPoint fo, int32_t g, long double angle, int32_t length) {
+  return Offset(fo, int64_t{g} * ToPixel(std::cos(angle) * length),
+                int64_t{g} * ToPixel(std::sin(angle) * length));
+}
+
+void DrawForceMarks(TDrawing& drawing, const TCatapult& c, const TPixelMapping& map,
+                    long double theta) {
+  const long double s = map.Scale;
+  const int32_t r1 = ToPixel(c.BeamLength / 4 * s);
+  const int32_t r2 = ToPixel(c.BeamLength / 8 * s);
+  const int32_t g = c.ForceDist >= 0 ? 1 : -1;
+  const TPixelPoint fo = map(c.ForcePt);
+  drawing.Line(fo, ForceMarkEnd(fo, g, theta - kPi / 2, r1));
+  drawing.Line(fo, ForceMarkEnd(fo, g, theta - kPi / 3, r2));
+  drawing.Line(fo, ForceMarkEnd(fo, g, theta - 2 * kPi / 3, r2));
+}
+
+void DrawSpringDrive(TDrawing& drawing, const TCatapult& c, const TPixelMapping& map,
+                     int32_t imageHeight) {
+  drawing.Pen = {clBlack, 1};
+  const TPixelPoint sf = map(c.SpringFixedPt);
+  DrawSpring(drawing, map(c.ForcePt), sf, kSpringSegments);
+  // The post carries the fixed end down to the ground.
+  drawing.Pen = {clPostBrown, c.FramePenWidth};
+  drawing.Line(Offset(sf, 0, -3), {sf.X, imageHeight});
+}
+
+void DrawParts(TDrawing& drawing, TCatapult& c, const TPixelMapping& map, long double theta,
+               int32_t imageHeight) {
+  drawing.Pen = {clBlue, c.BeamPenWidth};
+  drawing.Line(map(c.ProjectilePt), map(c.BeamEndPt));
+
+  drawing.Pen = {clBlack, c.FramePenWidth};
+  drawing.Brush = clRed;
+  drawing.Polygon({map(c.FrameLeftPt), map(c.FrameTopPt), map(c.FrameRightPt)});
+
+  drawing.Pen = {clBlack, 1};
+  drawing.Brush = clBlack;
+  const TPixelPoint pv = map(c.PivotPt);
+  const int32_t f = c.FramePenWidth;
+  drawing.Ellipse(Offset(pv, -f, -f), Offset(pv, f, f));
+
+  c.ProjectileSize = (3 * c.BeamPenWidth) / 2;
+  const int32_t size = c.ProjectileSize;
+  drawing.Pen = {clGreen, 1};
+  drawing.Brush = clGreen;
+  DrawProjectileDot(drawing, map(c.ProjectilePt), size);
+
+  // The stopper stands three quarters of the way out to where the
+  // projectile end is at the final angle.
+  drawing.Pen = {clRed, 1};
+  drawing.Brush = clRed;
+  const long double k = map.Scale * 3 * c.ProjectileDist / 4;
+  const TPixelPoint corner = Offset(pv, -int64_t{ToPixel(std::cos(c.FinalAngle) * k)},
+                                    -int64_t{ToPixel(std::sin(c.FinalAngle) * k)});
+  drawing.Rectangle(corner, Offset(corner, 8, 8));
+
+  if (c.SpringDrive)
+    DrawSpringDrive(drawing, c, map, imageHeight);
+  else
+    DrawForceMarks(drawing, c, map, theta);
+}
+
+}  // namespace
+
+void DrawProjectileDot(TDrawing& drawing, TPixelPoint at, int32_t size) {
+  drawing.Ellipse(Offset(at, 0, -(size / 4)), Offset(at, size, -((5 * size) / 4)));
+}
+
+void DrawCatapult(TCatapult& catapult, const TDiagramTarget& target, TDrawing& drawing) {
+  ClearFpFlags();
+  const long double theta = catapult.FireSamples[catapult.FireCount].Angle;
+  catapult.DiagramRect = target.Rect;
+  SetMovingPoints(catapult, theta);
+
+  const TIntRect& rect = target.Rect;
+  const int32_t width = PixelSum(int64_t{rect.Right} - rect.Left);
+  const int32_t height = PixelSum(int64_t{rect.Bottom} - rect.Top);
+  catapult.DrawScale = FitScale(catapult, width, height);
+  SetPenWidths(catapult, width);
+
+  drawing.Brush = clWindow;
+  drawing.FillImage(target.ImageWidth, target.ImageHeight);
+
+  // The ground falls on the row just below the image's last row.
+  const long double s = catapult.DrawScale;
+  const TPixelMapping map{
+      s, width / 2, PixelSum(int64_t{target.ImageHeight} + ToPixel(catapult.FrameLeftPt.Y * s))};
+  DrawParts(drawing, catapult, map, theta, target.ImageHeight);
+
+  if (target.IsImage2)
+    catapult.DiagramRect = BoundingRect({{0, 0}, {target.ImageWidth, target.ImageHeight}});
+}
+
+}  // namespace velmora

@@ -1,0 +1,292 @@
+#include "CatapultDiagram.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "DefaultCatapult.h"
+#include "MathError.h"
+
+namespace velmora {
+namespace {
+
+using test::DefaultCatapult;
+using Points = std::vector<TPixelPoint>;
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+const TDiagramTarget kImage2{{0, 0, 513, 169}, 513, 169, true};
+
+TDrawing Draw(TCatapult& c, const TDiagramTarget& target = kImage2) {
+  TDrawing drawing;
+  DrawCatapult(c, target, drawing);
+  return drawing;
+}
+
+void ExpectShape(const TShape& shape, TShapeKind kind, TPen pen, TColor brush,
+                 const Points& points) {
+  EXPECT_EQ(shape.Kind, kind);
+  EXPECT_EQ(shape.Pen, pen);
+  EXPECT_EQ(shape.Brush, brush);
+  EXPECT_EQ(shape.Points, points);
+}
+
+// The default catapult in the Setup page's image, shape by shape.
+TEST(CatapultDiagram, DefaultCatapultIntoImage2) {
+  TCatapult c = DefaultCatapult();
+  const TDrawing d = Draw(c);
+
+  const long double expectedScale = 169 / (std::sin(c.FinalAngle) * 2 + 1);
+  EXPECT_EQ(c.DrawScale, expectedScale);
+  EXPECT_NEAR(static_cast<double>(c.DrawScale), 66.74, 0.005);
+  EXPECT_EQ(c.BeamPenWidth, 6);
+  EXPECT_EQ(c.FramePenWidth, 3);
+  EXPECT_EQ(c.ProjectileSize, 9);
+  EXPECT_EQ(c.DiagramRect, (TIntRect{0, 0, 513, 169}));
+
+  ASSERT_EQ(d.Shapes.size(), 8u);
+  ExpectShape(d.Shapes[0], TShapeKind::FillImage, {clBlack, 1}, clWindow, {{0, 0}, {513, 169}});
+  ExpectShape(d.Shapes[1], TShapeKind::Polyline, {clBlue, 6}, clWindow, {{123, 103}, {289, 103}});
+  ExpectShape(d.Shapes[2], TShapeKind::Polygon, {clBlack, 3}, clRed,
+              {{223, 169}, {256, 97}, {289, 169}});
+  ExpectShape(d.Shapes[3], TShapeKind::Ellipse, {clBlack, 1}, clBlack, {{253, 100}, {259, 106}});
+  ExpectShape(d.Shapes[4], TShapeKind::Ellipse, {clGreen, 1}, clGreen, {{123, 101}, {132, 92}});
+  ExpectShape(d.Shapes[5], TShapeKind::Rectangle, {clRed, 1}, clRed, {{192, 27}, {200, 35}});
+  ExpectShape(d.Shapes[6], TShapeKind::Polyline, {clBlack, 1}, clRed,
+              {{190, 103}, {201, 98},  {212, 101}, {216, 90}, {228, 94}, {232, 82},
+               {243, 86},  {247, 74},  {259, 78},  {263, 66}, {274, 70}, {278, 59},
+               {290, 62},  {294, 51},  {300, 53},  {322, 37}});
+  ExpectShape(d.Shapes[7], TShapeKind::Polyline, {clPostBrown, 3}, clRed,
+              {{322, 34}, {322, 169}});
+  // The animation draws its ground line with what is left set.
+  EXPECT_EQ(d.Pen, (TPen{clPostBrown, 3}));
+  EXPECT_EQ(d.Brush, clRed);
+}
+
+TEST(CatapultDiagram, BeamFollowsTheCurrentFiringSample) {
+  TCatapult c = DefaultCatapult();
+  c.FireSamples[3].Angle = 30.0L / 180 * kPi;
+  c.FireCount = 3;
+  const TDrawing d = Draw(c);
+
+  const long double cosT = std::cos(c.FireSamples[3].Angle);
+  const long double sinT = std::sin(c.FireSamples[3].Angle);
+  EXPECT_EQ(c.ProjectilePt.X, cosT * -2);
+  EXPECT_EQ(c.ProjectilePt.Y, sinT * 2);
+  EXPECT_EQ(c.BeamEndPt.X, cosT * 0.5L);
+  EXPECT_EQ(c.BeamEndPt.Y, sinT * -0.5L);
+  EXPECT_EQ(c.ForcePt.X, cosT * -1);
+  EXPECT_EQ(c.ForcePt.Y, sinT * 1);
+  EXPECT_EQ(c.FireCount, 3);
+  // Projectile end up and left (1.732, 1 model units), beam end down and right.
+  EXPECT_EQ(d.Shapes[1].Points, (Points{{141, 37}, {284, 119}}));
+}
+
+struct PenCase {
+  int32_t width;
+  int32_t beamPen, framePen, projectileSize;
+};
+
+class CatapultDiagramPens : public testing::TestWithParam<PenCase> {};
+
+TEST_P(CatapultDiagramPens, FollowTheRectangleWidth) {
+  const PenCase& p = GetParam();
+  TCatapult c = DefaultCatapult();
+  const TDrawing d = Draw(c, {{0, 0, p.width, 200}, 567, 233, false});
+  EXPECT_EQ(c.BeamPenWidth, p.beamPen);
+  EXPECT_EQ(c.FramePenWidth, p.framePen);
+  EXPECT_EQ(c.ProjectileSize, p.projectileSize);
+  EXPECT_EQ(d.Shapes[1].Pen.Width, p.beamPen);
+  EXPECT_EQ(d.Shapes[2].Pen.Width, p.framePen);
+  EXPECT_EQ(d.Pen.Width, p.framePen);
+}
+
+INSTANTIATE_TEST_SUITE_P(NarrowAndWide, CatapultDiagramPens,
+                         testing::Values(PenCase{100, 2, 1, 3}, PenCase{101, 6, 3, 9}));
+
+struct ScaleCase {
+  const char* name;
+  long double beamLength, finalAngleDeg, springFixedY;
+  long double expected;
+};
+
+class CatapultDiagramScale : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(CatapultDiagramScale, IsTheLeastCandidate) {
+  const ScaleCase& p = GetParam();
+  TCatapult c = DefaultCatapult();
+  c.BeamLength = p.beamLength;
+  c.FinalAngle = p.finalAngleDeg / 180 * kPi;
+  c.SpringFixedY = p.springFixedY;
+  test::PlaceFixedPoints(c);
+  Draw(c);
+  EXPECT_EQ(c.DrawScale, p.expected) << p.name;
+}
+
+const long double kDefaultScale = 169 / (std::sin(50.0L / 180 * kPi) * 2 + 1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Candidates, CatapultDiagramScale,
+    testing::Values(
+        // The fixed end's height counts when it stands above the ground.
+        ScaleCase{"fixed end high", 2.5L, 50, 3, 169.0L / 4},
+        // At ground level it would divide by zero, below it go negative.
+        ScaleCase{"fixed end on the ground", 2.5L, 50, -1, kDefaultScale},
+        ScaleCase{"fixed end below the ground", 2.5L, 50, -2, kDefaultScale},
+        ScaleCase{"long beam, floor", 10000, 50, 1, 0.1L},
+        // The projectile end below the ground at the final angle.
+        ScaleCase{"negative height, floor", 2.5L, -90, 1, 0.1L}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& ch : name)
+        if (ch == ' ' || ch == ',') ch = '_';
+      return name;
+    });
+
+struct MarkCase {
+  long double forceDist;
+  Points longMark, firstShort, secondShort;
+};
+
+class CatapultDiagramForceMarks : public testing::TestWithParam<MarkCase> {};
+
+TEST_P(CatapultDiagramForceMarks, StandOnTheForceSide) {
+  const MarkCase& p = GetParam();
+  TCatapult c = DefaultCatapult();
+  c.SpringDrive = false;
+  c.ForceDist = p.forceDist;
+  c.FireSamples[1].Angle = 10.0L / 180 * kPi;
+  c.FireCount = 1;
+  const TDrawing d = Draw(c);
+
+  // Six shapes as with a spring, then three marks and no post.
+  ASSERT_EQ(d.Shapes.size(), 9u);
+  ExpectShape(d.Shapes[6], TShapeKind::Polyline, {clRed, 1}, clRed, p.longMark);
+  ExpectShape(d.Shapes[7], TShapeKind::Polyline, {clRed, 1}, clRed, p.firstShort);
+  ExpectShape(d.Shapes[8], TShapeKind::Polyline, {clRed, 1}, clRed, p.secondShort);
+  EXPECT_EQ(d.Pen, (TPen{clRed, 1}));
+}
+
+// Beam at 10 degrees; r1 = Trunc(2.5 / 4 * 66.74) = 41, r2 = 20. The long
+// mark at -80 degrees gives (7, -40), the short ones at -50 and -110 degrees
+// (12, -15) and (-6, -18).
+INSTANTIATE_TEST_SUITE_P(
+    Drive, CatapultDiagramForceMarks,
+    testing::Values(
+        // Left of the pivot, at (191, 92): the marks turn to the underside.
+        MarkCase{-1, {{191, 92}, {184, 132}}, {{191, 92}, {179, 107}},
+                 {{191, 92}, {197, 110}}},
+        // Zero counts as the right side: the upper side, from the pivot.
+        MarkCase{0, {{256, 103}, {263, 63}}, {{256, 103}, {268, 88}},
+                 {{256, 103}, {250, 85}}}));
+
+TEST(CatapultDiagram, Image1KeepsTheRectanglePassedImage2ItsOwn) {
+  const TIntRect rect{10, 20, 523, 189};
+  TCatapult c = DefaultCatapult();
+  Draw(c, {rect, 567, 233, false});
+  EXPECT_EQ(c.DiagramRect, rect);
+
+  Draw(c, {rect, 513, 169, true});
+  EXPECT_EQ(c.DiagramRect, (TIntRect{0, 0, 513, 169}));
+  EXPECT_EQ(c.DrawScale, kDefaultScale);  // only the size of the rectangle counts
+}
+
+TEST(CatapultDiagram, SpringOfNoLengthLeavesOnlyThePost) {
+  TCatapult c = DefaultCatapult();
+  c.SpringFixedX = -1;  // on the force point (190, 103)
+  c.SpringFixedY = 0;
+  test::PlaceFixedPoints(c);
+  const TDrawing d = Draw(c);
+  ASSERT_EQ(d.Shapes.size(), 7u);
+  ExpectShape(d.Shapes[6], TShapeKind::Polyline, {clPostBrown, 3}, clRed,
+              {{190, 100}, {190, 169}});
+}
+
+struct ZeroDivisorCase {
+  long double projectileDist, finalAngle, pivotHeight;
+};
+
+class CatapultDiagramZeroDivisor : public testing::TestWithParam<ZeroDivisorCase> {};
+
+TEST_P(CatapultDiagramZeroDivisor, RaisesBeforeClearing) {
+  const ZeroDivisorCase& p = GetParam();
+  TCatapult c = DefaultCatapult();
+  c.ProjectileDist = p.projectileDist;
+  c.FinalAngle = p.finalAngle;
+  c.PivotHeight = p.pivotHeight;
+  test::PlaceFixedPoints(c);
+  c.DrawScale = 5;
+  c.BeamPenWidth = 7;
+
+  TDrawing d;
+  try {
+    DrawCatapult(c, kImage2, d);
+    FAIL() << "no error";
+  } catch (const EMathError& e) {
+    EXPECT_EQ(e.kind(), EMathError::Kind::DivisionByZero);
+  }
+  EXPECT_TRUE(d.Shapes.empty());
+  EXPECT_EQ(c.DrawScale, 5);
+  EXPECT_EQ(c.BeamPenWidth, 7);
+  EXPECT_EQ(c.DiagramRect, kImage2.Rect);  // set before the scale
+}
+
+INSTANTIATE_TEST_SUITE_P(Candidates, CatapultDiagramZeroDivisor,
+                         testing::Values(ZeroDivisorCase{0, 50.0L / 180 * kPi, 1},
+                                         // Flat stopper on a pivot at ground level.
+                                         ZeroDivisorCase{2, 0, 0}));
+
+// A fixed end too far away for a pixel ends the drawing at the spring; what
+// came before it stays drawn.
+TEST(CatapultDiagram, PixelOutOfRangeKeepsWhatWasDrawn) {
+  TCatapult c = DefaultCatapult();
+  c.SpringFixedX = 1e12L;
+  test::PlaceFixedPoints(c);
+  TDrawing d;
+  try {
+    DrawCatapult(c, kImage2, d);
+    FAIL() << "no error";
+  } catch (const EMathError& e) {
+    EXPECT_EQ(e.kind(), EMathError::Kind::InvalidOperation);
+  }
+  ASSERT_EQ(d.Shapes.size(), 6u);
+  EXPECT_EQ(d.Shapes[5].Kind, TShapeKind::Rectangle);
+}
+
+// A fixed end far to the right still gets its zigzag: the leg length comes
+// from the true distance.
+TEST(CatapultDiagram, FarSpringKeepsItsLength) {
+  TCatapult c = DefaultCatapult();
+  c.SpringFixedX = 1000;
+  c.SpringFixedY = -1;  // on the ground, so the scale stays
+  test::PlaceFixedPoints(c);
+  const TDrawing d = Draw(c);
+  const Points& spring = d.Shapes[6].Points;
+  ASSERT_EQ(spring.size(), 16u);
+  const int32_t endX = 66740 + 256;  // Trunc(1000 * 66.74...) + 256
+  EXPECT_NEAR(spring.back().X, endX, 10);
+  // The half leg ends 1 + 6 sqrt 2 + sqrt 2 / 4 legs out along the axis, of
+  // the twelve legs from the force point (190, 103) to the end.
+  const double legs = 1 + 6 * std::sqrt(2.0) + std::sqrt(2.0) / 4;
+  EXPECT_NEAR(spring[14].X - 190, (endX - 190) * legs / 12, 5);
+}
+
+// The running position is a 32-bit float: beyond 2^24 pixels it holds even
+// integers only, so every zigzag point there lands on an even column.
+TEST(CatapultDiagram, SpringPositionIsAFloat) {
+  TCatapult c = DefaultCatapult();
+  c.ForceDist = -300000;    // about 20 million pixels left of the pivot
+  c.SpringFixedX = -260000;  // still beyond 2^24 pixels
+  test::PlaceFixedPoints(c);
+  const TDrawing d = Draw(c);
+  const Points& spring = d.Shapes[6].Points;
+  ASSERT_EQ(spring.size(), 16u);
+  for (size_t i = 1; i + 1 < spring.size(); ++i) {
+    EXPECT_LT(spring[i].X, -(1 << 24)) << i;
+    EXPECT_EQ(spring[i].X % 2, 0) << i;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
