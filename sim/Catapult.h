@@ -92,13 +92,18 @@ class TCatapult {
 
   // Recomputes the model from the entries, each read once, in a fixed order.
   // A floating-point fault ends the build at its step: that step's fields
-  // and the later ones keep their earlier values.
+  // and the later ones keep their earlier values. FireSamples must hold at
+  // least one element: the cocked beam's angle goes into element 0.
   void BuildModel(TModelInputs& inputs);
 
   void SpringGeometry(long double angle, long double& forcePtX, long double& forcePtY,
                       long double& springLength, long double& springAngle,
                       long double& forceAngle) const;
 
+  // The sample call-backs raise EMathError for a fault flag already standing
+  // when they are called (a fault in the integration steps before): clear
+  // the flags before a run. The stopper's interpolation divides by
+  // FireReturnRate.
   long double FireAccel(const TRKState& state);
   bool RecordFireSample(const TRKState& state);
 
