@@ -1,0 +1,41 @@
+#pragma once
+// Every modal question, message, error box and file dialog of the window goes
+// through this one interface: the program shows real dialogs, the widget
+// tests answer from a script, so no test can ever block on a dialog.
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One entry of a file dialog's type list: the text the user sees and the
+// pattern it stands for ("Catapult files (*.cat)" for "*.cat").
+struct TFileFilter {
+  QString Name;
+  QString Pattern;
+};
+
+// How a file dialog is set up; the window keeps one for each of its dialogs.
+struct TFileDialogSettings {
+  QString Title;
+  QList<TFileFilter> Filters;
+  QString DefaultExt;         // added to a typed name that has none
+  QString InitialDir;         // the folder the dialog starts in
+  bool OverwritePrompt = false;  // ask before a save replaces a file
+};
+
+enum class TAnswer { Yes, No, Cancel };
+
+class IPrompts {
+ public:
+  virtual ~IPrompts() = default;
+  // true for Yes.
+  virtual bool AskYesNo(const QString& question) = 0;
+  virtual TAnswer AskYesNoCancel(const QString& question) = 0;
+  // A message with an OK button, waited for.
+  virtual void ShowMessage(const QString& text) = 0;
+  // The box that ends a command which failed.
+  virtual void ShowError(const QString& text) = 0;
+  // The chosen path, or nothing when the user cancels.
+  virtual std::optional<QString> ChooseFileToOpen(const TFileDialogSettings& dialog) = 0;
+  virtual std::optional<QString> ChooseFileToSave(const TFileDialogSettings& dialog) = 0;
+};

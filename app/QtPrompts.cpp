@@ -1,0 +1,85 @@
+#include "QtPrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace {
+
+// Dialogs belong to whichever of our windows is in front, so they stay
+// above it and centre on it.
+QWidget* Owner() { return QApplication::activeWindow(); }
+
+QMessageBox::StandardButton RunBox(QMessageBox::Icon icon, const QString& title,
+                                   const QString& text, QMessageBox::StandardButtons buttons) {
+  // A message may break its lines with a carriage return alone, which a
+  // message box would not show as a break.
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+
+  QMessageBox box(icon, title, shown, buttons, Owner());
+  // A field's text quoted in a message must never be read as markup.
+  box.setTextFormat(Qt::PlainText);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+const QString kProgramTitle = QStringLiteral("Velmora");
+const QString kConfirmTitle = QStringLiteral("Confirm");
+
+// Qt's dialog takes an entry's pattern from the parentheses that end it. A
+// name that already shows its pattern that way is used as it stands (less
+// trailing blanks, which would hide the parentheses); any other gets it added.
+QString QtFilter(const TFileFilter& filter) {
+  const QString name = filter.Name.trimmed();
+  const QString pattern = QLatin1Char('(') + filter.Pattern + QLatin1Char(')');
+  return name.endsWith(pattern) ? name : name + QLatin1Char(' ') + pattern;
+}
+
+std::optional<QString> RunFileDialog(const TFileDialogSettings& settings,
+                                     QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(Owner(), settings.Title, settings.InitialDir);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
+  QStringList filters;
+  for (const TFileFilter& filter : settings.Filters) filters << QtFilter(filter);
+  dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(settings.DefaultExt);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.OverwritePrompt);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+bool TQtPrompts::AskYesNo(const QString& question) {
+  return RunBox(QMessageBox::Question, kConfirmTitle, question,
+                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+TAnswer TQtPrompts::AskYesNoCancel(const QString& question) {
+  switch (RunBox(QMessageBox::Question, kConfirmTitle, question,
+                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return TAnswer::Yes;
+    case QMessageBox::No: return TAnswer::No;
+    default: return TAnswer::Cancel;
+  }
+}
+
+void TQtPrompts::ShowMessage(const QString& text) {
+  RunBox(QMessageBox::NoIcon, kProgramTitle, text, QMessageBox::Ok);
+}
+
+void TQtPrompts::ShowError(const QString& text) {
+  RunBox(QMessageBox::Critical, kProgramTitle, text, QMessageBox::Ok);
+}
+
+std::optional<QString> TQtPrompts::ChooseFileToOpen(const TFileDialogSettings& dialog) {
+  return RunFileDialog(dialog, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> TQtPrompts::ChooseFileToSave(const TFileDialogSettings& dialog) {
+  return RunFileDialog(dialog, QFileDialog::AcceptSave);
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The main window: the designed controls (by their layout names), the
+// fourteen numeric entry fields, the catapult engine, and the wiring that
+// turns the controls' events into the window's handlers.
+
+#include <QWidget>
+#include <exception>
+#include <functional>
+
+#include "Catapult.h"
+#include "ModelInputs.h"
+#include "NumEdit2.h"
+#include "Prompts.h"
+#include "ui_TForm1.h"
+
+class TForm1 : public QWidget, public Ui::TForm1 {
+  Q_OBJECT
+
+ public:
+  // Builds the window from its layout and runs FormCreate. Every question,
+  // message and file dialog goes through prompts.
+  explicit TForm1(IPrompts& prompts);
+  ~TForm1() override;
+
+  velmora::TCatapult Catapult;
+
+  // The entry fields that take the places of the designed edit fields of
+  // the same names (those are gone once FormCreate has run).
+  TFloatEdit* Edit1 = nullptr;
+  TFloatEdit* Edit2 = nullptr;
+  TFloatEdit* Edit3 = nullptr;
+  TFloatEdit* Edit4 = nullptr;
+  TFloatEdit* Edit6 = nullptr;
+  TFloatEdit* Edit7 = nullptr;
+  TFloatEdit* Edit8 = nullptr;
+  TFloatEdit* Edit9 = nullptr;
+  TFloatEdit* Edit10 = nullptr;
+  TFloatEdit* Edit11 = nullptr;
+  TFloatEdit* Edit12 = nullptr;
+  TFloatEdit* Edit13 = nullptr;
+  TFloatEdit* Edit14 = nullptr;
+  TFloatEdit* Edit16 = nullptr;
+
+  TFileDialogSettings OpenDialog1{
+      QStringLiteral("Select a Catapult file to load"),
+      {{QStringLiteral("Catapult files (*.cat)"), QStringLiteral("*.cat")},
+       {QStringLiteral("All files (*.*) "), QStringLiteral("*.*")}},
+      QStringLiteral("cat"),
+      {},
+      false};
+  TFileDialogSettings SaveDialog1{
+      QStringLiteral("Save a Catapult"),
+      {{QStringLiteral("Catapult files (*.cat)"), QStringLiteral("*.cat")},
+       {QStringLiteral("Any file (*.*)"), QStringLiteral("*.*")}},
+      QStringLiteral("cat"),
+      {},
+      true};
+
+  QString CatFileName;
+
+  // Where the model build reads the Setup page: the entry fields' Value,
+  // the spin boxes and "Fixed end spring".
+  velmora::TModelInputs& Inputs();
+  TFloatEdit* EntryField(velmora::TEntry entry) const;
+  QSpinBox* SpinField(velmora::TSpin spin) const;
+
+  // The selected item of UnitsGrp, -1 when none is. Selecting another item
+  // raises UnitsGrpClick as a change of the caller's own: an error in it
+  // ends the caller (see CommandChange). An index with no item changes
+  // nothing.
+  int UnitsItemIndex() const;
+  void SetUnitsItemIndex(int index);
+
+  // Runs a change a command makes to its own controls (a load, a
+  // conversion). A change handler that this raises and that fails does not
+  // show an error box of its own: its error comes out of CommandChange, so
+  // it ends the command, whose guard shows it.
+  void CommandChange(const std::function<void()>& change);
+
+  // The handlers, each given the control that raised its event.
+  virtual void FormActivate(QObject* Sender);
+  virtual void ParamChanged(QObject* Sender);
+  virtual void SetupEnter(QObject* Sender);
+  virtual void ResetBtnClick(QObject* Sender);
+  virtual void FireBtnClick(QObject* Sender);
+  virtual void SaveBtnClick(QObject* Sender);
+  virtual void LoadBtnClick(QObject* Sender);
+  virtual void UnitsGrpClick(QObject* Sender);
+  virtual void Label31Click(QObject* Sender);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  class TWindowInputs : public velmora::TModelInputs {
+   public:
+    explicit TWindowInputs(const TForm1& form) : Form(form) {}
+    long double EntryValue(velmora::TEntry entry) override;
+    int32_t SpinValue(velmora::TSpin spin) override;
+    bool SpringDrive() override;
+
+   private:
+    const TForm1& Form;
+  };
+
+  void FormCreate(QObject* Sender);
+  void ReplaceEdit(TFloatEdit*& field, QLineEdit*& designed);
+  void WireEvents();
+  void WireClick(QAbstractButton* button, void (TForm1::*handler)(QObject*));
+  void CentreOnScreen();
+
+  // Runs a handler body. Qt never sees an exception: a failed command ends
+  // here with the error box, or, inside a CommandChange, hands its error on.
+  void Guarded(const std::function<void()>& body);
+
+  // FormActivate's steps, in their order.
+  void ActivateDiagram();
+  void ActivateUnits();
+  void ActivateCatFile();
+
+  IPrompts& Prompts;
+  TWindowInputs WindowInputs{*this};
+  bool ActivationPosted = false;
+  int OwnChanges = 0;
+  std::exception_ptr PendingError;
+};

@@ -1,0 +1,12 @@
+// The window's part in unit systems, catapult files and the settings file.
+#include "TForm1.h"
+
+void TForm1::ActivateUnits() {}
+
+void TForm1::ActivateCatFile() {}
+
+void TForm1::UnitsGrpClick(QObject*) {}
+
+void TForm1::SaveBtnClick(QObject*) {}
+
+void TForm1::LoadBtnClick(QObject*) {}

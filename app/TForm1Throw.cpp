@@ -1,0 +1,13 @@
+// The window's part in a throw and in the diagram that follows every change
+// of the catapult.
+#include "TForm1.h"
+
+void TForm1::ActivateDiagram() {}
+
+void TForm1::ParamChanged(QObject*) {}
+
+void TForm1::SetupEnter(QObject*) {}
+
+void TForm1::FireBtnClick(QObject*) {}
+
+void TForm1::ResetBtnClick(QObject*) {}
