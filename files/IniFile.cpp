@@ -28,8 +28,8 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Walks the lines of a text; a line ends at LF, and a CR before it is not
-// part of the line.
+// Walks the lines of a text; a line ends at LF, and a CR before it is
+// dropped.
 class TLineCursor {
  public:
   explicit TLineCursor(std::string_view text) : rest_(text) {}
@@ -215,7 +215,7 @@ std::string TIniWriter::Apply(std::string_view old) const {
 
   // While inside a section we write to, its blank lines are held back: its
   // new keys go after its last line with content, before the gap that
-  // parts it from the next section.
+  // separates it from the next section.
   int active = -1;
   std::string heldBlanks;
   auto closeSection = [&] {

@@ -3,7 +3,7 @@
 // A section starts with "[Name]", a value is "Key=Value" under it; names
 // match regardless of ASCII case, the first section of a name and the first
 // key of a name in it count. Lines end with CR LF when written; LF alone is
-// read as well. Blanks around names and values are not part of them.
+// read as well. Blanks around names and values do not count.
 
 #include <cstdint>
 #include <optional>
