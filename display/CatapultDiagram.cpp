@@ -80,13 +80,17 @@ void SetPenWidths(TCatapult& c, int32_t width) {
   c.FramePenWidth = small ? 1 : 3;
 }
 
-// A zigzag of 32-bit float arithmetic, as the spring has always been drawn:
-// a lead-in leg along the axis, legs at +45 and -45 degrees to it, a half
-// leg, and a straight run to the end.
+// A lead-in leg along the axis, legs at +45 and -45 degrees to it, a half
+// leg, and a straight run to the end. Length, legs and position are 32-bit
+// floats, rounded at every store: the zigzag's corners depend on it. The
+// squares are summed in 80 bits, so a fixed end far off the image cannot
+// wrap them round to a wrong or negative length.
 void DrawSpring(TDrawing& drawing, TPixelPoint from, TPixelPoint to, int32_t segments) {
   const int64_t dx = int64_t{to.X} - from.X;
   const int64_t dy = int64_t{to.Y} - from.Y;
-  const float L = static_cast<float>(std::sqrt(static_cast<long double>(dx * dx + dy * dy)));
+  const long double squares =
+      static_cast<long double>(dx) * dx + static_cast<long double>(dy) * dy;
+  const float L = static_cast<float>(std::sqrt(squares));
   if (L == 0) return;
   const float ux = static_cast<float>(dx / static_cast<long double>(L));
   const float uy = static_cast<float>(dy / static_cast<long double>(L));

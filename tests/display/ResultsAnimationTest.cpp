@@ -234,6 +234,28 @@ INSTANTIATE_TEST_SUITE_P(Pauses, ResultsAnimationStop,
                                          StopCase{3, 6, 1, 2},   // first flight frame
                                          StopCase{4, 6, 2, 2}));
 
+// Commands run during the pauses change the counts and the drawing state:
+// the loops keep their own bounds, while the scale and the dot size are read
+// afresh for every dot (the pivot's pixel stays where the release drawing
+// put it).
+TEST_F(ResultsAnimation, KeepsItsBoundsAndRereadsTheScale) {
+  view.OnDelay = [&](int delay) {
+    if (delay == 1) c.FireCount = 0;
+    if (delay == 3) {
+      c.FlightCount = 0;
+      c.DrawScale = 10;
+      c.ProjectileSize = 3;
+    }
+    return true;
+  };
+  Animate();
+  EXPECT_EQ(view.Memo1.size(), 6u);
+  EXPECT_EQ(view.Memo1.back(), kSummary);
+  EXPECT_EQ(view.Memo2, kFlightLines);
+  ASSERT_EQ(view.Shapes.size(), 5u);
+  EXPECT_EQ(view.Shapes[3].Points, (Points{{476, 61}, {479, 58}}));
+}
+
 // A nested throw resizes the arrays under the running animation; it ends
 // rather than read past their ends.
 TEST_F(ResultsAnimation, ShrunkFiringArrayEndsTheAnimation) {
@@ -287,6 +309,19 @@ INSTANTIATE_TEST_SUITE_P(
         NoFitCase{"no height", 4, -4, 567.0L / 14},
         // Landing 10 units (the diagram's width) left of the pivot: Wfit 0.
         NoFitCase{"no width", -10, 1, 50}));
+
+// Landing 16 units left of the pivot makes Wfit -6 and the fitted scale
+// 567 / -6 = -94.5; the rectangles turn inside out and the diagram falls back
+// to its floor scale.
+TEST_F(ResultsAnimation, LandingFarLeftDrawsAtTheFloorScale) {
+  c.FlightSamples[3].X = -16;
+  Animate();
+  ASSERT_EQ(view.DiagramRects.size(), 3u);
+  EXPECT_EQ(view.DiagramRects[0], (TIntRect{0, 611, -945, 233}));
+  EXPECT_EQ(c.DrawScale, 0.1L);
+  EXPECT_EQ(c.BeamPenWidth, 2);
+  EXPECT_EQ(view.Memo2.size(), 3u);
+}
 
 // The road of a throw: the Setup drawing, then the engine's throw replayed.
 class TDefaultInputs : public TModelInputs {
