@@ -126,6 +126,11 @@ TEST_F(FormTest, StartUpSettings) {
     EXPECT_EQ(c.spin->maximum(), c.maximum) << c.spin->objectName().toStdString();
     EXPECT_EQ(Form.Inputs().SpinValue(c.which), c.value) << c.spin->objectName().toStdString();
     EXPECT_EQ(Form.SpinField(c.which), c.spin);
+    // What a catapult file brings outside the range comes to the nearer bound.
+    c.spin->setValue(5000);
+    EXPECT_EQ(c.spin->value(), c.maximum);
+    c.spin->setValue(0);
+    EXPECT_EQ(c.spin->value(), 1);
   }
   EXPECT_TRUE(Form.SpringrBtn->isChecked());
   EXPECT_FALSE(Form.RotateRBtn->isChecked());
@@ -139,6 +144,33 @@ TEST_F(FormTest, StartUpSettings) {
   const QString programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
   EXPECT_EQ(Form.OpenDialog1.InitialDir, programFolder);
   EXPECT_EQ(Form.SaveDialog1.InitialDir, programFolder);
+}
+
+TEST_F(FormTest, FontsAndControlsOutOfUse) {
+  ShowSettled();
+  struct FontCase {
+    QWidget* widget;
+    int pixels;
+    bool bold;
+  };
+  const FontCase fonts[] = {{&Form, 11, false},       {Form.LoadBtn, 11, false},
+                            {Form.Edit1, 11, false},  {Form.FireBtn, 16, true},
+                            {Form.Label26, 13, true}, {Form.Label27, 13, true},
+                            {Form.Label7, 13, false}, {Form.Label31, 13, false}};
+  for (const FontCase& c : fonts) {
+    EXPECT_EQ(c.widget->font().pixelSize(), c.pixels) << c.widget->objectName().toStdString();
+    EXPECT_EQ(c.widget->font().bold(), c.bold) << c.widget->objectName().toStdString();
+  }
+  EXPECT_TRUE(Form.Label31->font().underline());
+  EXPECT_EQ(Form.Label31->palette().color(QPalette::WindowText), QColor(Qt::blue));
+  EXPECT_EQ(Form.Label31->cursor().shape(), Qt::PointingHandCursor);
+
+  EXPECT_TRUE(Form.Button1->isHidden());
+  EXPECT_FALSE(Form.Panel1->isEnabled());
+  // "Advanced setup" lies beneath the page control, which covers it.
+  QWidget* onTop = Form.SetUpSheet->childAt(Form.Button3->geometry().center());
+  ASSERT_NE(onTop, nullptr);
+  EXPECT_TRUE(Form.PageControl2->isAncestorOf(onTop));
 }
 
 TEST_F(FormTest, PageTitlesAndHelpTexts) {
