@@ -21,7 +21,8 @@ QString ErrorBoxText(const char* what) {
 
 }  // namespace
 
-TForm1::TForm1(IPrompts& prompts) : Prompts(prompts) {
+TForm1::TForm1(IPrompts& prompts, const QString& programFolder)
+    : ProgramDir(programFolder.isEmpty() ? ProgramFolder() : programFolder), Prompts(prompts) {
   setupUi(this);
   const QList<QRadioButton*> unitItems{UnitsItem0, UnitsItem1, UnitsItem2, UnitsItem3};
   for (int index = 0; index < unitItems.size(); ++index)
@@ -54,8 +55,8 @@ void TForm1::FormCreate(QObject*) {
   ReplaceEdit(Edit13, Ui::TForm1::Edit13);
   ReplaceEdit(Edit14, Ui::TForm1::Edit14);
   ReplaceEdit(Edit16, Ui::TForm1::Edit16);
-  OpenDialog1.InitialDir = ProgramFolder();
-  SaveDialog1.InitialDir = ProgramFolder();
+  OpenDialog1.InitialDir = ProgramDir;
+  SaveDialog1.InitialDir = ProgramDir;
   CatFileName.clear();
 }
 

@@ -6,9 +6,11 @@
 #include <QWidget>
 #include <exception>
 #include <functional>
+#include <vector>
 
 #include "Catapult.h"
 #include "ModelInputs.h"
+#include "CanvasImage.h"
 #include "NumEdit2.h"
 #include "Prompts.h"
 #include "ui_TForm1.h"
@@ -19,7 +21,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
  public:
   // Builds the window from its layout and runs FormCreate. Every question,
   // message and file dialog goes through prompts.
-  explicit TForm1(IPrompts& prompts);
+  // programFolder stands for the folder of the program file (tests give a
+  // folder of their own); empty means the real one.
+  explicit TForm1(IPrompts& prompts, const QString& programFolder = QString());
   ~TForm1() override;
 
   velmora::TCatapult Catapult;
@@ -58,6 +62,17 @@ class TForm1 : public QWidget, public Ui::TForm1 {
 
   QString CatFileName;
 
+  // The catapult has changed since the start, the last save or the last load.
+  bool Modified = false;
+
+  // The settings file and the unit system the entries hold their values in.
+  QString ExeDir;
+  QString IniFileName;
+  int UnitsIndex = 0;
+  QString LengthUnit = QStringLiteral("m");
+  QString MassUnit = QStringLiteral("kg");
+  QString ForceUnit = QStringLiteral("Newtons");
+
   // Where the model build reads the Setup page: the entry fields' Value,
   // the spin boxes and "Fixed end spring".
   velmora::TModelInputs& Inputs();
@@ -88,8 +103,23 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   virtual void UnitsGrpClick(QObject* Sender);
   virtual void Label31Click(QObject* Sender);
 
+  // The window's part of the diagram and the throw (TForm1Throw.cpp).
+  // Draws the catapult into image (Image1 or Image2) for rect.
+  void DrawCatapult(TCanvasImage* image, const velmora::TIntRect& rect);
+  // BuildModel, then the Setup page's diagram into Image2.
+  void RedrawSetup();
+  // Ends a running animation at the frame it is at; its listings stay. Every
+  // command that changes the catapult, the throw or the page calls it first.
+  void EndAnimation();
+
+  // The window's part of catapult files (TForm1Files.cpp).
+  void SaveCatapult();
+  void LoadCatapult(const QString& path);
+  void RememberCatFile();
+
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;  // TForm1Throw.cpp
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -119,6 +149,11 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void ActivateUnits();
   void ActivateCatFile();
 
+  // The animations running, innermost last; each ends at its next pause
+  // once its entry is cleared (TForm1Throw.cpp).
+  std::vector<bool*> RunningAnimations;
+
+  const QString ProgramDir;
   IPrompts& Prompts;
   TWindowInputs WindowInputs{*this};
   bool ActivationPosted = false;

@@ -10,3 +10,9 @@ void TForm1::UnitsGrpClick(QObject*) {}
 void TForm1::SaveBtnClick(QObject*) {}
 
 void TForm1::LoadBtnClick(QObject*) {}
+
+void TForm1::SaveCatapult() {}
+
+void TForm1::LoadCatapult(const QString&) {}
+
+void TForm1::RememberCatFile() {}
