@@ -41,6 +41,9 @@ struct TSampleProc {
   bool operator()(const TRKState& state) const { return Fn(Self, state); }
 };
 
+// Entry j serves equation j + 1. An unset entry among a run's equations is
+// never called: that equation has no acceleration, so its rate stays and its
+// value moves with it.
 using TDerivTable = std::array<TDerivFunc, 10>;
 
 template <auto Method, class Owner>

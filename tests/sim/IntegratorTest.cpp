@@ -463,6 +463,20 @@ TEST(Integrator, PairsBeyondTheRunAreHandedOverUnchanged) {
   EXPECT_NE(run.States.back().Pairs[0].Value, start.Pairs[0].Value);
 }
 
+TEST(Integrator, UnsetEntryIsAnEquationWithoutAcceleration) {
+  Probe run({Still, [](const TRKState&) { return 2.0L; }});
+  run.Table[0] = {};
+  run.Go(At(0, {{1, 0.5L}, {0, 0}}), 2, 0, 1, 0.25L, 0.25L);
+  ASSERT_EQ(run.States.size(), 5u);
+  for (size_t m = 0; m < 5; ++m) {
+    const long double t = 0.25L * m;
+    EXPECT_EQ(run.States[m].Pairs[0].Value, 1 + 0.5L * t);
+    EXPECT_EQ(run.States[m].Pairs[0].Rate, 0.5L);
+    EXPECT_EQ(run.States[m].Pairs[1].Rate, 2 * t);
+  }
+  for (const Call& call : run.Calls) EXPECT_EQ(call.Equation, 2);
+}
+
 // The run works on its own copies: rewriting the caller's state and table
 // from inside the run changes nothing of it.
 TEST(Integrator, CallersStateAndTableAreItsOwn) {
