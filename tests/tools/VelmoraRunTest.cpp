@@ -1,0 +1,132 @@
+// velmora-run end to end: the real program on real files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TRunResult {
+  int status = -1;
+  std::vector<std::string> firing, flight;
+  std::string out, err;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TRunResult VelmoraRun(const std::string& args, const std::string& locale = "C") {
+  const auto errPath = std::filesystem::temp_directory_path() / "velmora-run-test.err";
+  const std::string command =
+      "LC_ALL=" + locale + " " VELMORA_RUN " " + args + " 2>" + errPath.string();
+  TRunResult run;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+  run.status = WEXITSTATUS(pclose(pipe));
+  run.err = ReadAll(errPath.string());
+
+  std::istringstream lines(run.out);
+  bool flight = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "----") flight = true;
+    else (flight ? run.flight : run.firing).push_back(line);
+  }
+  return run;
+}
+
+std::string Sample(const char* name) { return std::string(SAMPLES_DIR) + "/" + name; }
+
+std::string WriteCatapult(const char* name, const std::string& content) {
+  const auto path = std::filesystem::temp_directory_path() / name;
+  std::ofstream(path) << content;
+  return path.string();
+}
+
+// The flight line is "t,  (x, y)  (distance, height)"; the distance is the
+// fourth number.
+std::string FlightDistance(const std::string& line) {
+  const size_t second = line.find('(', line.find('(') + 1);
+  return line.substr(second + 1, line.find(',', second) - second - 1);
+}
+
+TEST(VelmoraRun, ListsEverySampleThrow) {
+  for (const char* name : {"Sample.cat", "Rotational.cat", "SpringUp.cat", "SpringDown.cat"}) {
+    SCOPED_TRACE(name);
+    const TRunResult run = VelmoraRun(Sample(name));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    ASSERT_GE(run.firing.size(), 3u);
+    EXPECT_EQ(run.firing[run.firing.size() - 2], "");
+    EXPECT_EQ(run.firing.back().rfind("Projectile fired at ", 0), 0u) << run.firing.back();
+    EXPECT_NE(run.firing.back().find(" m/sec"), std::string::npos);
+    ASSERT_FALSE(run.flight.empty());
+    EXPECT_EQ(FlightDistance(run.flight.front()), "  0.00");
+
+    // A spring catapult lists its spring under every firing line.
+    const bool spring = std::string(name) != "Rotational.cat";
+    const size_t frames = run.firing.size() - 2;
+    for (size_t i = 0; i < frames; ++i) {
+      const bool springLine = run.firing[i].rfind("   Spring -  (X,Y) (", 0) == 0;
+      EXPECT_EQ(springLine, spring && i % 2 == 1) << run.firing[i];
+    }
+  }
+}
+
+TEST(VelmoraRun, SameFileSameListing) {
+  EXPECT_EQ(VelmoraRun(Sample("SpringUp.cat")).out, VelmoraRun(Sample("SpringUp.cat")).out);
+}
+
+TEST(VelmoraRun, AMissingFileIsAnError) {
+  const TRunResult run = VelmoraRun("/nonexistent/catapult.cat");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("/nonexistent/catapult.cat"), std::string::npos);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(VelmoraRun("").status, 2);
+  EXPECT_EQ(VelmoraRun(std::filesystem::temp_directory_path().string()).status, 2);
+}
+
+TEST(VelmoraRun, HelpDescribesTheCommand) {
+  const TRunResult run = VelmoraRun("--help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Usage: velmora-run FILE.cat"), std::string::npos);
+}
+
+TEST(VelmoraRun, AFaultEndsTheThrowAfterPrintingThePanes) {
+  // No beam: the model build divides by its length.
+  const TRunResult noBeam = VelmoraRun(WriteCatapult("no-beam.cat", "[Geometry]\nBeam Length=0\n"));
+  EXPECT_EQ(noBeam.status, 1);
+  EXPECT_EQ(noBeam.err, "velmora-run: Floating point division by zero.\n");
+  EXPECT_NE(noBeam.out.find("----"), std::string::npos);
+
+  // No moment of inertia: the beam's acceleration divides by zero.
+  const TRunResult noInertia = VelmoraRun(WriteCatapult(
+      "no-inertia.cat", "[Geometry]\nBeam Projectile Dist.=0\nBeam Mass=0\n"));
+  EXPECT_EQ(noInertia.status, 1);
+  EXPECT_EQ(noInertia.err, "velmora-run: Floating point division by zero.\n");
+}
+
+TEST(VelmoraRun, AnEmptyFileThrowsTheFilesDefaults) {
+  // Every key missing: the spring's fixed end (1, 1) stands right above the
+  // force point (1, 0), so it pulls the projectile end down; the beam never
+  // speeds up and the projectile leaves it at rest, at the start.
+  const TRunResult run = VelmoraRun(WriteCatapult("empty.cat", ""));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.firing.back(), "Projectile fired at 90.0 degrees with velocity of    0.0 m/sec");
+  EXPECT_EQ(run.firing.size(), 4u);  // the start's two lines, the empty line, the summary
+}
+
+}  // namespace
