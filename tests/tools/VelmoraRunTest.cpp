@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -28,7 +29,9 @@ std::string ReadAll(const std::string& path) {
 }
 
 TRunResult VelmoraRun(const std::string& args, const std::string& locale = "C") {
-  const auto errPath = std::filesystem::temp_directory_path() / "velmora-run-test.err";
+  // ctest runs the cases side by side: each process keeps its own file.
+  const auto errPath = std::filesystem::temp_directory_path() /
+                       ("velmora-run-test-" + std::to_string(getpid()) + ".err");
   const std::string command =
       "LC_ALL=" + locale + " " VELMORA_RUN " " + args + " 2>" + errPath.string();
   TRunResult run;
@@ -51,7 +54,8 @@ TRunResult VelmoraRun(const std::string& args, const std::string& locale = "C") 
 std::string Sample(const char* name) { return std::string(SAMPLES_DIR) + "/" + name; }
 
 std::string WriteCatapult(const char* name, const std::string& content) {
-  const auto path = std::filesystem::temp_directory_path() / name;
+  const auto path = std::filesystem::temp_directory_path() /
+                    (std::to_string(getpid()) + "-" + name);
   std::ofstream(path) << content;
   return path.string();
 }
