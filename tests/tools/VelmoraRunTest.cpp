@@ -41,6 +41,7 @@ TRunResult VelmoraRun(const std::string& args, const std::string& locale = "C") 
   while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
   run.status = WEXITSTATUS(pclose(pipe));
   run.err = ReadAll(errPath.string());
+  std::filesystem::remove(errPath);
 
   std::istringstream lines(run.out);
   bool flight = false;
