@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <utility>
 
+#include "MathError.h"
 #include "ProgramFolder.h"
 
 namespace {
@@ -129,6 +130,9 @@ void TForm1::Guarded(const std::function<void()>& body) {
   try {
     body();
   } catch (const std::exception& error) {
+    // Only the state the arriving values end in counts; the final redraw
+    // meets its faults.
+    if (ValuesArriving > 0 && dynamic_cast<const velmora::EMathError*>(&error)) return;
     // Floating-point faults and file errors alike end the command here.
     if (OwnChanges > 0) {
       if (!PendingError) PendingError = std::current_exception();
@@ -150,6 +154,18 @@ void TForm1::CommandChange(const std::function<void()>& change) {
   // A handler's error came first: the change only went on to fail after it.
   if (PendingError) failure = std::exchange(PendingError, nullptr);
   if (failure) std::rethrow_exception(failure);
+}
+
+void TForm1::ArrivingValues(const std::function<void()>& apply) {
+  ++ValuesArriving;
+  try {
+    CommandChange(apply);
+  } catch (...) {
+    --ValuesArriving;
+    throw;
+  }
+  --ValuesArriving;
+  RedrawSetup();
 }
 
 int TForm1::UnitsItemIndex() const { return UnitsGrpButtons->checkedId(); }

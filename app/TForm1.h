@@ -92,6 +92,14 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // it ends the command, whose guard shows it.
   void CommandChange(const std::function<void()>& change);
 
+  // Applies values that arrive one at a time (a load, a conversion) as a
+  // CommandChange, then builds and draws the catapult once more. On the way
+  // the catapult passes through states that are none of the user's (a
+  // spring's fixed end on the old force point): a floating-point fault of a
+  // change handler is dropped there. A fault of the state the values end in
+  // comes out of the final redraw and ends the command.
+  void ArrivingValues(const std::function<void()>& apply);
+
   // The handlers, each given the control that raised its event.
   virtual void FormActivate(QObject* Sender);
   virtual void ParamChanged(QObject* Sender);
@@ -141,7 +149,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void CentreOnScreen();
 
   // Runs a handler body. Qt never sees an exception: a failed command ends
-  // here with the error box, or, inside a CommandChange, hands its error on.
+  // here with the error box, or, inside a CommandChange, hands its error on;
+  // inside ArrivingValues a floating-point fault is dropped.
   void Guarded(const std::function<void()>& body);
 
   // FormActivate's steps, in their order.
@@ -158,5 +167,6 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   TWindowInputs WindowInputs{*this};
   bool ActivationPosted = false;
   int OwnChanges = 0;
+  int ValuesArriving = 0;
   std::exception_ptr PendingError;
 };
