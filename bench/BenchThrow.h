@@ -89,22 +89,22 @@ struct TFlightEquations {
 };
 
 // The spring-driven beam: the spring, without rest length, pulls the force
-// point towards its fixed end.
+// point towards its fixed end. Like FireAccel, it leaves the spring's force
+// and angles in the model.
 struct TFiringEquations {
   long double ForceDist, SpringFixedX, SpringFixedY, SpringK, MomentOfInertia;
 
-  long double Accel(long double angle) const {
+  long double Accel(long double angle, TCatapult& model) const {
     long double s, c;
     sincosl(angle, &s, &c);
     const long double forcePtX = c * ForceDist;
     const long double forcePtY = s * (-ForceDist);
     const long double dx = forcePtX - SpringFixedX, dy = forcePtY - SpringFixedY;
     const long double springLength = std::sqrt(dx * dx + dy * dy);
-    const long double springAngle =
-        std::atan2(SpringFixedY - forcePtY, SpringFixedX - forcePtX);
-    const long double forceAngle = springAngle + angle;
-    const long double force = SpringK * springLength;
-    return std::sin(forceAngle) * ((-ForceDist) * force) / MomentOfInertia;
+    model.SpringAngle = std::atan2(SpringFixedY - forcePtY, SpringFixedX - forcePtX);
+    model.ForceAngle = model.SpringAngle + angle;
+    model.Force = SpringK * springLength;
+    return std::sin(model.ForceAngle) * ((-ForceDist) * model.Force) / MomentOfInertia;
   }
 };
 

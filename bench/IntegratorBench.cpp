@@ -1,15 +1,19 @@
 // Nanoseconds per integration step of the two runs of a throw, three ways
-// side by side: RungeKutta4 through the catapult's own call-backs, the same
-// scheme with the equations compiled in (the floor), and Boost.Odeint's
-// classical Runge-Kutta stepper on a long double state. The ratios come last.
+// side by side: RungeKutta4 through the catapult's own call-backs; the same
+// scheme with the equations compiled in and no call-back at all (the floor);
+// and Boost.Odeint's classical Runge-Kutta stepper on a long double state,
+// through the same call-backs as RungeKutta4, so that the two integrators
+// are compared on equal work. The ratios come last.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <boost/numeric/odeint/stepper/runge_kutta4.hpp>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchThrow.h"
@@ -31,13 +35,11 @@ class TFiringSink {
 
   void Reset() { count_ = 0; }
 
-  bool Keep(const TRKState& s) { return Store(s.Time, s.Pairs[0].Value, s.Pairs[0].Rate); }
-
-  bool Store(long double time, long double angle, long double angVel) {
+  bool Keep(const TRKState& s) {
     TFireSample& out = samples_[count_++];
-    out.Time = time;
-    out.Angle = angle;
-    out.AngVel = angVel;
+    out.Time = s.Time;
+    out.Angle = s.Pairs[0].Value;
+    out.AngVel = s.Pairs[0].Rate;
     return true;
   }
 
@@ -59,11 +61,33 @@ bool StoreInline(const TCatapult& cat, std::vector<TFlightSample>& samples, int3
   return !(y < -cat.PivotHeight);
 }
 
-// Runs Odeint's stepper with RungeKutta4's step count, step and hand-over
-// test, so that only the stepping differs.
-template <size_t M, class System, class Keep>
-void OdeintRK4(const TRunSetup& run, std::array<long double, M> x, System system, Keep keep) {
-  using State = std::array<long double, M>;
+// Runs Odeint's stepper on M equations with RungeKutta4's step count, step
+// and hand-over test, so that only the stepping differs. Odeint's state holds
+// each equation's value and rate in turn; the call-backs see it as a TRKState,
+// as they do under RungeKutta4. accel(j, state) is equation j's acceleration
+// (0-based), keep(state) takes a handed-over state.
+template <size_t M, class Accel, class Keep>
+void OdeintRK4(const TRunSetup& run, Accel accel, Keep keep) {
+  using State = std::array<long double, 2 * M>;
+  TRKState view = run.Initial;
+  auto viewOf = [&view](const State& x, long double t) -> const TRKState& {
+    view.Time = t;
+    for (size_t j = 0; j < M; ++j) view.Pairs[j] = {x[2 * j], x[2 * j + 1]};
+    return view;
+  };
+  auto system = [&](const State& x, State& dxdt, long double t) {
+    const TRKState& s = viewOf(x, t);
+    for (size_t j = 0; j < M; ++j) {
+      dxdt[2 * j] = x[2 * j + 1];
+      dxdt[2 * j + 1] = accel(static_cast<int32_t>(j), s);
+    }
+  };
+
+  State x;
+  for (size_t j = 0; j < M; ++j) {
+    x[2 * j] = run.Initial.Pairs[j].Value;
+    x[2 * j + 1] = run.Initial.Pairs[j].Rate;
+  }
   boost::numeric::odeint::runge_kutta4<State, long double, State, long double> stepper;
   const int32_t n = StepCount(run);
   const long double h = (run.Stop - run.Start) / n;
@@ -72,7 +96,7 @@ void OdeintRK4(const TRunSetup& run, std::array<long double, M> x, System system
   long double t = run.Start;
   for (int64_t i = 1; i <= static_cast<int64_t>(n) + 1; ++i) {
     if (!(c >= static_cast<long double>(i))) {
-      if (!keep(t, x)) return;
+      if (!keep(viewOf(x, t))) return;
       c = c + r;
     }
     stepper.do_step(system, x, t, h);
@@ -106,19 +130,13 @@ void FlightInlined(TCatapult& cat, const TRunSetup& run) {
 }
 
 void FlightOdeint(TCatapult& cat, const TRunSetup& run) {
-  const TFlightEquations eq = FlightEquationsOf(cat);
-  using State = std::array<long double, 4>;  // x, vx, y, vy
-  const State start{run.Initial.Pairs[0].Value, run.Initial.Pairs[0].Rate,
-                    run.Initial.Pairs[1].Value, run.Initial.Pairs[1].Rate};
   cat.FlightCount = 0;
-  OdeintRK4(
-      run, start,
-      [&eq](const State& s, State& d, long double) {
-        d = {s[1], eq.AccelX(s[1]), s[3], eq.AccelY(s[3])};
+  OdeintRK4<2>(
+      run,
+      [&cat](int32_t j, const TRKState& s) {
+        return j == 0 ? cat.FlightAccelX(s) : cat.FlightAccelY(s);
       },
-      [&cat](long double t, const State& s) {
-        return StoreInline(cat, cat.FlightSamples, cat.FlightCount, t, s[0], s[1], s[2], s[3]);
-      });
+      [&cat](const TRKState& s) { return cat.StoreFlightSample(s); });
 }
 
 // --- The three firing runs ---
@@ -135,18 +153,15 @@ void FiringInlined(TCatapult& cat, TFiringSink& sink, const TRunSetup& run) {
   const TFiringEquations eq = FiringEquationsOf(cat);
   sink.Reset();
   InlinedRK4<1>(
-      run, [&eq](int32_t, const TRKState& s) { return eq.Accel(s.Pairs[0].Value); },
+      run, [&](int32_t, const TRKState& s) { return eq.Accel(s.Pairs[0].Value, cat); },
       [&sink](const TRKState& s) { return sink.Keep(s); });
 }
 
 void FiringOdeint(TCatapult& cat, TFiringSink& sink, const TRunSetup& run) {
-  const TFiringEquations eq = FiringEquationsOf(cat);
-  using State = std::array<long double, 2>;  // angle, angular velocity
   sink.Reset();
-  OdeintRK4(
-      run, State{run.Initial.Pairs[0].Value, run.Initial.Pairs[0].Rate},
-      [&eq](const State& s, State& d, long double) { d = {s[1], eq.Accel(s[0])}; },
-      [&sink](long double t, const State& s) { return sink.Store(t, s[0], s[1]); });
+  OdeintRK4<1>(
+      run, [&cat](int32_t, const TRKState& s) { return cat.FireAccel(s); },
+      [&sink](const TRKState& s) { return sink.Keep(s); });
 }
 
 // --- Benchmarks ---
@@ -184,14 +199,23 @@ void TimeFiring(benchmark::State& state) {
   CountSteps(state, run);
 }
 
+double Smallest(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
 void RegisterAll() {
-  const auto unit = benchmark::kMicrosecond;
-  benchmark::RegisterBenchmark("Flight/RungeKutta4", TimeFlight<FlightRungeKutta4>)->Unit(unit);
-  benchmark::RegisterBenchmark("Flight/Inlined", TimeFlight<FlightInlined>)->Unit(unit);
-  benchmark::RegisterBenchmark("Flight/Odeint", TimeFlight<FlightOdeint>)->Unit(unit);
-  benchmark::RegisterBenchmark("Firing/RungeKutta4", TimeFiring<FiringRungeKutta4>)->Unit(unit);
-  benchmark::RegisterBenchmark("Firing/Inlined", TimeFiring<FiringInlined>)->Unit(unit);
-  benchmark::RegisterBenchmark("Firing/Odeint", TimeFiring<FiringOdeint>)->Unit(unit);
+  const std::pair<const char*, void (*)(benchmark::State&)> all[] = {
+      {"Flight/RungeKutta4", TimeFlight<FlightRungeKutta4>},
+      {"Flight/Inlined", TimeFlight<FlightInlined>},
+      {"Flight/Odeint", TimeFlight<FlightOdeint>},
+      {"Firing/RungeKutta4", TimeFiring<FiringRungeKutta4>},
+      {"Firing/Inlined", TimeFiring<FiringInlined>},
+      {"Firing/Odeint", TimeFiring<FiringOdeint>},
+  };
+  for (const auto& [name, fn] : all)
+    benchmark::RegisterBenchmark(name, fn)
+        ->Unit(benchmark::kMicrosecond)
+        ->ComputeStatistics("min", Smallest);
 }
 
 // --- The floor computes what RungeKutta4 computes ---
@@ -238,18 +262,18 @@ bool SameFiring() {
 
 // --- Report ---
 
-// The console report, remembering each benchmark's best time per step for
-// the ratios at the end.
+// The console report, remembering each benchmark's best time per step, over
+// its repetitions, for the ratios at the end. Other programs and other
+// machines only ever slow a run down, so the best time is the truest.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const auto perStep = run.counters.find("per_step");
-      if (run.run_type != Run::RT_Iteration || run.error_occurred ||
-          perStep == run.counters.end())
-        continue;
+      const bool best = run.run_type == Run::RT_Iteration || run.aggregate_name == "min";
+      if (!best || run.error_occurred || perStep == run.counters.end()) continue;
       const double ns = perStep->second.value * 1e9;
-      const auto [slot, fresh] = bestNs_.try_emplace(run.benchmark_name(), ns);
+      const auto [slot, fresh] = bestNs_.try_emplace(run.run_name.function_name, ns);
       if (!fresh && ns < slot->second) slot->second = ns;
     }
     ConsoleReporter::ReportRuns(runs);
@@ -277,16 +301,34 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> bestNs_;
 };
 
+// Unless the command line says otherwise: five repetitions of each, in
+// random order, of which the console shows the summary.
+std::vector<char*> WithDefaultFlags(int argc, char** argv) {
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  static char summary[] = "--benchmark_display_aggregates_only=true";
+  std::vector<char*> args(argv, argv + argc);
+  const bool ownRepetitions = std::any_of(args.begin() + 1, args.end(), [](const char* a) {
+    return std::string(a).rfind("--benchmark_repetitions", 0) == 0;
+  });
+  if (!ownRepetitions) args.insert(args.begin() + 1, {repetitions, interleaving, summary});
+  args.push_back(nullptr);
+  return args;
+}
+
 }  // namespace
 }  // namespace velmora::bench
 
 int main(int argc, char** argv) {
   using namespace velmora::bench;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> args = WithDefaultFlags(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RegisterAll();
   std::printf("hand-inlined loops give RungeKutta4's states bit for bit: firing %s, flight %s\n",
               SameFiring() ? "yes" : "NO", SameFlight() ? "yes" : "NO");
+  std::fflush(stdout);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

@@ -38,14 +38,13 @@ class TScheme {
   TScheme(const TDerivTable& derivs, int32_t count) : derivs_(derivs), count_(count) {}
 
   void Step(TWork& w) const {
-    w.T1.Time = w.Y.Time + w.HalfStep;
-    w.T2.Time = w.T1.Time;
+    w.T1.Time = w.T2.Time = w.Y.Time + w.HalfStep;
     for (int32_t j = 0; j < count_; ++j) AfterStage1(w, j, derivs_[j](w.Y));
     for (int32_t j = 0; j < count_; ++j) AfterStage2(w, j, derivs_[j](w.T1));
-    w.T3.Time = w.Y.Time + w.H;
+    // The time is accumulated one step at a time, never recomputed from the
+    // step number. Stages 3 and 4 no longer look at Y.
+    w.T3.Time = w.Y.Time = w.Y.Time + w.H;
     for (int32_t j = 0; j < count_; ++j) AfterStage3(w, j, derivs_[j](w.T2));
-    // The time is accumulated one step at a time, never recomputed.
-    w.Y.Time = w.Y.Time + w.H;
     for (int32_t j = 0; j < count_; ++j) AfterStage4(w, j, derivs_[j](w.T3));
   }
 
