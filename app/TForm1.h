@@ -158,9 +158,10 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void ActivateUnits();
   void ActivateCatFile();
 
-  // The animations running, innermost last; each ends at its next pause
-  // once its entry is cleared (TForm1Throw.cpp).
-  std::vector<bool*> RunningAnimations;
+  // The animations running, innermost last (WindowAnimation.h). EndAnimation
+  // ends each one at the pause it is in, or at its next.
+  class TWindowAnimation;
+  std::vector<TWindowAnimation*> RunningAnimations;
 
   const QString ProgramDir;
   IPrompts& Prompts;

@@ -1,23 +1,81 @@
 // The window's part in a throw and in the diagram that follows every change
 // of the catapult.
-#include "TForm1.h"
-
 #include <QCloseEvent>
 
-void TForm1::ActivateDiagram() {}
+#include "DrawingPainter.h"
+#include "TForm1.h"
+#include "WindowAnimation.h"
 
-void TForm1::ParamChanged(QObject*) {}
+namespace {
 
-void TForm1::SetupEnter(QObject*) {}
+velmora::TIntRect ClientRect(const QWidget* image) { return {0, 0, image->width(), image->height()}; }
 
-void TForm1::FireBtnClick(QObject*) {}
+}  // namespace
 
-void TForm1::ResetBtnClick(QObject*) {}
+void TForm1::ActivateDiagram() {
+  Modified = false;
+  velmora::SizeTo100(Catapult.FireSamples);
+  Catapult.FireCount = 0;
+  RedrawSetup();
+}
 
-void TForm1::DrawCatapult(TCanvasImage*, const velmora::TIntRect&) {}
+void TForm1::ParamChanged(QObject*) {
+  EndAnimation();
+  Catapult.BuildModel(Inputs());
+  Catapult.FireCount = 0;
+  Catapult.FlightCount = 0;
+  DrawCatapult(Image2, ClientRect(Image2));
+  Modified = true;
+}
 
-void TForm1::RedrawSetup() {}
+void TForm1::SetupEnter(QObject*) {
+  // The page is first shown before the activation has sized the samples.
+  if (Catapult.FireSamples.empty()) return;
+  EndAnimation();
+  Catapult.FireCount = 0;
+  RedrawSetup();
+}
 
-void TForm1::EndAnimation() {}
+void TForm1::FireBtnClick(QObject*) {
+  EndAnimation();
+  PageControl1->setCurrentWidget(TabSheet2);
+  TWindowAnimation animation(*this);
+  Catapult.Fire(Inputs(), animation);
+}
 
-void TForm1::closeEvent(QCloseEvent* event) { QWidget::closeEvent(event); }
+void TForm1::ResetBtnClick(QObject*) {
+  EndAnimation();
+  // Image2 shows the beam where the throw left it, Image1 the cocked beam.
+  RedrawSetup();
+  Catapult.FireCount = 0;
+  const bool thrown = Catapult.FlightCount > 0;
+  Catapult.FlightCount = 0;
+  if (thrown) DrawCatapult(Image1, Catapult.AnimRect);
+}
+
+void TForm1::DrawCatapult(TCanvasImage* image, const velmora::TIntRect& rect) {
+  try {
+    velmora::DrawCatapult(Catapult, image->Canvas(), rect, image == Image2);
+  } catch (...) {
+    // What was drawn before the fault stays drawn, and is shown.
+    image->update();
+    throw;
+  }
+  image->update();
+}
+
+void TForm1::RedrawSetup() {
+  Catapult.BuildModel(Inputs());
+  DrawCatapult(Image2, ClientRect(Image2));
+}
+
+void TForm1::EndAnimation() {
+  for (TWindowAnimation* animation : RunningAnimations) animation->End();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // A throw being animated must not hold the window, nor the program's exit,
+  // in its pause.
+  EndAnimation();
+  QWidget::closeEvent(event);
+}

@@ -1,0 +1,95 @@
+#include "WindowAnimation.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+#include <algorithm>
+
+#include "DecimalSeparator.h"
+#include "DrawingPainter.h"
+
+namespace {
+
+// Marks a block that holds a pane line. An empty document looks the same
+// with no line and with one empty line; the summary's blank line can be the
+// first line of a cleared pane, and it must still count.
+constexpr int kPaneLine = 1;
+
+void AppendPaneLine(QPlainTextEdit* pane, const std::string& line) {
+  QTextDocument* document = pane->document();
+  const bool holdsLines = !document->isEmpty() || document->firstBlock().userState() == kPaneLine;
+  QTextCursor end(document);
+  end.movePosition(QTextCursor::End);
+  if (holdsLines) end.insertBlock();
+  end.insertText(QString::fromUtf8(line));
+  end.block().setUserState(kPaneLine);
+  // The newest line stays in view, as the listing grows.
+  pane->moveCursor(QTextCursor::End);
+}
+
+}  // namespace
+
+TForm1::TWindowAnimation::TWindowAnimation(TForm1& form) : Form(form) {
+  Form.RunningAnimations.push_back(this);
+}
+
+TForm1::TWindowAnimation::~TWindowAnimation() { std::erase(Form.RunningAnimations, this); }
+
+void TForm1::TWindowAnimation::End() {
+  Running = false;
+  // The command that ends the animation should not have to wait for the
+  // slider's time.
+  if (Pause) Pause->quit();
+}
+
+void TForm1::TWindowAnimation::AddFiringLine(const std::string& line) {
+  AppendPaneLine(Form.Memo1, line);
+}
+
+void TForm1::TWindowAnimation::AddFlightLine(const std::string& line) {
+  AppendPaneLine(Form.Memo2, line);
+}
+
+void TForm1::TWindowAnimation::AnimateResults() {
+  velmora::TAnimationSettings settings;
+  settings.ImageWidth = Form.Image1->width();
+  settings.ImageHeight = Form.Image1->height();
+  settings.LengthUnit = Form.LengthUnit.toStdString();
+  settings.Separator = DecimalSeparator();
+  velmora::AnimateResults(Form.Catapult, *this, settings);
+}
+
+void TForm1::TWindowAnimation::ClearPane(velmora::TPane pane) { Pane(pane)->clear(); }
+
+void TForm1::TWindowAnimation::AppendLine(velmora::TPane pane, const std::string& line) {
+  AppendPaneLine(Pane(pane), line);
+}
+
+void TForm1::TWindowAnimation::RepaintNow() { Form.repaint(); }
+
+void TForm1::TWindowAnimation::PaintDrawing(const velmora::TDrawing& drawing) {
+  velmora::PaintDrawing(Form.Image1->Canvas(), drawing);
+  Form.Image1->update();
+}
+
+bool TForm1::TWindowAnimation::AnimationDelay() {
+  QCoreApplication::processEvents();
+  if (!Running) return false;
+  // Read after the pending messages: a slider moved meanwhile sets this pause.
+  const int milliseconds = Form.TrackBar1->maximum() - Form.TrackBar1->value();
+  if (milliseconds > 0) {
+    // A wait that goes on handling the window's messages; End() cuts it short.
+    QEventLoop pause;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &pause, &QEventLoop::quit);
+    Pause = &pause;
+    pause.exec();
+    Pause = nullptr;
+  }
+  return Running;
+}
+
+QPlainTextEdit* TForm1::TWindowAnimation::Pane(velmora::TPane pane) const {
+  return pane == velmora::TPane::Firing ? Form.Memo1 : Form.Memo2;
+}
