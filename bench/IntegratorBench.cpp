@@ -106,18 +106,25 @@ void OdeintRK4(const TRunSetup& run, Accel accel, Keep keep) {
 
 // --- The three flight runs ---
 
+// As a throw starts its flight: no samples yet, and no fault left over from
+// earlier work for StoreFlightSample's check to find.
+void StartFlight(TCatapult& cat) {
+  cat.FlightCount = 0;
+  ClearFpFlags();
+}
+
 void FlightRungeKutta4(TCatapult& cat, const TRunSetup& run) {
   TDerivTable derivs{};
   derivs[0] = BindDeriv<&TCatapult::FlightAccelX>(&cat);
   derivs[1] = BindDeriv<&TCatapult::FlightAccelY>(&cat);
-  cat.FlightCount = 0;
+  StartFlight(cat);
   RungeKutta4(run.Initial, cat.RKResult, run.Equations, run.Start, run.Stop, run.Return,
               run.Calc, derivs, BindSample<&TCatapult::StoreFlightSample>(&cat));
 }
 
 void FlightInlined(TCatapult& cat, const TRunSetup& run) {
   const TFlightEquations eq = FlightEquationsOf(cat);
-  cat.FlightCount = 0;
+  StartFlight(cat);
   InlinedRK4<2>(
       run,
       [&eq](int32_t j, const TRKState& s) {
@@ -130,7 +137,7 @@ void FlightInlined(TCatapult& cat, const TRunSetup& run) {
 }
 
 void FlightOdeint(TCatapult& cat, const TRunSetup& run) {
-  cat.FlightCount = 0;
+  StartFlight(cat);
   OdeintRK4<2>(
       run,
       [&cat](int32_t j, const TRKState& s) {

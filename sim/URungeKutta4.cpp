@@ -12,9 +12,10 @@ long double NoAcceleration(void*, const TRKState&) { return 0; }
 // The states the call-backs are handed: the working state Y and one state
 // for each of stages 2 to 4. The step length and the rate increments summed
 // so far live beside them, where a call-back could reach them, so the
-// compiler reads them back from here after each call rather than spilling a
-// copy first: on this processor storing and loading an 80-bit value costs
-// more than the arithmetic, and the step is made of little else.
+// compiler reads them back from here after each call instead of spilling a
+// copy before it. No x87 register survives a call, and an 80-bit store or
+// load costs more than a multiplication: with call-backs in between, a step
+// is mostly stores and loads, so it is built to need as few as it can.
 struct TWork {
   TRKState Y;
   TRKState T1, T2, T3;
