@@ -1,0 +1,371 @@
+// Catapult files through the window: loading and saving from the buttons,
+// the question before unsaved changes are replaced, failed writes, and the
+// file the next start loads again.
+#include <QTest>
+#include <optional>
+
+#include "DefaultLocale.h"
+#include "FilesWindow.h"
+
+namespace {
+
+using velmora::TEntry;
+
+const QString kSaveFirst = QStringLiteral("Save current catapult first?");
+
+class FilesCatapultTest : public FilesWindow {
+ protected:
+  void Load(const QString& path) {
+    Prompts.PlanOpenFile(path);
+    Form->LoadBtn->click();
+  }
+
+  void Save(const QString& path) {
+    Prompts.PlanSaveFile(path);
+    Form->SaveBtn->click();
+  }
+
+  QString Shown(TEntry entry) const { return Form->EntryField(entry)->text(); }
+
+  // A path no one can write to, not even the superuser: its folder is a file.
+  QString Unwritable() {
+    WriteFile(PathOf(QStringLiteral("plain")), "not a folder");
+    return PathOf(QStringLiteral("plain/lost.cat"));
+  }
+
+  static QString Caption(const QString& path) { return QStringLiteral("Current Catapult - ") + path; }
+};
+
+TEST_F(FilesCatapultTest, AFileOfOnlyTheUnitSystemLoadsTheDefaultsInThatSystem) {
+  Start();
+  const QString path = PathOf(QStringLiteral("english.cat"));
+  WriteFile(path, "[General]\r\nUnitstype=2\r\n");
+  Load(path);
+
+  ASSERT_EQ(Prompts.Shown().size(), 1u) << "only the open dialog";
+  const TFileDialogSettings& dialog = Prompts.Shown()[0].dialog;
+  EXPECT_EQ(dialog.Title, QStringLiteral("Select a Catapult file to load"));
+  EXPECT_EQ(dialog.InitialDir, ProgramDir());
+
+  EXPECT_EQ(Form->UnitsItemIndex(), 2);
+  EXPECT_EQ(Form->UnitsIndex, 2);
+  EXPECT_EQ(Form->Label2->text(), QStringLiteral("Applied force (lb force)"));
+  EXPECT_EQ(Form->Label21->text(), QStringLiteral("Mass of projectile (lb)"));
+  EXPECT_EQ(Form->Label9->text(), QStringLiteral("Length of beam (ft)"));
+  const std::pair<TEntry, const char*> expected[] = {
+      {TEntry::Edit3, "9.8"}, {TEntry::Edit14, "0"}, {TEntry::Edit1, "0"},  {TEntry::Edit6, "45"},
+      {TEntry::Edit16, "1"},  {TEntry::Edit10, "1"}, {TEntry::Edit11, "1"}, {TEntry::Edit13, "25"},
+      {TEntry::Edit7, "1"},   {TEntry::Edit9, "3"},  {TEntry::Edit8, "2"},  {TEntry::Edit12, "0"},
+      {TEntry::Edit4, "2"},
+      // The spring drive holds no force of its own, so the field keeps its value.
+      {TEntry::Edit2, "100"},
+  };
+  for (const auto& [entry, text] : expected)
+    EXPECT_EQ(Shown(entry), QString::fromLatin1(text)) << "entry " << static_cast<int>(entry);
+  EXPECT_TRUE(Form->SpringrBtn->isChecked());
+  const QSpinBox* spins[] = {Form->Maxsecs,    Form->Maxsecs2,  Form->ReturnSPS,
+                             Form->ReturnSPS2, Form->CalcSPRet, Form->CalcSPRet2};
+  const int values[] = {1, 10, 20, 20, 10, 10};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(spins[i]->value(), values[i]) << spins[i]->objectName().toStdString();
+
+  EXPECT_EQ(Form->CatFileName, path);
+  EXPECT_EQ(Form->CatNameLbl->text(), Caption(path));
+  EXPECT_EQ(Remembered(), path);
+  EXPECT_FALSE(Form->Modified);
+  // The model was built from what was loaded.
+  EXPECT_EQ(Form->Catapult.BeamLength, 3);
+}
+
+TEST_F(FilesCatapultTest, ARotationalFileAfterASpringOneLeavesTheSpringsEnd) {
+  Start();
+  const QString spring = PathOf(QStringLiteral("spring.cat"));
+  const QString rotational = PathOf(QStringLiteral("rotational.cat"));
+  WriteFile(spring, "[Geometry]\nFixed Spring End=1\nSpring Fixed X=3\nSpring Fixed Y=4\n");
+  WriteFile(rotational, "[Geometry]\nFixed Spring End=0\nFixed Angle Force=50\n");
+  Load(spring);
+  Load(rotational);
+  EXPECT_TRUE(Form->RotateRBtn->isChecked());
+  EXPECT_FALSE(Form->SpringrBtn->isChecked());
+  EXPECT_EQ(Shown(TEntry::Edit2), QStringLiteral("50"));
+  EXPECT_EQ(Shown(TEntry::Edit10), QStringLiteral("3"));
+  EXPECT_EQ(Shown(TEntry::Edit11), QStringLiteral("4"));
+  EXPECT_FALSE(Form->Catapult.SpringDrive);
+  EXPECT_FALSE(Form->Modified);
+}
+
+TEST_F(FilesCatapultTest, SavingARotationalCatapultOverASpringFileKeepsTheSpringsEnd) {
+  Start();
+  const QString path = PathOf(QStringLiteral("drive.cat"));
+  WriteFile(path, "[Geometry]\nFixed Spring End=1\nSpring Fixed X=3\nSpring Fixed Y=4\n");
+  Form->RotateRBtn->setChecked(true);
+  Form->Edit2->SetValue(75);
+  Save(path);
+
+  ASSERT_EQ(Prompts.Shown().size(), 1u);
+  const TFileDialogSettings& dialog = Prompts.Shown()[0].dialog;
+  EXPECT_EQ(dialog.Title, QStringLiteral("Save a Catapult"));
+  EXPECT_EQ(dialog.InitialDir, ProgramDir());
+  EXPECT_TRUE(dialog.OverwritePrompt);
+
+  EXPECT_EQ(FileValue(path, "Geometry", "Fixed Spring End"), "0");
+  EXPECT_EQ(FileValue(path, "Geometry", "Fixed Angle Force"), "75");
+  EXPECT_EQ(FileValue(path, "Geometry", "Spring Fixed X"), "3");
+  EXPECT_EQ(FileValue(path, "Geometry", "Spring Fixed Y"), "4");
+  EXPECT_EQ(FileValue(path, "Geometry", "Beam Length"), "2.5");
+  EXPECT_EQ(FileValue(path, "General", "Unitstype"), "0");
+  EXPECT_EQ(Form->CatFileName, path);
+  EXPECT_EQ(Form->CatNameLbl->text(), Caption(path));
+  EXPECT_EQ(Remembered(), path);
+  EXPECT_FALSE(Form->Modified);
+}
+
+TEST_F(FilesCatapultTest, AFileInTheSelectedUnitSystemLeavesTheCaptionsAlone) {
+  Start();
+  const QString path = PathOf(QStringLiteral("metric.cat"));
+  WriteFile(path, "[General]\nUnitstype=0\n[Geometry]\nBeam Length=4\n");
+  Load(path);
+  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("4"));
+  // The layout's caption, which only a units click would rewrite.
+  EXPECT_EQ(Form->Label2->text(), QStringLiteral("Applied force (N)"));
+}
+
+TEST_F(FilesCatapultTest, SpinValuesOutOfRangeComeToTheNearerBound) {
+  Start();
+  const QString path = PathOf(QStringLiteral("spins.cat"));
+  WriteFile(path,
+            "[Simulator]\nFire Max Secs=5000\nFlight Max Secs=0\nFire Return rate=5000\n"
+            "Flight Return rate=-3\nFire Calc per return=5000\nFlight Calc per return=7\n");
+  Load(path);
+  EXPECT_EQ(Form->Maxsecs->value(), 100);
+  EXPECT_EQ(Form->Maxsecs2->value(), 1);
+  EXPECT_EQ(Form->ReturnSPS->value(), 1000);
+  EXPECT_EQ(Form->ReturnSPS2->value(), 1);
+  EXPECT_EQ(Form->CalcSPRet->value(), 100);
+  EXPECT_EQ(Form->CalcSPRet2->value(), 7);
+}
+
+TEST_F(FilesCatapultTest, ChangesToTheBeamMassOrASpinAreLostWithoutAQuestion) {
+  Start();
+  const QString path = PathOf(QStringLiteral("plain.cat"));
+  WriteFile(path, "[Geometry]\nBeam Mass=0.5\n");
+  Form->Edit12->SetValue(3);
+  Form->Maxsecs->setValue(7);
+  EXPECT_FALSE(Form->Modified);
+  Load(path);
+  EXPECT_EQ(Prompts.Texts(Kind::YesNoCancel), QStringList{});
+  EXPECT_EQ(Shown(TEntry::Edit12), QStringLiteral("0.5"));
+  EXPECT_EQ(Form->Maxsecs->value(), 1);
+}
+
+// What the question before a load does with the unsaved catapult.
+struct SaveFirstCase {
+  const char* name;
+  bool hasCurrentFile;
+  TAnswer answer;
+  const char* saveAs;   // the name chosen when a save dialog comes; nullptr cancels it
+  bool loads;
+  const char* savedTo;  // the file that now holds the unsaved beam length; "" for none
+};
+
+const SaveFirstCase kSaveFirstCases[] = {
+    {"Cancel", true, TAnswer::Cancel, nullptr, false, ""},
+    {"No", true, TAnswer::No, nullptr, true, ""},
+    {"Yes", true, TAnswer::Yes, nullptr, true, "current.cat"},
+    {"Yes, no file, named", false, TAnswer::Yes, "named.cat", true, "named.cat"},
+    {"Yes, no file, cancelled", false, TAnswer::Yes, nullptr, false, ""},
+};
+
+TEST_F(FilesCatapultTest, TheQuestionBeforeALoad) {
+  for (const SaveFirstCase& c : kSaveFirstCases) {
+    SCOPED_TRACE(c.name);
+    const QString current = PathOf(QStringLiteral("current.cat"));
+    const QString next = PathOf(QStringLiteral("next.cat"));
+    const QString named = PathOf(QStringLiteral("named.cat"));
+    WriteFile(current, "[Geometry]\nBeam Length=2.5\n");
+    WriteFile(next, "[Geometry]\nBeam Length=6\n");
+    QFile::remove(named);
+    QFile::remove(PathOf(QStringLiteral("Velmora.ini")));
+    Start();
+    if (c.hasCurrentFile) Load(current);
+    const QString before = Form->CatFileName;
+    Form->Edit9->SetValue(4);
+    ASSERT_TRUE(Form->Modified);
+    Prompts.Clear();
+
+    Prompts.PlanOpenFile(next);
+    Prompts.PlanYesNoCancel(c.answer);
+    if (c.answer == TAnswer::Yes && !c.hasCurrentFile) {
+      Prompts.PlanSaveFile(c.saveAs ? std::optional<QString>(PathOf(QString::fromLatin1(c.saveAs)))
+                                    : std::nullopt);
+    }
+    Form->LoadBtn->click();
+
+    EXPECT_EQ(Prompts.Texts(Kind::YesNoCancel), QStringList{kSaveFirst});
+    EXPECT_EQ(Shown(TEntry::Edit9), c.loads ? QStringLiteral("6") : QStringLiteral("4"));
+    EXPECT_EQ(Form->CatFileName, c.loads ? next : before);
+    EXPECT_EQ(Form->Modified, !c.loads);
+    EXPECT_EQ(FileValue(current, "Geometry", "Beam Length"),
+              std::string(c.savedTo) == "current.cat" ? "4" : "2.5");
+    EXPECT_EQ(FileValue(named, "Geometry", "Beam Length"),
+              std::string(c.savedTo) == "named.cat" ? "4" : "missing");
+  }
+}
+
+TEST_F(FilesCatapultTest, AFileThatCannotBeWrittenChangesNothingButTheCurrentName) {
+  Start();
+  const QString old = PathOf(QStringLiteral("old.cat"));
+  Save(old);
+  const QByteArray oldText = ReadFile(old);
+  const QByteArray settings = ReadFile(PathOf(QStringLiteral("Velmora.ini")));
+  Form->Edit9->SetValue(4);
+  Prompts.Clear();
+
+  const QString lost = Unwritable();
+  Save(lost);
+  EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Unable to write to ") + lost + '.'});
+  EXPECT_TRUE(Form->Modified);
+  EXPECT_EQ(Form->CatNameLbl->text(), Caption(old));
+  EXPECT_EQ(ReadFile(PathOf(QStringLiteral("Velmora.ini"))), settings);
+  EXPECT_EQ(ReadFile(old), oldText);
+  EXPECT_FALSE(QFile::exists(lost));
+  // The chosen name is taken before the file is written.
+  EXPECT_EQ(Form->CatFileName, lost);
+
+  // So the save a load asks for goes there too, fails, and the load does
+  // not take place.
+  const QString next = PathOf(QStringLiteral("next.cat"));
+  WriteFile(next, "[Geometry]\nBeam Length=6\n");
+  Prompts.Clear();
+  Prompts.PlanOpenFile(next);
+  Prompts.PlanYesNoCancel(TAnswer::Yes);
+  Form->LoadBtn->click();
+  EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Unable to write to ") + lost + '.'});
+  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("4"));
+  EXPECT_EQ(Form->CatFileName, lost);
+  EXPECT_EQ(Remembered(), old);
+}
+
+TEST_F(FilesCatapultTest, AValueNoFileCanHoldLeavesTheOldFileAsItWas) {
+  Start();
+  const QString path = PathOf(QStringLiteral("kept.cat"));
+  Save(path);
+  const QByteArray oldText = ReadFile(path);
+  Form->Modified = true;
+  // Beyond a double's range; the beam mass alone raises no rebuild.
+  Form->Edit12->setText(QStringLiteral("1E400"));
+  Save(path);
+  EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Floating point overflow.")});
+  EXPECT_EQ(ReadFile(path), oldText);
+  EXPECT_TRUE(Form->Modified);
+}
+
+TEST_F(FilesCatapultTest, ASettingsFileThatCannotBeWrittenEndsTheLoadBeforeItClearsModified) {
+  Start();
+  const QString path = PathOf(QStringLiteral("some.cat"));
+  WriteFile(path, "[Geometry]\nBeam Length=6\n");
+  Form->IniFileName = Unwritable();
+  Form->Edit9->SetValue(4);
+  Prompts.PlanOpenFile(path);
+  Prompts.PlanYesNoCancel(TAnswer::No);
+  Form->LoadBtn->click();
+  EXPECT_EQ(Prompts.Texts(Kind::Error),
+            QStringList{QStringLiteral("Unable to write to ") + Form->IniFileName + '.'});
+  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("6"));
+  EXPECT_TRUE(Form->Modified);
+}
+
+TEST_F(FilesCatapultTest, ALoadThatPassesThroughAFaultingStateEndsInTheFilesCatapult) {
+  Start();
+  // The spring's end arrives first and sits on the old force point (-1, 0)
+  // until the new force distance follows: 0 / 0 in between.
+  const QString path = PathOf(QStringLiteral("passing.cat"));
+  WriteFile(path,
+            "[Geometry]\nFixed Spring End=1\nSpring Fixed X=-1\nSpring Fixed Y=0\n"
+            "Beam Force Dist.=1\nProjectile Mass=3\n");
+  Load(path);
+  EXPECT_TRUE(Prompts.Texts(Kind::Error).isEmpty());
+  EXPECT_EQ(Shown(TEntry::Edit7), QStringLiteral("1"));
+  EXPECT_EQ(Shown(TEntry::Edit4), QStringLiteral("3"));
+  EXPECT_EQ(Form->Catapult.ForceDist, 1);
+  EXPECT_EQ(Form->Catapult.SpringFixedX, -1);
+  EXPECT_EQ(Form->Catapult.ProjectileMass, 3);
+  EXPECT_EQ(Remembered(), path);
+  EXPECT_FALSE(Form->Modified);
+}
+
+TEST_F(FilesCatapultTest, AFaultOfTheLoadedCatapultShowsOnceAfterEveryValueArrived) {
+  Start();
+  const QString path = PathOf(QStringLiteral("nobeam.cat"));
+  WriteFile(path, "[Geometry]\nBeam Length=0\nProjectile Mass=3\n[Simulator]\nFire Max Secs=9\n");
+  Load(path);
+  EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Floating point division by zero.")});
+  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("0"));
+  EXPECT_EQ(Shown(TEntry::Edit4), QStringLiteral("3"));
+  EXPECT_EQ(Form->Maxsecs->value(), 9);
+  EXPECT_EQ(Form->CatFileName, path);
+}
+
+TEST_F(FilesCatapultTest, TheNextStartLoadsTheFileSavedLast) {
+  Start();
+  Form->Edit9->SetValue(4);
+  Form->RotateRBtn->setChecked(true);
+  Form->Edit12->SetValue(1.25L);
+  Form->Maxsecs->setValue(7);
+  Form->ReturnSPS2->setValue(30);
+  Prompts.PlanYesNo(false);
+  QTest::mouseClick(Form->UnitsItem3, Qt::LeftButton);
+  const QString path = PathOf(QStringLiteral("mine.cat"));
+  Save(path);
+  Prompts.Clear();
+
+  Start();
+  EXPECT_TRUE(Prompts.Shown().empty());
+  EXPECT_EQ(Form->CatFileName, path);
+  EXPECT_EQ(Form->CatNameLbl->text(), Caption(path));
+  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("4"));
+  EXPECT_EQ(Shown(TEntry::Edit12), QStringLiteral("1.25"));
+  EXPECT_TRUE(Form->RotateRBtn->isChecked());
+  EXPECT_EQ(Form->Maxsecs->value(), 7);
+  EXPECT_EQ(Form->ReturnSPS2->value(), 30);
+  EXPECT_EQ(Form->UnitsIndex, 3);
+  EXPECT_EQ(Form->Label9->text(), QStringLiteral("Length of beam (inch)"));
+  EXPECT_FALSE(Form->Modified);
+
+  // Once the file is gone, the start shows the layout's catapult.
+  QFile::remove(path);
+  Start();
+  EXPECT_TRUE(Form->CatFileName.isEmpty());
+  EXPECT_EQ(Form->CatNameLbl->text(), QStringLiteral("Current Catapult - "));
+  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("2.5"));
+  EXPECT_EQ(Form->UnitsIndex, 0);
+}
+
+TEST_F(FilesCatapultTest, TheFirstStartLoadsTheSampleBesideTheProgram) {
+  const QString sample = PathOf(QStringLiteral("Sample.cat"));
+  WriteFile(sample, "[General]\nGravity=9.81\n[Geometry]\nBeam Length=2.75\n");
+  Start();
+  EXPECT_TRUE(Prompts.Shown().empty());
+  EXPECT_EQ(Form->IniFileName, PathOf(QStringLiteral("Velmora.ini")));
+  EXPECT_EQ(Form->ExeDir, ProgramDir());
+  EXPECT_EQ(Form->CatFileName, sample);
+  EXPECT_EQ(Shown(TEntry::Edit3), QStringLiteral("9.81"));
+  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("2.75"));
+  EXPECT_EQ(Remembered(), sample);
+  EXPECT_FALSE(Form->Modified);
+}
+
+TEST_F(FilesCatapultTest, NumbersGoToAndFromFilesWithTheLocalesSeparator) {
+  DefaultLocale comma(CommaLocale());
+  Start();
+  const QString saved = PathOf(QStringLiteral("comma.cat"));
+  Save(saved);
+  EXPECT_EQ(FileValue(saved, "General", "Gravity"), "9,806");
+  const QString loaded = PathOf(QStringLiteral("other.cat"));
+  WriteFile(loaded, "[Geometry]\nBeam Length=3,25\nBeam Mass=0.5\n");
+  Load(loaded);
+  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("3,25"));
+  // Written under another separator: the key's default.
+  EXPECT_EQ(Shown(TEntry::Edit12), QStringLiteral("0"));
+}
+
+}  // namespace
