@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <string_view>
+#include <utility>
 
 #include "CatapultFile.h"
 #include "DecimalSeparator.h"
