@@ -42,7 +42,10 @@ long double TFloatEdit::Value() const {
 
 void TFloatEdit::SetValue(long double value) {
   const QString written = QString::fromStdString(velmora::FormatFloat(value, DecimalSeparator()));
-  if (written != text()) setText(written);
+  if (written == text()) return;
+  setText(written);
+  // A long number shows its leading digits, not the end of its text.
+  setCursorPosition(0);
 }
 
 void TFloatEdit::keyPressEvent(QKeyEvent* event) {

@@ -111,6 +111,7 @@ TEST_F(FloatEditTest, CreationTakesThePlaceOfTheDesignedField) {
   // The change event is handed over last, and from then on every change of
   // the text raises it.
   QSignalSpy changed(field, &TFloatEdit::Changed);
+  QTest::keyClick(field, Qt::Key_End);
   QTest::keyClick(field, '5');
   EXPECT_EQ(field->text(), QStringLiteral("05"));
   EXPECT_EQ(changed.count(), 1);
@@ -200,6 +201,13 @@ TEST_F(FloatEditTest, WritingRaisesTheChangeEventOnlyWhenTheTextChanges) {
   field->SetValue(3);
   EXPECT_EQ(field->text(), QStringLiteral("3"));
   EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(FloatEditTest, AWrittenValueShowsItsLeadingDigits) {
+  TFloatEdit* field = Create(QStringLiteral("9.806"));
+  field->SetValue(9.806L / 3.2808L);
+  EXPECT_EQ(field->text(), QStringLiteral("2.98890514508656"));
+  EXPECT_EQ(field->cursorPosition(), 0);
 }
 
 struct KeyCase {
