@@ -26,12 +26,13 @@ class DuringAnimationTest : public ThrowWindowTest {
   TFrame FireWithCommandAt(QPlainTextEdit* pane, int lines, const std::function<void()>& command) {
     TFrame frame;
     bool ran = false;
-    WhenPaneHolds(Form, pane, lines, 0, [&] {
+    const QMetaObject::Connection trigger = WhenPaneHolds(Form, pane, lines, 0, [&] {
       frame = Shown();
       ran = true;
       command();
     });
     Form.FireBtn->click();
+    QObject::disconnect(trigger);
     EXPECT_TRUE(ran) << "the command never came";
     return frame;
   }

@@ -4,8 +4,6 @@
 
 namespace {
 
-using Kind = ScriptedPrompts::Kind;
-
 using ThrowTest = ThrowWindowTest;
 
 const QString kEmptyInterval = QStringLiteral("The lower limit must be different from the upper limit.");

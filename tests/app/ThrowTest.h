@@ -68,15 +68,17 @@ inline velmora::TIntRect Image2Rect(const TForm1& form) {
 }
 
 // Runs command once the pane has come to hold lines lines, after delay
-// milliseconds: 0 puts it into the pause that follows the frame.
-inline void WhenPaneHolds(TForm1& form, QPlainTextEdit* pane, int lines, int delay,
-                          std::function<void()> command) {
+// milliseconds: 0 puts it into the pause that follows the frame. The
+// connection is undone when it has served.
+inline QMetaObject::Connection WhenPaneHolds(TForm1& form, QPlainTextEdit* pane, int lines,
+                                             int delay, std::function<void()> command) {
   auto connection = std::make_shared<QMetaObject::Connection>();
   *connection = QObject::connect(pane, &QPlainTextEdit::textChanged, &form, [=, &form] {
     if (PaneLines(pane).size() != lines) return;
     QObject::disconnect(*connection);
     QTimer::singleShot(delay, &form, command);
   });
+  return *connection;
 }
 
 class ThrowWindowTest : public ::testing::Test {
