@@ -161,8 +161,8 @@ TEST_F(FireSample, OverflowInTheSampleStoresNothing) {
 }
 
 TEST_F(FireSample, InterpolationFromTheSameAngleDividesByZero) {
-  // A cocked beam beyond the stopper: the cocked beam in element 0 and the first state share the
-  // initial angle.
+  // A cocked beam beyond the stopper: element 0 and the first state share
+  // the initial angle.
   c.FinalAngle = -0.5L;
   EXPECT_EQ(MathErrorOf([&] { c.RecordFireSample(State(0, c.InitialAngle, 0)); }), kDivByZero);
   EXPECT_EQ(c.FireCount, 0);
