@@ -23,11 +23,13 @@ void CheckValues(std::initializer_list<long double*> values) {
 
 std::string Fixed(long double value, int width, int decimals, char separator) {
   if (!std::isfinite(value)) throw EMathError(EMathError::Kind::InvalidOperation);
-  if (value == 0) value = 0;  // no "-0.00" for a zero that came out negative
   char buffer[5000];  // room for the widest 80-bit value in fixed notation
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   std::string text(buffer, result.ptr);
+  // A value that rounds to zero is printed as a zero, without a sign.
+  if (text.front() == '-' && text.find_first_of("123456789") == std::string::npos)
+    text.erase(0, 1);
   if (const size_t point = text.find('.'); point != std::string::npos) text[point] = separator;
   if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
   return text;

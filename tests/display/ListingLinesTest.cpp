@@ -36,6 +36,17 @@ TFlightSample FlightSample(long double time, long double x, long double y) {
   return s;
 }
 
+// Every value small and negative: each rounds to zero at its precision.
+TFireSample ZeroSample(long double small) {
+  TFireSample s;
+  s.Time = small;
+  s.Angle = s.AngVel = s.AngVelChange = small / 180;
+  s.ProjX = s.ProjY = s.ProjXRate = s.ProjYRate = small;
+  s.ForcePtX = s.ForcePtY = s.SpringLength = small;
+  s.SpringAngle = s.ForceAngle = small / 180;
+  return s;
+}
+
 struct LineCase {
   const char* what;
   std::string line;
@@ -75,9 +86,18 @@ TEST(ListingLines, Formats) {
        " 0.12,             (  1.50,  0.25)                  (  0.00,  0.25)"},
       {"flight, comma", FlightLine(FlightSample(12.3L, -3.2L, 4.75L), 1.5L, ','),
        "12,30,             ( -3,20,  4,75)                  ( -4,70,  4,75)"},
-      // A zero is written without its sign; a small negative keeps it.
+      // Whatever rounds to zero is written without a sign, exact or not.
       {"flight, zeros", FlightLine(FlightSample(0, -0.0L, -0.001L), 0, '.'),
-       " 0.00,             (  0.00, -0.00)                  (  0.00, -0.00)"},
+       " 0.00,             (  0.00,  0.00)                  (  0.00,  0.00)"},
+      {"flight, zeros, comma", FlightLine(FlightSample(-0.004L, -0.0049L, -0.0051L), 0, ','),
+       " 0,00,             (  0,00, -0,01)                  (  0,00, -0,01)"},
+      {"firing, zeros", FiringLine(ZeroSample(-0.0004L), '.'),
+       "0.000            0.000          0.000          0.000             ( 0.000, 0.000)   "
+       "( 0.000, 0.000) "},
+      {"spring, zeros", SpringLine(ZeroSample(-0.004L), ','),
+       "   Spring -  (X,Y) (  0,00,  0,00), Length   0,00,  Angle   0,00, Force-Angle   0,00"},
+      {"summary, zeros", SummaryLine(ZeroSample(-0.0004L), 0.1L, "m", '.'),
+       "Projectile fired at 90.0 degrees with velocity of    0.0 m/sec"},
   };
   for (const LineCase& c : cases) EXPECT_EQ(c.line, c.expected) << c.what;
 }
