@@ -53,25 +53,27 @@ void SetMovingPoints(TCatapult& c, long double theta) {
   c.ForcePt = {cosT * FD, sinT * (-FD)};
 }
 
+// Each candidate is checked before it is taken, and taken into DrawScale at
+// once when it is the smaller: a candidate that faults leaves the least of
+// those before it, as the drawing found it.
+void TakeCandidate(TCatapult& c, long double candidate, bool first) {
+  FpBarrier(candidate);
+  CheckFpFlags();
+  if (first || candidate < c.DrawScale) c.DrawScale = candidate;
+}
+
 // The largest scale at which the beam, the projectile arm, the projectile's
 // highest point and the spring's fixed end all fit.
-long double FitScale(const TCatapult& c, int32_t width, int32_t height) {
+void FitScale(TCatapult& c, int32_t width, int32_t height) {
   const long double W = width;
   const long double H = height;
-  long double scale = W * 0.75L / c.BeamLength;
-  long double candidate = W * 0.375L / c.ProjectileDist;
-  if (candidate < scale) scale = candidate;
-  candidate = H / (std::sin(c.FinalAngle) * c.ProjectileDist - c.FrameLeftPt.Y);
-  if (candidate < scale) scale = candidate;
+  TakeCandidate(c, W * 0.75L / c.BeamLength, true);
+  TakeCandidate(c, W * 0.375L / c.ProjectileDist, false);
+  TakeCandidate(c, H / (std::sin(c.FinalAngle) * c.ProjectileDist - c.FrameLeftPt.Y), false);
   // A fixed end at or below the ground takes no height of its own.
-  if (c.FrameLeftPt.Y < c.SpringFixedPt.Y) {
-    candidate = H / (c.SpringFixedPt.Y - c.FrameLeftPt.Y);
-    if (candidate < scale) scale = candidate;
-  }
-  FpBarrier(scale);
-  CheckFpFlags();
-  if (scale < 0.1L) scale = 0.1L;
-  return scale;
+  if (c.FrameLeftPt.Y < c.SpringFixedPt.Y)
+    TakeCandidate(c, H / (c.SpringFixedPt.Y - c.FrameLeftPt.Y), false);
+  if (c.DrawScale < 0.1L) c.DrawScale = 0.1L;
 }
 
 void SetPenWidths(TCatapult& c, int32_t width) {
@@ -201,7 +203,7 @@ void DrawCatapult(TCatapult& catapult, const TDiagramTarget& target, TDrawing& d
   const TIntRect& rect = target.Rect;
   const int32_t width = PixelSum(int64_t{rect.Right} - rect.Left);
   const int32_t height = PixelSum(int64_t{rect.Bottom} - rect.Top);
-  catapult.DrawScale = FitScale(catapult, width, height);
+  FitScale(catapult, width, height);
   SetPenWidths(catapult, width);
 
   drawing.Brush = clWindow;

@@ -25,7 +25,8 @@ struct TDiagramTarget {
 //
 // A floating-point fault raises EMathError; drawing then holds what was drawn
 // before it, as a canvas would. A zero divisor in the scale comes before the
-// clearing, so nothing at all is drawn then.
+// clearing, so nothing at all is drawn then; DrawScale keeps the candidates
+// taken before it.
 //
 // Precondition: FireSamples has an element at FireCount.
 void DrawCatapult(TCatapult& catapult, const TDiagramTarget& target, TDrawing& drawing);

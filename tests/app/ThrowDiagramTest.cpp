@@ -79,10 +79,13 @@ TEST_F(DiagramTest, AFaultEndsTheChangeAndLeavesTheOldPicture) {
   struct FaultCase {
     const char* name;
     TFloatEdit* TForm1::*field;
+    long double scaleTaken;  // 0: the scale of the start-up diagram stays
   };
   const FaultCase cases[] = {
-      {"beam length 0: the model build divides by it", &TForm1::Edit9},
-      {"projectile distance 0: the diagram's scale divides by it", &TForm1::Edit8},
+      {"beam length 0: the model build divides by it", &TForm1::Edit9, 0},
+      // The beam's candidate is taken before the projectile arm's faults.
+      {"projectile distance 0: the diagram's scale divides by it", &TForm1::Edit8,
+       513 * 0.75L / 2.5L},
   };
   for (const FaultCase& k : cases) {
     SCOPED_TRACE(k.name);
@@ -97,7 +100,7 @@ TEST_F(DiagramTest, AFaultEndsTheChangeAndLeavesTheOldPicture) {
               QStringList{QStringLiteral("Floating point division by zero.")});
     EXPECT_FALSE(form.Modified);
     EXPECT_EQ(form.Image2->Canvas(), before);
-    EXPECT_EQ(form.Catapult.DrawScale, scale);
+    EXPECT_EQ(form.Catapult.DrawScale, k.scaleTaken == 0 ? scale : k.scaleTaken);
 
     // Fire! meets the same fault; its page switch stays done.
     prompts.Clear();
@@ -107,6 +110,23 @@ TEST_F(DiagramTest, AFaultEndsTheChangeAndLeavesTheOldPicture) {
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet2);
     EXPECT_TRUE(PaneLines(form.Memo1).isEmpty());
   }
+}
+
+// The Setup page's scale faults at its second candidate and keeps the first,
+// a negative one; the throw's fit then finds no flight sample above the
+// picture's bottom and fails before anything is listed.
+TEST_F(DiagramTest, AThrowFitsFromTheScaleTheFaultingDiagramLeft) {
+  Start();
+  Form.Edit9->SetValue(-1.77L);
+  Form.Edit8->SetValue(0);
+  Form.Edit12->SetValue(1);
+  EXPECT_EQ(Form.Catapult.DrawScale, 513 * 0.75L / -1.77L);
+  Prompts.Clear();
+  Form.FireBtn->click();
+  EXPECT_EQ(Prompts.Texts(Kind::Error),
+            QStringList{QStringLiteral("Floating point division by zero.")});
+  EXPECT_TRUE(PaneLines(Form.Memo1).isEmpty());
+  EXPECT_TRUE(PaneLines(Form.Memo2).isEmpty());
 }
 
 }  // namespace

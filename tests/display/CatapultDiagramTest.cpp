@@ -205,6 +205,7 @@ TEST(CatapultDiagram, SpringOfNoLengthLeavesOnlyThePost) {
 
 struct ZeroDivisorCase {
   long double projectileDist, finalAngle, pivotHeight;
+  long double scaleTaken;  // the least candidate before the one that divides by zero
 };
 
 class CatapultDiagramZeroDivisor : public testing::TestWithParam<ZeroDivisorCase> {};
@@ -227,15 +228,27 @@ TEST_P(CatapultDiagramZeroDivisor, RaisesBeforeClearing) {
     EXPECT_EQ(e.kind(), EMathError::Kind::DivisionByZero);
   }
   EXPECT_TRUE(d.Shapes.empty());
-  EXPECT_EQ(c.DrawScale, 5);
+  EXPECT_EQ(c.DrawScale, p.scaleTaken);
   EXPECT_EQ(c.BeamPenWidth, 7);
   EXPECT_EQ(c.DiagramRect, kImage2.Rect);  // set before the scale
 }
 
 INSTANTIATE_TEST_SUITE_P(Candidates, CatapultDiagramZeroDivisor,
-                         testing::Values(ZeroDivisorCase{0, 50.0L / 180 * kPi, 1},
+                         testing::Values(ZeroDivisorCase{0, 50.0L / 180 * kPi, 1,
+                                                         513 * 0.75L / 2.5L},
                                          // Flat stopper on a pivot at ground level.
-                                         ZeroDivisorCase{2, 0, 0}));
+                                         ZeroDivisorCase{2, 0, 0, 513 * 0.375L / 2}));
+
+// A negative first candidate stays as it was taken when the second faults;
+// the floor of 0.1 comes only after all of them.
+TEST(CatapultDiagram, ANegativeCandidateTakenBeforeAFaultStays) {
+  TCatapult c = DefaultCatapult();
+  c.BeamLength = -1.77L;
+  c.ProjectileDist = 0;
+  TDrawing d;
+  EXPECT_THROW(DrawCatapult(c, kImage2, d), EMathError);
+  EXPECT_EQ(c.DrawScale, 513 * 0.75L / -1.77L);
+}
 
 // A fixed end too far away for a pixel ends the drawing at the spring; what
 // came before it stays drawn.
