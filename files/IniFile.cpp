@@ -10,6 +10,13 @@
 namespace velmora {
 namespace {
 
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::string_view WithoutBom(std::string_view text) {
+  if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+  return text;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view s) {
@@ -28,17 +35,22 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Walks the lines of a text; a line ends at LF, and a CR before it is
-// dropped.
+// Walks the lines of a text; a line ends at CR LF, at LF or at a lone CR
+// (old Mac files), and a UTF-8 byte-order mark before the first line is no
+// part of it.
 class TLineCursor {
  public:
-  explicit TLineCursor(std::string_view text) : rest_(text) {}
+  explicit TLineCursor(std::string_view text) : rest_(WithoutBom(text)) {}
   bool Next(std::string_view& line) {
     if (rest_.empty()) return false;
-    const size_t end = rest_.find('\n');
+    const size_t end = rest_.find_first_of("\r\n");
     line = rest_.substr(0, end);
-    rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (end == std::string_view::npos) {
+      rest_ = {};
+    } else {
+      const bool crLf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
+      rest_.remove_prefix(end + (crLf ? 2 : 1));
+    }
     return true;
   }
 
@@ -131,7 +143,7 @@ TIniReader TIniReader::FromFile(const std::string& path) {
 }
 
 std::optional<std::string_view> TIniReader::Value(std::string_view section,
-                                                  std::string_view key) const {
+                                                  std::string_view key) const& {
   TLineCursor lines(text_);
   std::string_view line;
   bool inSection = false;
@@ -209,6 +221,8 @@ void TIniWriter::WriteBool(std::string_view section, std::string_view key, bool 
 std::string TIniWriter::Apply(std::string_view old) const {
   std::string out;
   out.reserve(old.size() + 1024);
+  // A file that starts with a byte-order mark keeps it.
+  if (old.starts_with(kUtf8Bom)) out = kUtf8Bom;
   std::vector<bool> sectionSeen(sections_.size());
   std::vector<std::vector<bool>> keyDone;
   for (const TSection& s : sections_) keyDone.emplace_back(s.Keys.size());
@@ -267,7 +281,7 @@ std::string TIniWriter::Apply(std::string_view old) const {
 
   for (size_t s = 0; s < sections_.size(); ++s) {
     if (sectionSeen[s]) continue;
-    if (!EndsWithBlankLine(out)) out += "\r\n";
+    if (!EndsWithBlankLine(WithoutBom(out))) out += "\r\n";
     AppendLine(out, "[" + sections_[s].Name + "]");
     for (const TKey& k : sections_[s].Keys) AppendLine(out, k.Name + "=" + k.Value);
   }

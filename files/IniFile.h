@@ -2,8 +2,10 @@
 // The INI form both of the program's files use, read and written key by key.
 // A section starts with "[Name]", a value is "Key=Value" under it; names
 // match regardless of ASCII case, the first section of a name and the first
-// key of a name in it count. Lines end with CR LF when written; LF alone is
-// read as well. Blanks around names and values do not count.
+// key of a name in it count. Lines end with CR LF when written; LF alone and
+// CR alone are read as well, and a UTF-8 byte-order mark at the start is
+// skipped when read and kept when written. Blanks around names and values do
+// not count.
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +24,10 @@ class TIniReader {
   static TIniReader FromFile(const std::string& path);
   explicit TIniReader(std::string text) : text_(std::move(text)) {}
 
-  std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
+  // A view into the reader's text: a reader about to go away has none to give.
+  std::optional<std::string_view> Value(std::string_view section, std::string_view key) const&;
+  std::optional<std::string_view> Value(std::string_view section,
+                                        std::string_view key) const&& = delete;
 
   // Decimal, or hexadecimal after "0x"/"0X"; beyond 32 bits is unreadable.
   int32_t ReadInteger(std::string_view section, std::string_view key, int32_t deflt) const;

@@ -42,9 +42,15 @@ TEST(IniReader, FindsKeysByTheRulesOfTheForm) {
       {"[A\nk=1\n", "A", "k", std::nullopt},
       {"[A]\nk=1\0\n"s, "A", "k", std::nullopt},  // a line with a NUL is junk
       {"\xff\xfe\x01junk\n[A]\r\n\x80\x81=2\nk=3\n", "A", "k", "3"},
+      {"\xEF\xBB\xBF[General]\r\nUnitstype=2\r\n", "General", "Unitstype", "2"},  // UTF-8 BOM
+      {"\xEF\xBB\xBF", "A", "k", std::nullopt},
+      {"[A]\rk=1\rj=2\r", "A", "j", "2"},            // old Mac line ends
+      {"[A]\rk=1\r[B]\rk=2", "A", "k", "1"},
+      {"[A]\r\n\rk=1\n\r\nj=2", "A", "j", "2"},   // mixed
   };
   for (const LookupCase& c : cases) {
-    const auto value = TIniReader(c.text).Value(c.section, c.key);
+    const TIniReader reader(c.text);
+    const auto value = reader.Value(c.section, c.key);
     EXPECT_EQ(value.has_value(), c.value.has_value()) << c.text;
     if (value && c.value) {
       EXPECT_EQ(*value, *c.value) << c.text;
@@ -128,6 +134,11 @@ TEST(IniWriter, ReplacesAppendsAndKeepsEverythingElse) {
       {"only the first key of the name", "[A]\nx=1\nx=2\n", "[A]\r\nx=9\r\nx=2\r\n"},
       {"foreign lines, comments and junk kept", "x=0\n; note\n[A]\n# mine\nforeign = 7\nbad\xff\n",
        "x=0\r\n; note\r\n[A]\r\n# mine\r\nforeign = 7\r\nbad\xff\r\nx=9\r\n"},
+      {"a byte-order mark is kept, its section found", "\xEF\xBB\xBF[A]\r\nx=1\r\n",
+       "\xEF\xBB\xBF[A]\r\nx=9\r\n"},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", "\xEF\xBB\xBF[A]\r\nx=9\r\n"},
+      {"old Mac line ends come back as CR LF", "[B]\rz=3\r[A]\rx=1\r",
+       "[B]\r\nz=3\r\n[A]\r\nx=9\r\n"},
   };
   for (const ApplyCase& c : cases) {
     TIniWriter ini;
