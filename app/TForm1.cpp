@@ -198,7 +198,7 @@ TFloatEdit* TForm1::EntryField(velmora::TEntry entry) const {
   return nullptr;
 }
 
-QSpinBox* TForm1::SpinField(velmora::TSpin spin) const {
+TSpinEdit* TForm1::SpinField(velmora::TSpin spin) const {
   using velmora::TSpin;
   switch (spin) {
     case TSpin::Maxsecs: return Maxsecs;
@@ -216,7 +216,7 @@ long double TForm1::TWindowInputs::EntryValue(velmora::TEntry entry) {
 }
 
 int32_t TForm1::TWindowInputs::SpinValue(velmora::TSpin spin) {
-  return Form.SpinField(spin)->value();
+  return Form.SpinField(spin)->Value();
 }
 
 bool TForm1::TWindowInputs::SpringDrive() { return Form.SpringrBtn->isChecked(); }

@@ -77,7 +77,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // the spin boxes and "Fixed end spring".
   velmora::TModelInputs& Inputs();
   TFloatEdit* EntryField(velmora::TEntry entry) const;
-  QSpinBox* SpinField(velmora::TSpin spin) const;
+  TSpinEdit* SpinField(velmora::TSpin spin) const;
 
   // The selected item of UnitsGrp, -1 when none is. Selecting another item
   // raises UnitsGrpClick as a change of the caller's own: an error in it
@@ -124,6 +124,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void SaveCatapult();
   void LoadCatapult(const QString& path);
   void RememberCatFile();
+  // "Current Catapult - " and CatFileName in the status strip.
+  void ShowCatFileName();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -108,7 +108,7 @@ void TForm1::SaveCatapult() {
   velmora::WriteCatapult(LocalPath(CatFileName), page, DecimalSeparator());
   Modified = false;
   RememberCatFile();
-  CatNameLbl->setText(kCatNameCaption + CatFileName);
+  ShowCatFileName();
 }
 
 void TForm1::LoadCatapult(const QString& path) {
@@ -132,11 +132,17 @@ void TForm1::LoadCatapult(const QString& path) {
   }
   EndAnimation();
   CatFileName = path;
-  CatNameLbl->setText(kCatNameCaption + CatFileName);
+  ShowCatFileName();
   TWindowSetupPage page(*this);
   ArrivingValues([&] { velmora::ReadCatapult(LocalPath(path), page, DecimalSeparator()); });
   RememberCatFile();
   Modified = false;
+}
+
+void TForm1::ShowCatFileName() {
+  CatNameLbl->setText(kCatNameCaption + CatFileName);
+  // The strip may show only part of a long path.
+  CatNameLbl->setToolTip(CatFileName);
 }
 
 void TForm1::RememberCatFile() {

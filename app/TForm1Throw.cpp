@@ -10,6 +10,34 @@ namespace {
 
 velmora::TIntRect ClientRect(const QWidget* image) { return {0, 0, image->width(), image->height()}; }
 
+// What a running animation reads afresh at every frame and a diagram of the
+// Setup page writes: the sample it is at, the scale, the pens and the beam's
+// points.
+struct TAnimatedState {
+  int32_t FireCount;
+  long double DrawScale;
+  velmora::TIntRect DiagramRect;
+  int32_t ProjectileSize, BeamPenWidth, FramePenWidth;
+  velmora::TRealPoint ProjectilePt, BeamEndPt, ForcePt;
+
+  static TAnimatedState Of(const velmora::TCatapult& c) {
+    return {c.FireCount,      c.DrawScale,     c.DiagramRect,  c.ProjectileSize,
+            c.BeamPenWidth,   c.FramePenWidth, c.ProjectilePt, c.BeamEndPt,
+            c.ForcePt};
+  }
+  void PutBack(velmora::TCatapult& c) const {
+    c.FireCount = FireCount;
+    c.DrawScale = DrawScale;
+    c.DiagramRect = DiagramRect;
+    c.ProjectileSize = ProjectileSize;
+    c.BeamPenWidth = BeamPenWidth;
+    c.FramePenWidth = FramePenWidth;
+    c.ProjectilePt = ProjectilePt;
+    c.BeamEndPt = BeamEndPt;
+    c.ForcePt = ForcePt;
+  }
+};
+
 }  // namespace
 
 void TForm1::ActivateDiagram() {
@@ -31,9 +59,23 @@ void TForm1::ParamChanged(QObject*) {
 void TForm1::SetupEnter(QObject*) {
   // The page is first shown before the activation has sized the samples.
   if (Catapult.FireSamples.empty()) return;
-  EndAnimation();
-  Catapult.FireCount = 0;
-  RedrawSetup();
+  if (RunningAnimations.empty()) {
+    Catapult.FireCount = 0;
+    RedrawSetup();
+    return;
+  }
+  // Looking at the page changes nothing of the throw being animated: Image2
+  // shows the cocked catapult, then the animation goes on with its own
+  // sample index, scale and pens, as it would have without the look.
+  const TAnimatedState during = TAnimatedState::Of(Catapult);
+  try {
+    Catapult.FireCount = 0;
+    RedrawSetup();
+  } catch (...) {
+    during.PutBack(Catapult);
+    throw;
+  }
+  during.PutBack(Catapult);
 }
 
 void TForm1::FireBtnClick(QObject*) {

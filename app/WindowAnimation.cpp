@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
@@ -25,8 +26,12 @@ void AppendPaneLine(QPlainTextEdit* pane, const std::string& line) {
   if (holdsLines) end.insertBlock();
   end.insertText(QString::fromUtf8(line));
   end.block().setUserState(kPaneLine);
-  // The newest line stays in view, as the listing grows.
-  pane->moveCursor(QTextCursor::End);
+  // The newest line comes into view, and the view stays sideways where it
+  // was: at the left edge with the time column, unless the user scrolled.
+  QScrollBar* sideways = pane->horizontalScrollBar();
+  const int across = sideways->value();
+  pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+  sideways->setValue(across);
 }
 
 }  // namespace

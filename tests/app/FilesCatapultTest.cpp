@@ -211,6 +211,32 @@ TEST_F(FilesCatapultTest, TheQuestionBeforeALoad) {
   }
 }
 
+// The status strip shows what fits of a long path, and the window keeps
+// its designed size.
+TEST_F(FilesCatapultTest, ALongFileNameNeitherWidensTheWindowNorHidesItsEnds) {
+  Start();
+  const QSize designed = Form->size();
+  const QString path = PathOf(QString(150, QLatin1Char('n')) + QStringLiteral(".cat"));
+  Save(path);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Form->size(), designed);
+  EXPECT_EQ(Form->CatNameLbl->text(), Caption(path));
+  EXPECT_EQ(Form->CatNameLbl->toolTip(), path);
+  const QString shown = Form->CatNameLbl->ShownText();
+  EXPECT_NE(shown, Caption(path));
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Current Catapult - "))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("nnn.cat"))) << shown.toStdString();
+  EXPECT_LE(Form->CatNameLbl->fontMetrics().horizontalAdvance(shown),
+            Form->CatNameLbl->contentsRect().width());
+  EXPECT_FALSE(Form->CatNameLbl->geometry().intersects(Form->Label31->geometry()));
+
+  const QString shortPath = PathOf(QStringLiteral("s.cat"));
+  Save(shortPath);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Form->size(), designed);
+  EXPECT_EQ(Form->CatNameLbl->ShownText(), Caption(shortPath));
+}
+
 TEST_F(FilesCatapultTest, AFileThatCannotBeWrittenChangesNothingButTheCurrentName) {
   Start();
   const QString old = PathOf(QStringLiteral("old.cat"));

@@ -1,5 +1,6 @@
-// Commands that come while a throw is being animated: each ends the running
-// animation at the frame it is at, then does what it does alone.
+// Commands that come while a throw is being animated: each that changes the
+// catapult or the samples ends the running animation at the frame it is at,
+// then does what it does alone; a look at the Setup page ends nothing.
 #include "ThrowTest.h"
 
 namespace {
@@ -108,16 +109,42 @@ TEST_F(DuringAnimationTest, AnEntryChangeDuringTheFiring) {
   EXPECT_TRUE(Prompts.Shown().empty());
 }
 
-TEST_F(DuringAnimationTest, ShowingTheSetupPageDuringTheFlight) {
-  const TFrame frame = FireWithCommandAt(Form.Memo2, 10, [&] {
-    Form.PageControl1->setCurrentWidget(Form.SetUpSheet);
-  });
-  ExpectStoppedAt(frame);
-  EXPECT_EQ(Form.Image1->Canvas(), frame.Image1);
-  EXPECT_EQ(Form.PageControl1->currentWidget(), Form.SetUpSheet);
-  EXPECT_EQ(Form.Catapult.FireCount, 0);
-  EXPECT_EQ(Form.Catapult.FlightCount, frame.FlightCount);
-  EXPECT_EQ(Form.Image2->Canvas(), SetupPicture());
+// A look at the Setup page changes neither the catapult nor the samples: the
+// throw goes on and ends as it would have without the look.
+TEST_F(DuringAnimationTest, ALookAtTheSetupPageLetsTheThrowGoOn) {
+  const std::unique_ptr<TForm1> alone = StartedWindow();
+  alone->FireBtn->click();
+  const int lastFiringFrame = 2 * alone->Catapult.FireCount;
+  struct LookCase {
+    const char* name;
+    QPlainTextEdit* TForm1::*pane;
+    int atLine;
+  };
+  const LookCase cases[] = {
+      {"during the firing", &TForm1::Memo1, kThirdFrame},
+      // The summary is of the release sample, not of the cocked beam.
+      {"after the last firing frame", &TForm1::Memo1, lastFiringFrame},
+      {"during the flight", &TForm1::Memo2, 10},
+  };
+  for (const LookCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    // Each throw fits from where the last one left the picture: the window
+    // alone throws as often.
+    if (&k != &cases[0]) alone->FireBtn->click();
+    QImage setupShown;
+    FireWithCommandAt(Form.*k.pane, k.atLine, [&] {
+      Form.PageControl1->setCurrentWidget(Form.SetUpSheet);
+      setupShown = Form.Image2->Canvas().copy();
+      Form.PageControl1->setCurrentWidget(Form.TabSheet2);
+    });
+    EXPECT_EQ(setupShown, SetupPicture());
+    EXPECT_EQ(PaneLines(Form.Memo1), PaneLines(alone->Memo1));
+    EXPECT_EQ(PaneLines(Form.Memo2), PaneLines(alone->Memo2));
+    EXPECT_EQ(Form.Image1->Canvas(), alone->Image1->Canvas());
+    EXPECT_EQ(Form.Catapult.FireCount, alone->Catapult.FireCount);
+    EXPECT_EQ(Form.Catapult.DrawScale, alone->Catapult.DrawScale);
+    EXPECT_EQ(Form.PageControl1->currentWidget(), Form.TabSheet2);
+  }
 }
 
 TEST_F(DuringAnimationTest, ClosingTheWindowDuringTheFiring) {

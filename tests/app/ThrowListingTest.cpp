@@ -1,5 +1,7 @@
 // Whole throws in the window with no pause: what the panes list, what
 // "Cock it" draws, and where both Fire! buttons take the window.
+#include <QScrollBar>
+
 #include "ThrowTest.h"
 
 namespace {
@@ -35,6 +37,29 @@ TEST_F(ThrowTest, TheDefaultSpringCatapultIsListedSampleBySample) {
   EXPECT_TRUE(memo2[0].endsWith(QStringLiteral("( -1.29,  1.53)                  (  0.00,  1.53)")))
       << memo2[0].toStdString();
   EXPECT_TRUE(Prompts.Shown().empty());
+}
+
+// Both panes keep their left edge, with the time column, in view as the
+// lines come; a pane the user scrolled sideways stays where it was put.
+TEST_F(ThrowTest, ThePanesShowTheStartOfEveryLine) {
+  Start();
+  Form.FireBtn->click();
+  for (QPlainTextEdit* pane : {Form.Memo1, Form.Memo2}) {
+    EXPECT_EQ(pane->horizontalScrollBar()->value(), 0) << pane->objectName().toStdString();
+    EXPECT_EQ(pane->verticalScrollBar()->value(), pane->verticalScrollBar()->maximum());
+  }
+  EXPECT_GT(Form.Memo2->horizontalScrollBar()->maximum(), 0) << "the line fits: nothing tested";
+
+  int across = -1;
+  WhenPaneHolds(Form, Form.Memo2, 10, 0, [&] {
+    QScrollBar* sideways = Form.Memo2->horizontalScrollBar();
+    across = sideways->maximum() / 2;
+    sideways->setValue(across);
+  });
+  Form.Button2->click();
+  ASSERT_GT(across, 0);
+  EXPECT_EQ(Form.Memo2->horizontalScrollBar()->value(), across);
+  EXPECT_EQ(Form.Memo1->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(ThrowTest, ARotationalForceIsListedWithoutSpringLines) {
