@@ -294,8 +294,10 @@ void TIniWriter::Save(const std::string& path) const {
       if (!ReadsBackAsWritten(k.Value)) throw EFileWriteError(path);
     }
   }
+  // Lines that cannot be read cannot be kept.
   const TFileText old = ReadFileText(path);
-  if (old.Status == TFileText::TStatus::Unreadable) throw EFileWriteError(path);
+  if (old.Status != TFileText::TStatus::Read && old.Status != TFileText::TStatus::Missing)
+    throw EFileWriteError(path);
   SaveFileText(path, Apply(old.Text));
 }
 

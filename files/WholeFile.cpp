@@ -1,10 +1,15 @@
 #include "WholeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 
 namespace velmora {
@@ -33,9 +38,9 @@ class TFd {
   int fd_;
 };
 
-bool WriteAll(int fd, std::string_view data) {
+bool WriteAll(const TSaveCalls& calls, int fd, std::string_view data) {
   while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
+    const ssize_t n = calls.Write(fd, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data.remove_prefix(static_cast<size_t>(n));
@@ -51,42 +56,117 @@ std::string ResolvedTarget(const std::string& path) {
   return ec ? path : resolved.string();
 }
 
-// A new file with a name of its own in folder, made with the permissions a
-// new file gets there.
-int CreateTempBeside(const std::string& target, std::string& tempPath) {
+fs::path FolderOf(const std::string& target) {
   fs::path folder = fs::path(target).parent_path();
-  if (folder.empty()) folder = ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = (folder / (".velmora-" + std::to_string(::getpid()) + "-" +
-                          std::to_string(attempt) + ".tmp"))
-                   .string();
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+// A save's temporary name says whose it is: the target's name (hashed, so a
+// long name still fits) and the saving process.
+std::string TargetTag(const std::string& target) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const unsigned char c : fs::path(target).filename().string()) {
+    hash ^= c;
+    hash *= 1099511628211ull;
   }
-  return -1;
+  char hex[17];
+  const auto end = std::to_chars(hex, hex + 16, hash, 16).ptr;
+  return ".velmora-" + std::string(hex, end) + "-";
+}
+
+std::string TempName(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  return (FolderOf(target) / (TargetTag(target) + std::to_string(::getpid()) + "-" +
+                              std::to_string(counter++) + ".tmp"))
+      .string();
+}
+
+// Our own pid counts as gone too: this process saves one file at a time, so
+// a file of that name is a leftover of an earlier process that had it.
+bool ProcessIsGone(std::string_view pid) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), value);
+  if (error != std::errc() || end != pid.data() + pid.size() || value <= 0) return false;
+  return value == ::getpid() || (::kill(value, 0) != 0 && errno == ESRCH);
+}
+
+// A save killed before its rename leaves its temporary file; a later save of
+// the same target removes it once its process is gone. The names of older
+// versions (".velmora-<pid>-<n>.tmp") are taken too.
+void RemoveLeftovers(const std::string& target) {
+  const std::string tag = TargetTag(target);
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(FolderOf(target), ec)) {
+    const std::string fileName = entry.path().filename().string();
+    std::string_view name = fileName;
+    if (!name.ends_with(".tmp")) continue;
+    name.remove_suffix(4);
+    if (name.starts_with(tag)) {
+      name.remove_prefix(tag.size());
+    } else if (name.starts_with(".velmora-")) {
+      name.remove_prefix(9);
+    } else {
+      continue;
+    }
+    const size_t dash = name.find('-');
+    if (dash == std::string_view::npos || name.find('-', dash + 1) != std::string_view::npos)
+      continue;
+    if (ProcessIsGone(name.substr(0, dash))) ::unlink(entry.path().c_str());
+  }
+}
+
+// The new content's file, open for writing. Unnamed where the file system
+// allows it, so a save killed half way leaves nothing; otherwise under
+// tempPath.
+int OpenNewFile(const TSaveCalls& calls, const std::string& target, std::string& tempPath) {
+  const int unnamed =
+      calls.Open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+    tempPath.clear();
+    return unnamed;
+  }
+  tempPath = TempName(target);
+  return calls.Open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
 void SyncFolderOf(const std::string& target) {
-  fs::path folder = fs::path(target).parent_path();
-  if (folder.empty()) folder = ".";
-  TFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  TFd fd(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() >= 0) ::fsync(fd.get());
 }
 
-bool WriteReplacing(const std::string& target, std::string_view content) {
+// Writes, syncs and names the new file; false, with nothing left named,
+// when a step fails.
+bool WriteNewFile(const TSaveCalls& calls, const std::string& target, std::string_view content,
+                  const struct stat* old, std::string& tempPath) {
+  TFd fd(OpenNewFile(calls, target, tempPath));
+  if (fd.get() < 0) return false;
+  if (old) ::fchmod(fd.get(), old->st_mode & 07777);
+  const bool unnamed = tempPath.empty();
+  if (unnamed) tempPath = TempName(target);
+  bool written = WriteAll(calls, fd.get(), content) && calls.Fsync(fd.get()) == 0;
+  if (written && unnamed) written = calls.LinkOpenFile(fd.get(), tempPath.c_str()) == 0;
+  const bool named = !unnamed || written;
+  written = fd.Close() && written;
+  if (!written && named) ::unlink(tempPath.c_str());
+  return written;
+}
+
+bool WriteReplacing(const std::string& target, std::string_view content, const TSaveCalls& calls) {
+  // A write past a file-size limit must fail like any other, not end the
+  // program with SIGXFSZ.
+  std::signal(SIGXFSZ, SIG_IGN);
+
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  // A file the user may not write stays as it is, even though its folder
+  // A folder, a FIFO or a device is never replaced by a file of ours; a
+  // file the user may not write stays as it is, even though its folder
   // would let us rename over it.
-  if (exists && ::access(target.c_str(), W_OK) != 0) return false;
+  if (exists && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) return false;
 
+  RemoveLeftovers(target);
   std::string tempPath;
-  TFd fd(CreateTempBeside(target, tempPath));
-  if (fd.get() < 0) return false;
-  if (exists) ::fchmod(fd.get(), old.st_mode & 07777);
-  const bool written = WriteAll(fd.get(), content) && ::fsync(fd.get()) == 0 && fd.Close() &&
-                       ::rename(tempPath.c_str(), target.c_str()) == 0;
-  if (!written) {
+  if (!WriteNewFile(calls, target, content, exists ? &old : nullptr, tempPath)) return false;
+  if (calls.Rename(tempPath.c_str(), target.c_str()) != 0) {
     ::unlink(tempPath.c_str());
     return false;
   }
@@ -96,6 +176,26 @@ bool WriteReplacing(const std::string& target, std::string_view content) {
 
 }  // namespace
 
+int TSaveCalls::Open(const char* path, int flags, mode_t mode) const {
+  return ::open(path, flags, mode);
+}
+
+ssize_t TSaveCalls::Write(int fd, const void* data, size_t size) const {
+  return ::write(fd, data, size);
+}
+
+int TSaveCalls::Fsync(int fd) const { return ::fsync(fd); }
+
+int TSaveCalls::LinkOpenFile(int fd, const char* to) const {
+  // Through /proc, which needs no privilege; AT_EMPTY_PATH is the way left
+  // where /proc is not mounted.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to, AT_SYMLINK_FOLLOW) == 0) return 0;
+  return ::linkat(fd, "", AT_FDCWD, to, AT_EMPTY_PATH);
+}
+
+int TSaveCalls::Rename(const char* from, const char* to) const { return ::rename(from, to); }
+
 EFileWriteError::EFileWriteError(const std::string& path)
     : std::runtime_error("Unable to write to " + path) {}
 
@@ -103,29 +203,40 @@ TFileText ReadFileText(const std::string& path) {
   using TStatus = TFileText::TStatus;
   // Non-blocking, so a FIFO given as a file name cannot hang the program.
   TFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) return {errno == ENOENT ? TStatus::Missing : TStatus::Unreadable, {}};
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size > static_cast<off_t>(kMaxFileSize)) {
-    return {TStatus::Unreadable, {}};
+  if (fd.get() < 0) {
+    const int error = errno;
+    if (error == ENOENT) return {TStatus::Missing, {}, error};
+    struct stat info {};
+    // A FIFO without a writer, or a socket, cannot even be opened.
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+      return {TStatus::NotAFile, {}, error};
+    return {TStatus::Unreadable, {}, error};
   }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return {TStatus::Unreadable, {}, errno};
+  if (!S_ISREG(info.st_mode)) return {TStatus::NotAFile, {}, 0};
+  if (info.st_size > static_cast<off_t>(kMaxFileSize)) return {TStatus::TooBig, {}, 0};
   std::string text;
   text.reserve(static_cast<size_t>(info.st_size));
   char chunk[16384];
   for (;;) {
     const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {TStatus::Unreadable, {}};
+    if (n < 0) return {TStatus::Unreadable, {}, errno};
     if (n == 0) break;
     text.append(chunk, static_cast<size_t>(n));
     // It grew while we read it.
-    if (text.size() > kMaxFileSize) return {TStatus::Unreadable, {}};
+    if (text.size() > kMaxFileSize) return {TStatus::TooBig, {}, 0};
   }
-  return {TStatus::Read, std::move(text)};
+  return {TStatus::Read, std::move(text), 0};
 }
 
 void SaveFileText(const std::string& path, std::string_view content) {
-  if (!WriteReplacing(ResolvedTarget(path), content)) throw EFileWriteError(path);
+  SaveFileText(path, content, TSaveCalls());
+}
+
+void SaveFileText(const std::string& path, std::string_view content, const TSaveCalls& calls) {
+  if (!WriteReplacing(ResolvedTarget(path), content, calls)) throw EFileWriteError(path);
 }
 
 }  // namespace velmora

@@ -1,7 +1,10 @@
 #pragma once
-// Whole-file access for the program's small text files: a bounded read, and
-// a save that replaces the file in one step, so a failed save leaves the old
-// file exactly as it was.
+// Whole-file access for the program's small text files: a bounded read that
+// never blocks, and a save that replaces the file in one step, so a failed
+// or interrupted save leaves the old file exactly as it was and nothing
+// beside it.
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <stdexcept>
@@ -24,17 +27,38 @@ struct TFileText {
   enum class TStatus {
     Missing,     // no such file
     Read,        // Text holds the whole file
-    Unreadable,  // exists but is no regular file, is too big, or fails to read
+    NotAFile,    // a folder, a FIFO, a socket or a device: never read
+    TooBig,      // a regular file beyond kMaxFileSize
+    Unreadable,  // exists but cannot be opened or read (Error tells why)
   };
   TStatus Status = TStatus::Missing;
   std::string Text;
+  int Error = 0;  // errno of a failed open or read
 };
 
 TFileText ReadFileText(const std::string& path);
 
+// The system calls a save is made of. Tests make any of them fail; the
+// program uses them as they are.
+class TSaveCalls {
+ public:
+  virtual ~TSaveCalls() = default;
+  virtual int Open(const char* path, int flags, mode_t mode) const;
+  virtual ssize_t Write(int fd, const void* data, size_t size) const;
+  virtual int Fsync(int fd) const;
+  // Gives the unnamed file open as fd the name to.
+  virtual int LinkOpenFile(int fd, const char* to) const;
+  virtual int Rename(const char* from, const char* to) const;
+};
+
 // Writes content to a new file beside path, flushes it to the disk and
 // renames it over path; a symbolic link is followed, so the file it points
-// to is replaced. Throws EFileWriteError when any step fails.
+// to is replaced. The new file has no name until it is complete (where the
+// file system allows it), and what an earlier save of path left behind when
+// its process was killed is removed. A path that names something other than
+// a regular file is not replaced. Throws EFileWriteError when any step fails,
+// a file-size limit included.
 void SaveFileText(const std::string& path, std::string_view content);
+void SaveFileText(const std::string& path, std::string_view content, const TSaveCalls& calls);
 
 }  // namespace velmora
