@@ -2,7 +2,6 @@
 
 #include <span>
 
-#include "IniFile.h"
 #include "Units.h"
 
 namespace velmora {
@@ -85,7 +84,10 @@ int32_t ReadUnitsIndex(const TIniReader& ini) {
 }  // namespace
 
 void ReadCatapult(const std::string& path, TSetupSink& sink, char separator) {
-  const TIniReader ini = TIniReader::FromFile(path);
+  ReadCatapult(TIniReader::FromFile(path), sink, separator);
+}
+
+void ReadCatapult(const TIniReader& ini, TSetupSink& sink, char separator) {
   sink.SetUnitsIndex(ReadUnitsIndex(ini));
   ReadFloats(ini, kLeadingFloats, sink, separator);
   const bool spring = ini.ReadBool(kGeometry, kSpringKey, true);
@@ -95,6 +97,22 @@ void ReadCatapult(const std::string& path, TSetupSink& sink, char separator) {
   for (const TSpinKey& k : kSpinKeys) {
     sink.SetSpinValue(k.Spin, ClampSpin(k.Spin, ini.ReadInteger(kSimulator, k.Key, k.Default)));
   }
+}
+
+int CatapultKeyCount(const TIniReader& ini) {
+  int count = 0;
+  auto count1 = [&](std::string_view section, std::string_view key) {
+    count += ini.Value(section, key).has_value();
+  };
+  count1(kGeneral, kUnitsKey);
+  count1(kGeometry, kSpringKey);
+  using TKeys = std::span<const TFloatKey>;
+  for (const TKeys keys : {TKeys(kLeadingFloats), TKeys(kSpringFloats), TKeys(kRotationalFloats),
+                           TKeys(kTrailingFloats)}) {
+    for (const TFloatKey& k : keys) count1(k.Section, k.Key);
+  }
+  for (const TSpinKey& k : kSpinKeys) count1(kSimulator, k.Key);
+  return count;
 }
 
 void WriteCatapult(const std::string& path, TSetupSource& source, char separator) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "IniFile.h"
 #include "SetupPage.h"
 
 namespace velmora {
@@ -21,6 +22,12 @@ constexpr std::string_view kFlightReturnRateKey = "Flight Return rate";
 // default, a missing file included. A unit system other than 0 to 3 reads
 // as 0, so the numbers load unchanged as values of the first system.
 void ReadCatapult(const std::string& path, TSetupSink& sink, char separator);
+// The same from a file's text already read.
+void ReadCatapult(const TIniReader& ini, TSetupSink& sink, char separator);
+
+// How many of the catapult file's keys ini holds in their sections: none
+// means the text is no catapult, whatever else it holds.
+int CatapultKeyCount(const TIniReader& ini);
 
 // Takes each value from source once, in the order of the file, and writes
 // them to path, keeping every other key of a file that is there. The

@@ -3,38 +3,33 @@
 // the firing pane, a line "----" and the flight pane as they stand after the
 // animation has run to its end.
 
+#include <sys/stat.h>
+
 #include <clocale>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Catapult.h"
 #include "CatapultDiagram.h"
 #include "CatapultFile.h"
+#include "CommandError.h"
+#include "IniFile.h"
 #include "MathError.h"
 #include "ResultsAnimation.h"
+#include "RunOptions.h"
 #include "SetupValues.h"
 #include "Units.h"
+#include "WholeFile.h"
 
 namespace {
 
 using namespace velmora;
 
 constexpr int kImage2Width = 513, kImage2Height = 169;
-
-const char kUsage[] =
-    "Usage: velmora-run FILE.cat\n"
-    "Fires the catapult described in FILE.cat once and prints the firing\n"
-    "listing, a line \"----\" and the flight listing, as the Fire! page shows\n"
-    "them after the animation. Numbers use the decimal separator of the\n"
-    "locale (LC_NUMERIC).\n"
-    "Exit status: 0 on success, 1 for a floating-point error (the listings\n"
-    "made until then are printed), 2 for a file that cannot be opened or a\n"
-    "wrong command line.\n";
 
 char LocaleSeparator() {
   std::setlocale(LC_NUMERIC, "");
@@ -86,64 +81,100 @@ void DrawSetupDiagram(TCatapult& catapult, TSetupValues& values) {
                drawing);
 }
 
-bool CanOpen(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return false;
-  return std::ifstream(path, std::ios::binary).is_open();
+// Why a file could not be opened at all, for the message.
+std::string WhyNotOpened(const std::string& path, const TFileText& file) {
+  struct stat info {};
+  if (file.Status == TFileText::TStatus::NotAFile && ::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return "it is a directory, not a file";
+    if (S_ISFIFO(info.st_mode)) return "it is a named pipe, not a file";
+    if (S_ISSOCK(info.st_mode)) return "it is a socket, not a file";
+    return "it is a device, not a file";
+  }
+  return std::strerror(file.Error);
 }
 
-int Run(const std::string& path) {
-  const char separator = LocaleSeparator();
-  TSetupValues values(separator);
-  values.OnNotANumber = [](TEntry, const std::string& text) {
-    std::cerr << "velmora-run: '" << text << "' is not a valid floating point value\n";
-  };
-  TCatapult catapult;
+// Why the text holds no catapult at all; empty when it holds one.
+std::string WhyNoCatapult(const TFileText& file, const TIniReader& ini) {
+  if (file.Status == TFileText::TStatus::TooBig)
+    return "beyond the size limit of " + std::to_string(kMaxFileSize) + " bytes";
+  if (CatapultKeyCount(ini) > 0) return {};
+  if (file.Text.find('\0') != std::string::npos) return "not text";
+  return "no catapult key found";
+}
+
+// As the window starts and loads: the designed catapult drawn, then the
+// file applied, then the loaded catapult drawn once more. A fault in these
+// drawings is the window's error box; the throw meets it again.
+void LoadAsTheWindowDoes(TCatapult& catapult, TSetupValues& values, const TIniReader& ini) {
   SizeTo100(catapult.FireSamples);
-
-  // As the window starts: the designed catapult drawn, then the file
-  // applied, then the loaded catapult drawn once more. A fault in these
-  // drawings is the window's error box; the throw meets it again.
   try {
     DrawSetupDiagram(catapult, values);
   } catch (const EMathError&) {
   }
-  ReadCatapult(path, values, separator);
+  ReadCatapult(ini, values, values.Separator);
   try {
     DrawSetupDiagram(catapult, values);
   } catch (const EMathError&) {
   }
+}
 
+// The throw, listed; what was listed before a fault is printed first.
+int Throw(TCatapult& catapult, TSetupValues& values) {
   TAnimationSettings settings;
   settings.LengthUnit = std::string(UnitNames(values.UnitsIndex()).LengthUnit);
-  settings.Separator = separator;
+  settings.Separator = values.Separator;
   TPanes panes(catapult, settings);
   try {
     catapult.Fire(values, panes);
-  } catch (const EMathError& error) {
+  } catch (const std::exception& error) {
     panes.Print();
-    std::cerr << "velmora-run: " << error.what() << ".\n";
+    std::cerr << "velmora-run: " << CommandErrorText(error) << ".\n";
     return 1;
   }
   panes.Print();
   return 0;
 }
 
+int Run(const TRunOptions& options) {
+  const std::string& path = options.File;
+  const TFileText file = ReadFileText(path);
+  if (file.Status == TFileText::TStatus::Missing || file.Status == TFileText::TStatus::NotAFile ||
+      file.Status == TFileText::TStatus::Unreadable) {
+    std::cerr << "velmora-run: cannot open " << path << ": " << WhyNotOpened(path, file) << '\n';
+    return 2;
+  }
+  const TIniReader ini(file.Status == TFileText::TStatus::Read ? file.Text : std::string());
+  if (const std::string why = WhyNoCatapult(file, ini); !why.empty()) {
+    if (options.Strict) {
+      std::cerr << "velmora-run: " << path << " holds no catapult: " << why << '\n';
+      return 2;
+    }
+    std::cerr << "velmora-run: " << path << " ignored: " << why
+              << "; the start-up values are thrown\n";
+  }
+
+  TSetupValues values(LocaleSeparator());
+  values.OnNotANumber = [](TEntry, const std::string& text) {
+    std::cerr << "velmora-run: '" << text << "' is not a valid floating point value\n";
+  };
+  TCatapult catapult;
+  LoadAsTheWindowDoes(catapult, values, ini);
+  return Throw(catapult, values);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::cout << kUsage;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  std::string error;
+  const std::optional<TRunOptions> options = ParseRunOptions(args, error);
+  if (!options) {
+    std::cerr << "velmora-run: " << error << '\n' << kRunUsage;
+    return 2;
+  }
+  if (options->Help) {
+    std::cout << kRunUsage;
     return 0;
   }
-  if (argc != 2) {
-    std::cerr << kUsage;
-    return 2;
-  }
-  const std::string path = argv[1];
-  if (!CanOpen(path)) {
-    std::cerr << "velmora-run: cannot open " << path << ": " << std::strerror(errno) << '\n';
-    return 2;
-  }
-  return Run(path);
+  return Run(*options);
 }

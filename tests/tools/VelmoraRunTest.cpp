@@ -1,6 +1,7 @@
 // velmora-run end to end: the real program on real files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,12 +29,14 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-TRunResult VelmoraRun(const std::string& args, const std::string& locale = "C") {
+// prefix: shell commands run before, in the same shell (a ulimit).
+TRunResult VelmoraRun(const std::string& args, const std::string& locale = "C",
+                      const std::string& prefix = "") {
   // ctest runs the cases side by side: each process keeps its own file.
   const auto errPath = std::filesystem::temp_directory_path() /
                        ("velmora-run-test-" + std::to_string(getpid()) + ".err");
   const std::string command =
-      "LC_ALL=" + locale + " " VELMORA_RUN " " + args + " 2>" + errPath.string();
+      prefix + "LC_ALL=" + locale + " " VELMORA_RUN " " + args + " 2>" + errPath.string();
   TRunResult run;
   FILE* pipe = popen(command.c_str(), "r");
   std::array<char, 4096> buffer;
@@ -107,8 +110,92 @@ TEST(VelmoraRun, AMissingFileIsAnError) {
 TEST(VelmoraRun, HelpDescribesTheCommand) {
   const TRunResult run = VelmoraRun("--help");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("Usage: velmora-run FILE.cat"), std::string::npos);
+  EXPECT_NE(run.out.find("Usage: velmora-run [--strict] FILE.cat"), std::string::npos);
+  for (const char* wrong : {"", "--bogus x.cat", "a.cat b.cat"}) {
+    const TRunResult bad = VelmoraRun(wrong);
+    EXPECT_EQ(bad.status, 2) << wrong;
+    EXPECT_NE(bad.err.find("Usage: velmora-run"), std::string::npos) << wrong;
+  }
 }
+
+// Nothing that is not a file is opened, and nothing hangs on it.
+TEST(VelmoraRun, WhatIsNoFileIsRefusedAtOnce) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("velmora-run-test-" + std::to_string(getpid()));
+  std::filesystem::create_directory(folder);
+  const std::string fifo = (folder / "f.cat").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string dir = (folder / "dir.cat").string();
+  std::filesystem::create_directory(dir);
+  const std::pair<std::string, std::string> cases[] = {
+      {fifo, "it is a named pipe, not a file"},
+      {dir, "it is a directory, not a file"},
+      {"/dev/urandom", "it is a device, not a file"},
+      {"/nonexistent/catapult.cat", "No such file or directory"},
+  };
+  for (const auto& [path, why] : cases) {
+    const TRunResult run = VelmoraRun("'" + path + "'");
+    EXPECT_EQ(run.status, 2) << path;
+    EXPECT_EQ(run.err, "velmora-run: cannot open " + path + ": " + why + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// A file that holds no catapult throws the window's start-up values, as a
+// load in the window would, and says so; --strict makes it an error.
+TEST(VelmoraRun, AFileThatHoldsNoCatapultIsSaid) {
+  using namespace std::string_literals;
+  const std::string defaults = VelmoraRun(WriteCatapult("defaults.cat", "")).out;
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"big.cat", "[General]\nUnitstype=1\n" + std::string(1 << 20, ';'),
+       "beyond the size limit of 1048576 bytes"},
+      {"utf16.cat", std::string("\xff\xfe[\0G\0e\0n\0]\0\n\0", 14), "not text"},
+      {"nul.cat", std::string(1000, '\0'), "not text"},
+      {"junk.cat", "just some words\n[Other]\nkey=1\n", "no catapult key found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteCatapult(c.name, c.content);
+    const TRunResult run = VelmoraRun(path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, defaults);
+    EXPECT_EQ(run.err, "velmora-run: " + path + " ignored: " + c.why +
+                           "; the start-up values are thrown\n");
+    const TRunResult strict = VelmoraRun("--strict " + path);
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_EQ(strict.out, "");
+    EXPECT_EQ(strict.err, "velmora-run: " + path + " holds no catapult: " + c.why + "\n");
+  }
+  // One key is a catapult, junk around it or not.
+  const TRunResult one = VelmoraRun(
+      "--strict " + WriteCatapult("one.cat", "\0junk\n[Geometry]\nBeam Mass=0\n"s));
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.err, "");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The longest legal throw cannot get its samples' memory under a small
+// limit: it ends as a fault ends it, with what was listed until then.
+TEST(VelmoraRun, AThrowOutOfMemoryEndsWithItsMessage) {
+  const std::string path = WriteCatapult(
+      "worst.cat",
+      "[Geometry]\nFinal Angle=50\nBeam Force Dist.=-1\nBeam Length=2.5\nProjectile Mass=1\n"
+      "Spring Constant=1E-4\n[Simulator]\nFire Max Secs=100\nFlight Max Secs=100\n"
+      "Fire Return rate=1000\nFlight Return rate=1000\nFire Calc per return=1\n"
+      "Flight Calc per return=1\n");
+  const TRunResult run = VelmoraRun("'" + path + "'", "C", "ulimit -v 40000;");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "velmora-run: Out of memory.\n");
+  EXPECT_NE(run.out.find("----"), std::string::npos);
+  EXPECT_GT(run.firing.size(), 1000u);
+}
+#endif
 
 TEST(VelmoraRun, AFaultEndsTheThrowAfterPrintingThePanes) {
   // No beam: the model build divides by its length.

@@ -1,0 +1,13 @@
+#pragma once
+// The text a failed command shows: the error's own, and "Out of memory" for
+// a throw that could not get the memory for its samples. The error box (or
+// velmora-run) adds the full stop.
+
+#include <exception>
+#include <string>
+
+namespace velmora {
+
+std::string CommandErrorText(const std::exception& error);
+
+}  // namespace velmora
