@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "NameOnlyIconProvider.h"
+
 namespace {
 
 // Dialogs belong to whichever of our windows is in front, so they stay
@@ -39,20 +41,29 @@ QString QtFilter(const TFileFilter& filter) {
 
 std::optional<QString> RunFileDialog(const TFileDialogSettings& settings,
                                      QFileDialog::AcceptMode mode) {
-  QFileDialog dialog(Owner(), settings.Title, settings.InitialDir);
-  dialog.setAcceptMode(mode);
-  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                     : QFileDialog::AnyFile);
-  QStringList filters;
-  for (const TFileFilter& filter : settings.Filters) filters << QtFilter(filter);
-  dialog.setNameFilters(filters);
-  dialog.setDefaultSuffix(settings.DefaultExt);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.OverwritePrompt);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst();
+  const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(settings, mode, Owner());
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    return std::nullopt;
+  return dialog->selectedFiles().constFirst();
 }
 
 }  // namespace
+
+std::unique_ptr<QFileDialog> MakeFileDialog(const TFileDialogSettings& settings,
+                                            QFileDialog::AcceptMode mode, QWidget* owner) {
+  static TNameOnlyIconProvider byName;
+  auto dialog = std::make_unique<QFileDialog>(owner, settings.Title, settings.InitialDir);
+  dialog->setIconProvider(&byName);
+  dialog->setAcceptMode(mode);
+  dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                      : QFileDialog::AnyFile);
+  QStringList filters;
+  for (const TFileFilter& filter : settings.Filters) filters << QtFilter(filter);
+  dialog->setNameFilters(filters);
+  dialog->setDefaultSuffix(settings.DefaultExt);
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, !settings.OverwritePrompt);
+  return dialog;
+}
 
 bool TQtPrompts::AskYesNo(const QString& question) {
   return RunBox(QMessageBox::Question, kConfirmTitle, question,

@@ -1,7 +1,15 @@
 #pragma once
 // The real dialogs: message boxes and file dialogs over the active window.
 
+#include <QFileDialog>
+#include <memory>
+
 #include "Prompts.h"
+
+// A file dialog set up as settings say, for accepting in mode; it lists
+// folders without looking into their files.
+std::unique_ptr<QFileDialog> MakeFileDialog(const TFileDialogSettings& settings,
+                                            QFileDialog::AcceptMode mode, QWidget* owner);
 
 class TQtPrompts : public IPrompts {
  public:

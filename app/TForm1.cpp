@@ -8,14 +8,15 @@
 #include <QUrl>
 #include <utility>
 
+#include "CommandError.h"
 #include "MathError.h"
 #include "ProgramFolder.h"
 
 namespace {
 
 // The error box shows the error's text as a sentence.
-QString ErrorBoxText(const char* what) {
-  QString text = QString::fromUtf8(what);
+QString ErrorBoxText(const std::exception& error) {
+  QString text = QString::fromStdString(velmora::CommandErrorText(error));
   if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
   return text;
 }
@@ -133,12 +134,13 @@ void TForm1::Guarded(const std::function<void()>& body) {
     // Only the state the arriving values end in counts; the final redraw
     // meets its faults.
     if (ValuesArriving > 0 && dynamic_cast<const velmora::EMathError*>(&error)) return;
-    // Floating-point faults and file errors alike end the command here.
+    // Floating-point faults, file errors and a throw out of memory alike end
+    // the command here.
     if (OwnChanges > 0) {
       if (!PendingError) PendingError = std::current_exception();
       return;
     }
-    Prompts.ShowError(ErrorBoxText(error.what()));
+    Prompts.ShowError(ErrorBoxText(error));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -360,6 +361,11 @@ class FailingForm : public TForm1 {
     CommandChange([this] { Edit1->SetValue(7); });
     Edit2->SetValue(8);
   }
+  // A throw that cannot get its samples' memory, after its page switch.
+  void ResetBtnClick(QObject*) override {
+    PageControl1->setCurrentWidget(TabSheet2);
+    throw std::bad_alloc();
+  }
   void FormActivate(QObject*) override {}
   void SetupEnter(QObject*) override {}
   void Label31Click(QObject*) override {}
@@ -385,6 +391,16 @@ TEST_F(GuardTest, AFailedHandlerEndsInTheErrorBoxWithAFullStop) {
   Form.UnitsError = "Disk full.";
   QTest::mouseClick(Form.UnitsItem3, Qt::LeftButton);
   EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Disk full.")});
+}
+
+TEST_F(GuardTest, ACommandOutOfMemoryEndsWithItsBoxAndTheWindowGoesOn) {
+  Form.show();
+  Form.ResetBtn->click();
+  EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Out of memory.")});
+  EXPECT_EQ(Form.PageControl1->currentWidget(), Form.TabSheet2);
+  Prompts.Clear();
+  QTest::keyClick(Form.Edit1, '5');
+  EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Floating point division by zero.")});
 }
 
 TEST_F(GuardTest, AnErrorInAHandlerACommandRaisedEndsTheCommand) {

@@ -1,0 +1,91 @@
+// The Load and Save dialogs list a folder without reading its files.
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "QtPrinting.h"
+#include "QtPrompts.h"
+
+namespace {
+
+// The names of the files in a folder that were opened while it watched.
+class TOpenWatch {
+ public:
+  explicit TOpenWatch(const QString& folder) : Fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    ::inotify_add_watch(Fd, QFile::encodeName(folder).constData(), IN_OPEN);
+  }
+  ~TOpenWatch() { ::close(Fd); }
+
+  QStringList OpenedFiles() const {
+    QStringList names;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(Fd, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len > 0 && !(event->mask & IN_ISDIR)) names << QFile::decodeName(event->name);
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return names;
+  }
+
+ private:
+  int Fd;
+};
+
+void WriteFile(const QString& path, const QByteArray& text) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+// A file whose read blocks (a FIFO, much of /proc) would hang the window if
+// listing it read it: a listing opens no file at all.
+TEST(FileDialog, ListingAFolderOpensNoFile) {
+  QTemporaryDir folder;
+  WriteFile(folder.filePath(QStringLiteral("plain.cat")), "[General]\r\nUnitstype=0\r\n");
+  WriteFile(folder.filePath(QStringLiteral("notes")), "some words");
+  WriteFile(folder.filePath(QStringLiteral("data.bin")), QByteArray(64, '\0'));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.cat"))).constData(),
+                     0600),
+            0);
+
+  const TFileDialogSettings settings{QStringLiteral("Select a Catapult file to load"),
+                                     {{QStringLiteral("All files"), QStringLiteral("*")}},
+                                     QStringLiteral("cat"),
+                                     folder.path(),
+                                     false};
+  const TOpenWatch watch(folder.path());
+  const std::unique_ptr<QFileDialog> dialog =
+      MakeFileDialog(settings, QFileDialog::AcceptOpen, nullptr);
+  auto* model = dialog->findChild<QFileSystemModel*>();
+  ASSERT_NE(model, nullptr);
+  model->setFilter(model->filter() | QDir::System);  // FIFOs too
+  QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+  dialog->show();
+  if (loaded.isEmpty()) loaded.wait(5000);
+
+  // Everything a view of the folder shows: names, sizes, types, icons.
+  const QModelIndex listed = model->index(folder.path());
+  ASSERT_EQ(model->rowCount(listed), 4);
+  for (int row = 0; row < model->rowCount(listed); ++row) {
+    for (int column = 0; column < model->columnCount(listed); ++column) {
+      const QModelIndex cell = model->index(row, column, listed);
+      model->data(cell, Qt::DisplayRole);
+      model->data(cell, Qt::DecorationRole);
+    }
+  }
+  QCoreApplication::processEvents();
+  dialog->hide();
+  EXPECT_EQ(watch.OpenedFiles(), QStringList{});
+}
+
+}  // namespace
