@@ -14,71 +14,21 @@
 #include <vector>
 
 #include "Catapult.h"
-#include "CatapultDiagram.h"
 #include "CatapultFile.h"
-#include "CommandError.h"
 #include "IniFile.h"
-#include "MathError.h"
-#include "ResultsAnimation.h"
 #include "RunOptions.h"
 #include "SetupValues.h"
-#include "Units.h"
+#include "ThrowListing.h"
 #include "WholeFile.h"
 
 namespace {
 
 using namespace velmora;
 
-constexpr int kImage2Width = 513, kImage2Height = 169;
-
 char LocaleSeparator() {
   std::setlocale(LC_NUMERIC, "");
   const char* point = std::localeconv()->decimal_point;
   return std::strlen(point) == 1 ? point[0] : '.';
-}
-
-// The two panes, filled by the throw and by an animation that paints nothing
-// and never pauses.
-class TPanes final : public TFireListener, public TAnimationView {
- public:
-  TPanes(TCatapult& catapult, TAnimationSettings settings)
-      : catapult_(catapult), settings_(std::move(settings)) {}
-
-  void AddFiringLine(const std::string& line) override { firing.push_back(line); }
-  void AddFlightLine(const std::string& line) override { flight.push_back(line); }
-  void AnimateResults() override { velmora::AnimateResults(catapult_, *this, settings_); }
-
-  void ClearPane(TPane pane) override { Pane(pane).clear(); }
-  void AppendLine(TPane pane, const std::string& line) override { Pane(pane).push_back(line); }
-  void RepaintNow() override {}
-  void PaintDrawing(const TDrawing&) override {}
-  bool AnimationDelay() override { return true; }
-
-  void Print() const {
-    for (const auto& line : firing) std::cout << line << '\n';
-    std::cout << "----\n";
-    for (const auto& line : flight) std::cout << line << '\n';
-    std::cout.flush();
-  }
-
-  std::vector<std::string> firing, flight;
-
- private:
-  std::vector<std::string>& Pane(TPane pane) { return pane == TPane::Firing ? firing : flight; }
-
-  TCatapult& catapult_;
-  TAnimationSettings settings_;
-};
-
-// The Setup page's diagram, which settles the scale the animation starts
-// its fit from.
-void DrawSetupDiagram(TCatapult& catapult, TSetupValues& values) {
-  TDrawing drawing;
-  catapult.FireCount = 0;
-  catapult.BuildModel(values);
-  DrawCatapult(catapult,
-               {{0, 0, kImage2Width, kImage2Height}, kImage2Width, kImage2Height, true},
-               drawing);
 }
 
 // Why a file could not be opened at all, for the message.
@@ -102,37 +52,15 @@ std::string WhyNoCatapult(const TFileText& file, const TIniReader& ini) {
   return "no catapult key found";
 }
 
-// As the window starts and loads: the designed catapult drawn, then the
-// file applied, then the loaded catapult drawn once more. A fault in these
-// drawings is the window's error box; the throw meets it again.
-void LoadAsTheWindowDoes(TCatapult& catapult, TSetupValues& values, const TIniReader& ini) {
-  SizeTo100(catapult.FireSamples);
-  try {
-    DrawSetupDiagram(catapult, values);
-  } catch (const EMathError&) {
-  }
-  ReadCatapult(ini, values, values.Separator);
-  try {
-    DrawSetupDiagram(catapult, values);
-  } catch (const EMathError&) {
-  }
-}
-
-// The throw, listed; what was listed before a fault is printed first.
-int Throw(TCatapult& catapult, TSetupValues& values) {
-  TAnimationSettings settings;
-  settings.LengthUnit = std::string(UnitNames(values.UnitsIndex()).LengthUnit);
-  settings.Separator = values.Separator;
-  TPanes panes(catapult, settings);
-  try {
-    catapult.Fire(values, panes);
-  } catch (const std::exception& error) {
-    panes.Print();
-    std::cerr << "velmora-run: " << CommandErrorText(error) << ".\n";
-    return 1;
-  }
-  panes.Print();
-  return 0;
+// The panes, then the error that ended the throw, if any.
+int Print(const TThrowListing& listing) {
+  for (const auto& line : listing.Firing) std::cout << line << '\n';
+  std::cout << "----\n";
+  for (const auto& line : listing.Flight) std::cout << line << '\n';
+  std::cout.flush();
+  if (listing.Error.empty()) return 0;
+  std::cerr << "velmora-run: " << listing.Error << ".\n";
+  return 1;
 }
 
 int Run(const TRunOptions& options) {
@@ -159,7 +87,7 @@ int Run(const TRunOptions& options) {
   };
   TCatapult catapult;
   LoadAsTheWindowDoes(catapult, values, ini);
-  return Throw(catapult, values);
+  return Print(ListThrow(catapult, values));
 }
 
 }  // namespace
