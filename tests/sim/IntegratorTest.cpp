@@ -325,6 +325,25 @@ TEST(Integrator, FollowsAParabolaExactlyBothWays) {
   }
 }
 
+// Fourth order: on x'' = -x, which is cos t from (1, 0), halving the step
+// divides the error by about 2^4. Wrong stage weights leave a lower order.
+TEST(Integrator, ErrorFallsSixteenfoldWhenTheStepHalves) {
+  const long double span = 2;
+  auto errorAt = [&](long double step) {
+    Probe run({[](const TRKState& s) { return -s.Pairs[0].Value; }});
+    run.Go(At(0, {{1, 0}}), 1, 0, span, span, step);
+    const TRKState& end = run.States.back();
+    EXPECT_EQ(end.Time, span);
+    return std::hypot(end.Pairs[0].Value - std::cos(span), end.Pairs[0].Rate + std::sin(span));
+  };
+  // Binary fractions: the clock lands on the span exactly.
+  for (const long double step : {0.25L, 0.125L, 0.0625L}) {
+    const long double ratio = errorAt(step) / errorAt(step / 2);
+    EXPECT_GT(ratio, 14) << "step " << static_cast<double>(step);
+    EXPECT_LT(ratio, 18) << "step " << static_cast<double>(step);
+  }
+}
+
 // A coupled, non-linear system of n equations, reading the time and its
 // neighbours' values and rates, so that any mix-up of pairs, stages or
 // rounding order shows in the last bits.

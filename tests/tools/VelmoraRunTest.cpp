@@ -23,7 +23,7 @@ struct TRunResult {
 };
 
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
@@ -92,6 +92,24 @@ TEST(VelmoraRun, ListsEverySampleThrow) {
       EXPECT_EQ(springLine, spring && i % 2 == 1) << run.firing[i];
     }
   }
+}
+
+// The approved listings (scripts/pin-listings.sh): a change of the last bit
+// anywhere in the engine shows here.
+TEST(VelmoraRun, TheSamplesListAsPinned) {
+  int pinned = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(SAMPLES_DIR)) {
+    if (entry.path().extension() != ".listing") continue;
+    std::filesystem::path catapult = entry.path();
+    catapult.replace_extension(".cat");
+    SCOPED_TRACE(catapult.string());
+    const TRunResult run = VelmoraRun(catapult.string());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, ReadAll(entry.path().string()));
+    ++pinned;
+  }
+  EXPECT_EQ(pinned, 4);
 }
 
 TEST(VelmoraRun, SameFileSameListing) {
