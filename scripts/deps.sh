@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs: as root with apt-get, otherwise
-# says which line to run. Usage: deps.sh build|bench
+# says which line to run. Usage: deps.sh build|test|bench
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev libgtest-dev fonts-dejavu-core)
-if [ "${1:-build}" = bench ]; then packages+=(libbenchmark-dev libboost-dev); fi
+case "${1:-build}" in
+  test) packages+=(clang libclang-rt-14-dev) ;;  # the fuzzers
+  bench) packages+=(libbenchmark-dev libboost-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
