@@ -57,8 +57,8 @@ void TForm1::FormCreate(QObject*) {
   ReplaceEdit(Edit13, Ui::TForm1::Edit13);
   ReplaceEdit(Edit14, Ui::TForm1::Edit14);
   ReplaceEdit(Edit16, Ui::TForm1::Edit16);
-  OpenDialog1.InitialDir = ProgramDir;
-  SaveDialog1.InitialDir = ProgramDir;
+  OpenDialog1.InitialDir = DialogStartFolder(ProgramDir);
+  SaveDialog1.InitialDir = DialogStartFolder(ProgramDir);
   CatFileName.clear();
 }
 
@@ -231,5 +231,5 @@ void TForm1::FormActivate(QObject*) {
 
 void TForm1::Label31Click(QObject*) {
   // The link opens the program's own notes, shipped beside it.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramFolder() + QStringLiteral("README.md")));
+  QDesktopServices::openUrl(QUrl::fromLocalFile(NotesPath()));
 }

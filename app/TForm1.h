@@ -26,6 +26,10 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   explicit TForm1(IPrompts& prompts, const QString& programFolder = QString());
   ~TForm1() override;
 
+  // The catapult file to start with, in place of the remembered one; called
+  // before the window is first shown.
+  void OpenAtStart(const QString& path);
+
   velmora::TCatapult Catapult;
 
   // The entry fields that take the places of the designed edit fields of
@@ -166,6 +170,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   std::vector<TWindowAnimation*> RunningAnimations;
 
   const QString ProgramDir;
+  QString StartFile;
   IPrompts& Prompts;
   TWindowInputs WindowInputs{*this};
   bool ActivationPosted = false;

@@ -7,6 +7,7 @@
 
 #include "CatapultFile.h"
 #include "DecimalSeparator.h"
+#include "ProgramFolder.h"
 #include "SettingsFile.h"
 #include "TForm1.h"
 #include "Units.h"
@@ -59,6 +60,11 @@ bool IsFile(const QString& path) {
   return info.exists() && !info.isDir();
 }
 
+bool IsReadableFile(const QString& path) {
+  const QFileInfo info(path);
+  return info.isFile() && info.isReadable();
+}
+
 }  // namespace
 
 void TForm1::ActivateUnits() { UnitsIndex = UnitsItemIndex(); }
@@ -67,12 +73,24 @@ void TForm1::ActivateCatFile() {
   ExeDir = ProgramDir;
   const QString userConfigDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   IniFileName = FromLocalPath(velmora::SettingsFilePath(LocalPath(ExeDir), LocalPath(userConfigDir)));
-  CatFileName = FromLocalPath(velmora::ReadCatFileName(LocalPath(IniFileName), LocalPath(ExeDir)));
+  CatFileName = FromLocalPath(
+      velmora::ReadCatFileName(LocalPath(IniFileName), LocalPath(SampleFolder(ExeDir))));
+  // A file named on the command line takes the remembered one's place; one
+  // that cannot be read says so, and the remembered one is loaded instead.
+  if (!StartFile.isEmpty()) {
+    if (IsReadableFile(StartFile)) {
+      LoadCatapult(StartFile);
+      return;
+    }
+    Prompts.ShowError(QStringLiteral("Unable to read ") + StartFile + QLatin1Char('.'));
+  }
   if (IsFile(CatFileName))
     LoadCatapult(CatFileName);
   else
     CatFileName.clear();
 }
+
+void TForm1::OpenAtStart(const QString& path) { StartFile = path; }
 
 void TForm1::UnitsGrpClick(QObject*) {
   EndAnimation();

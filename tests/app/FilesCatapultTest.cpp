@@ -366,6 +366,45 @@ TEST_F(FilesCatapultTest, TheNextStartLoadsTheFileSavedLast) {
   EXPECT_EQ(Form->UnitsIndex, 0);
 }
 
+// A file named on the command line is loaded in the remembered one's place,
+// and remembered; one that cannot be read says so and gives way to it.
+TEST_F(FilesCatapultTest, AStartFileTakesTheRememberedOnesPlace) {
+  const QString remembered = PathOf(QStringLiteral("remembered.cat"));
+  WriteFile(remembered, "[Geometry]\nBeam Length=4\n");
+  Start();
+  Form->LoadCatapult(remembered);
+  const QString named = PathOf(QStringLiteral("named.cat"));
+  WriteFile(named, "[Geometry]\nBeam Length=6\n");
+
+  struct Case {
+    QString start;
+    QString loaded;
+    QString beam;
+    QStringList errors;
+  };
+  const QString missing = PathOf(QStringLiteral("missing.cat"));
+  const Case cases[] = {
+      {named, named, QStringLiteral("6"), {}},
+      {missing, named, QStringLiteral("6"), {QStringLiteral("Unable to read ") + missing + '.'}},
+      {ProgramDir(), named, QStringLiteral("6"),
+       {QStringLiteral("Unable to read ") + ProgramDir() + '.'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start.toStdString());
+    Form.reset();
+    Prompts.Clear();
+    Form = std::make_unique<TForm1>(Prompts, ProgramDir());
+    Form->OpenAtStart(c.start);
+    Form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Prompts.Texts(Kind::Error), c.errors);
+    EXPECT_EQ(Form->CatFileName, c.loaded);
+    EXPECT_EQ(Remembered(), c.loaded);
+    EXPECT_EQ(Shown(TEntry::Edit9), c.beam);
+    EXPECT_FALSE(Form->Modified);
+  }
+}
+
 TEST_F(FilesCatapultTest, TheFirstStartLoadsTheSampleBesideTheProgram) {
   const QString sample = PathOf(QStringLiteral("Sample.cat"));
   WriteFile(sample, "[General]\nGravity=9.81\n[Geometry]\nBeam Length=2.75\n");
