@@ -20,8 +20,9 @@ std::string InFolder(const std::string& folder, std::string_view name) {
 
 }  // namespace
 
-std::string SettingsFilePath(const std::string& exeDir, const std::string& userConfigDir) {
-  if (::access(exeDir.c_str(), W_OK) == 0) return InFolder(exeDir, kSettingsFileName);
+std::string SettingsFilePath(const std::string& exeDir, const std::string& userConfigDir,
+                             bool portable) {
+  if (portable && ::access(exeDir.c_str(), W_OK) == 0) return InFolder(exeDir, kSettingsFileName);
   // A folder that cannot be made shows up as the settings file's write
   // error later.
   std::error_code ignored;

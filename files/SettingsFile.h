@@ -9,10 +9,13 @@ namespace velmora {
 
 constexpr std::string_view kSettingsFileName = "Velmora.ini";
 
-// The program's folder when it is writable (a portable install, the build
-// tree), otherwise the user's configuration folder, which is made when it
-// is missing. Returns the settings file's full path.
-std::string SettingsFilePath(const std::string& exeDir, const std::string& userConfigDir);
+// The program's folder when the program is a portable copy (the build tree,
+// a folder of its own with its samples beside it) and that folder is
+// writable; otherwise, for an installed program whatever its folder's
+// rights, the user's configuration folder, which is made when it is
+// missing. Returns the settings file's full path.
+std::string SettingsFilePath(const std::string& exeDir, const std::string& userConfigDir,
+                             bool portable);
 
 // The remembered catapult file; exeDir + "Sample.cat" when there is none.
 std::string ReadCatFileName(const std::string& iniFileName, const std::string& exeDir);

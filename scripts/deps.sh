@@ -4,7 +4,9 @@
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev libgtest-dev fonts-dejavu-core)
 case "${1:-build}" in
-  test) packages+=(clang libclang-rt-14-dev) ;;  # the fuzzers
+  # The fuzzers; the checks of an installed tree and its package.
+  test) packages+=(clang libclang-rt-14-dev desktop-file-utils appstream shared-mime-info
+                   libglib2.0-bin man-db) ;;
   bench) packages+=(libbenchmark-dev libboost-dev) ;;
 esac
 

@@ -35,13 +35,20 @@ TEST_F(SettingsFile, UnwritableSettingsFileRaisesTheMessage) {
 
 TEST_F(SettingsFile, LivesBesideTheProgramWhenThatFolderIsWritable) {
   const std::string config = Path("config");
-  EXPECT_EQ(velmora::SettingsFilePath(folder_.string(), config), Path("Velmora.ini"));
+  EXPECT_EQ(velmora::SettingsFilePath(folder_.string(), config, true), Path("Velmora.ini"));
   EXPECT_FALSE(std::filesystem::exists(config));
+}
+
+// Root may write /usr/bin: an installed program's settings still go to the
+// user's folder.
+TEST_F(SettingsFile, AnInstalledProgramKeepsThemWithTheUserThoughItsFolderIsWritable) {
+  const std::string config = Path("config");
+  EXPECT_EQ(velmora::SettingsFilePath(folder_.string(), config, false), config + "/Velmora.ini");
 }
 
 TEST_F(SettingsFile, OtherwiseInTheUsersConfigurationFolderWhichIsMade) {
   const std::string config = Path("home/.config/Velmora");
-  const std::string path = velmora::SettingsFilePath(Path("no-such-bin"), config);
+  const std::string path = velmora::SettingsFilePath(Path("no-such-bin"), config, true);
   EXPECT_EQ(path, config + "/Velmora.ini");
   EXPECT_TRUE(std::filesystem::is_directory(config));
   WriteCatFileName(path, "/a.cat");
