@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "SessionPorts.h"
+
 // One entry of a file dialog's type list: the text the user sees and the
 // pattern it stands for ("Catapult files (*.cat)" for "*.cat").
 struct TFileFilter {
@@ -23,7 +25,7 @@ struct TFileDialogSettings {
   bool OverwritePrompt = false;  // ask before a save replaces a file
 };
 
-enum class TAnswer { Yes, No, Cancel };
+using TAnswer = velmora::TAnswer;
 
 class IPrompts {
  public:

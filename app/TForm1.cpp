@@ -1,27 +1,17 @@
 #include "TForm1.h"
 
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
-#include <utility>
 
-#include "CommandError.h"
-#include "MathError.h"
+#include "DesignedSetup.h"
 #include "ProgramFolder.h"
 
-namespace {
-
-// The error box shows the error's text as a sentence.
-QString ErrorBoxText(const std::exception& error) {
-  QString text = QString::fromStdString(velmora::CommandErrorText(error));
-  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
-  return text;
-}
-
-}  // namespace
 
 TForm1::TForm1(IPrompts& prompts, const QString& programFolder)
     : ProgramDir(programFolder.isEmpty() ? ProgramFolder() : programFolder), Prompts(prompts) {
@@ -57,9 +47,22 @@ void TForm1::FormCreate(QObject*) {
   ReplaceEdit(Edit13, Ui::TForm1::Edit13);
   ReplaceEdit(Edit14, Ui::TForm1::Edit14);
   ReplaceEdit(Edit16, Ui::TForm1::Edit16);
+  ShowDesignedSetup();
   OpenDialog1.InitialDir = DialogStartFolder(ProgramDir);
   SaveDialog1.InitialDir = DialogStartFolder(ProgramDir);
-  CatFileName.clear();
+  Work.CatFileName.clear();
+}
+
+// The catapult the window starts with. The handlers are not wired yet, so
+// nothing is raised.
+void TForm1::ShowDesignedSetup() {
+  const velmora::TSetupData& designed = velmora::DesignedSetup();
+  for (int entry = 0; entry < velmora::kEntryCount; ++entry)
+    EntryField(static_cast<velmora::TEntry>(entry))->SetValue(designed.Entries[entry]);
+  for (int spin = 0; spin < velmora::kSpinCount; ++spin)
+    SpinField(static_cast<velmora::TSpin>(spin))->setValue(designed.Spins[spin]);
+  (designed.SpringDrive ? SpringrBtn : RotateRBtn)->setChecked(true);
+  UnitsGrpButtons->button(designed.UnitsIndex)->setChecked(true);
 }
 
 void TForm1::ReplaceEdit(TFloatEdit*& field, QLineEdit*& designed) {
@@ -127,48 +130,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::Guarded(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const std::exception& error) {
-    // Only the state the arriving values end in counts; the final redraw
-    // meets its faults.
-    if (ValuesArriving > 0 && dynamic_cast<const velmora::EMathError*>(&error)) return;
-    // Floating-point faults, file errors and a throw out of memory alike end
-    // the command here.
-    if (OwnChanges > 0) {
-      if (!PendingError) PendingError = std::current_exception();
-      return;
-    }
-    Prompts.ShowError(ErrorBoxText(error));
-  }
-}
+void TForm1::Guarded(const std::function<void()>& body) { Work.Guarded(body); }
 
-void TForm1::CommandChange(const std::function<void()>& change) {
-  std::exception_ptr failure;
-  ++OwnChanges;
-  try {
-    change();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  --OwnChanges;
-  // A handler's error came first: the change only went on to fail after it.
-  if (PendingError) failure = std::exchange(PendingError, nullptr);
-  if (failure) std::rethrow_exception(failure);
-}
-
-void TForm1::ArrivingValues(const std::function<void()>& apply) {
-  ++ValuesArriving;
-  try {
-    CommandChange(apply);
-  } catch (...) {
-    --ValuesArriving;
-    throw;
-  }
-  --ValuesArriving;
-  RedrawSetup();
-}
+void TForm1::CommandChange(const std::function<void()>& change) { Work.CommandChange(change); }
 
 int TForm1::UnitsItemIndex() const { return UnitsGrpButtons->checkedId(); }
 
@@ -177,28 +141,51 @@ void TForm1::SetUnitsItemIndex(int index) {
     CommandChange([item] { item->setChecked(true); });
 }
 
-velmora::TModelInputs& TForm1::Inputs() { return WindowInputs; }
+namespace {
+
+// Each quantity of the Setup page: its entry field and the label beside it.
+struct TQuantityControls {
+  velmora::TEntry Entry;
+  TFloatEdit* TForm1::*Field;
+  QLabel* Ui::TForm1::*Label;
+};
+
+constexpr TQuantityControls kQuantities[] = {
+    {velmora::TEntry::InitialAngle, &TForm1::Edit1, &Ui::TForm1::Label1},
+    {velmora::TEntry::Force, &TForm1::Edit2, &Ui::TForm1::Label2},
+    {velmora::TEntry::Gravity, &TForm1::Edit3, &Ui::TForm1::Label20},
+    {velmora::TEntry::ProjectileMass, &TForm1::Edit4, &Ui::TForm1::Label21},
+    {velmora::TEntry::FinalAngle, &TForm1::Edit6, &Ui::TForm1::Label10},
+    {velmora::TEntry::ForceDist, &TForm1::Edit7, &Ui::TForm1::Label4},
+    {velmora::TEntry::ProjectileDist, &TForm1::Edit8, &Ui::TForm1::Label8},
+    {velmora::TEntry::BeamLength, &TForm1::Edit9, &Ui::TForm1::Label9},
+    {velmora::TEntry::SpringFixedX, &TForm1::Edit10, &Ui::TForm1::Label22},
+    {velmora::TEntry::SpringFixedY, &TForm1::Edit11, &Ui::TForm1::Label11},
+    {velmora::TEntry::BeamMass, &TForm1::Edit12, &Ui::TForm1::Label12},
+    {velmora::TEntry::SpringK, &TForm1::Edit13, &Ui::TForm1::Label15},
+    {velmora::TEntry::DragCoef, &TForm1::Edit14, &Ui::TForm1::Label17},
+    {velmora::TEntry::PivotHeight, &TForm1::Edit16, &Ui::TForm1::Label28},
+};
+
+static_assert(
+    [] {
+      for (int i = 0; i < velmora::kEntryCount; ++i)
+        if (kQuantities[i].Entry != static_cast<velmora::TEntry>(i)) return false;
+      return std::size(kQuantities) == velmora::kEntryCount;
+    }(),
+    "the table is in the order of TEntry");
+
+const TQuantityControls& ControlsOf(velmora::TEntry entry) {
+  return kQuantities[static_cast<int>(entry)];
+}
+
+}  // namespace
 
 TFloatEdit* TForm1::EntryField(velmora::TEntry entry) const {
-  using velmora::TEntry;
-  switch (entry) {
-    case TEntry::Edit1: return Edit1;
-    case TEntry::Edit2: return Edit2;
-    case TEntry::Edit3: return Edit3;
-    case TEntry::Edit4: return Edit4;
-    case TEntry::Edit6: return Edit6;
-    case TEntry::Edit7: return Edit7;
-    case TEntry::Edit8: return Edit8;
-    case TEntry::Edit9: return Edit9;
-    case TEntry::Edit10: return Edit10;
-    case TEntry::Edit11: return Edit11;
-    case TEntry::Edit12: return Edit12;
-    case TEntry::Edit13: return Edit13;
-    case TEntry::Edit14: return Edit14;
-    case TEntry::Edit16: return Edit16;
-  }
-  return nullptr;
+  return this->*ControlsOf(entry).Field;
 }
+
+QLabel* TForm1::EntryLabel(velmora::TEntry entry) const { return this->*ControlsOf(entry).Label; }
 
 TSpinEdit* TForm1::SpinField(velmora::TSpin spin) const {
   using velmora::TSpin;
@@ -213,23 +200,41 @@ TSpinEdit* TForm1::SpinField(velmora::TSpin spin) const {
   return nullptr;
 }
 
-long double TForm1::TWindowInputs::EntryValue(velmora::TEntry entry) {
-  return Form.EntryField(entry)->Value();
-}
-
-int32_t TForm1::TWindowInputs::SpinValue(velmora::TSpin spin) {
-  return Form.SpinField(spin)->Value();
-}
-
-bool TForm1::TWindowInputs::SpringDrive() { return Form.SpringrBtn->isChecked(); }
+void TForm1::OpenAtStart(const QString& path) { Work.OpenAtStart(LocalPath(path)); }
 
 void TForm1::FormActivate(QObject*) {
-  ActivateDiagram();
-  ActivateUnits();
-  ActivateCatFile();
+  const QString userConfigDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  const QString samples = SampleFolder(ProgramDir);
+  // An installed program keeps its settings with the user, even where its
+  // folder could be written (root's).
+  Work.FormActivate({LocalPath(ProgramDir), LocalPath(userConfigDir), LocalPath(samples),
+                     samples == ProgramDir});
 }
+
+void TForm1::ParamChanged(QObject*) { Work.ParamChanged(); }
+
+void TForm1::SetupEnter(QObject*) { Work.SetupEnter(); }
+
+void TForm1::ResetBtnClick(QObject*) { Work.ResetBtnClick(); }
+
+void TForm1::FireBtnClick(QObject*) { Work.FireBtnClick(); }
+
+void TForm1::SaveBtnClick(QObject*) { Work.SaveBtnClick(); }
+
+void TForm1::LoadBtnClick(QObject*) { Work.LoadBtnClick(); }
+
+void TForm1::UnitsGrpClick(QObject*) { Work.UnitsGrpClick(); }
 
 void TForm1::Label31Click(QObject*) {
   // The link opens the program's own notes, shipped beside it.
   QDesktopServices::openUrl(QUrl::fromLocalFile(NotesPath()));
+}
+
+void TForm1::LoadCatapult(const QString& path) { Work.LoadCatapult(LocalPath(path)); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // A throw being animated must not hold the window, nor the program's exit,
+  // in its pause.
+  Work.EndAnimation();
+  QWidget::closeEvent(event);
 }

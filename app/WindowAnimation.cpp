@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "DecimalSeparator.h"
 #include "DrawingPainter.h"
+#include "TForm1.h"
 
 namespace {
 
@@ -36,50 +36,29 @@ void AppendPaneLine(QPlainTextEdit* pane, const std::string& line) {
 
 }  // namespace
 
-TForm1::TWindowAnimation::TWindowAnimation(TForm1& form) : Form(form) {
-  Form.RunningAnimations.push_back(this);
-}
+TWindowAnimation::TWindowAnimation(TForm1& form) : Form(form) {}
 
-TForm1::TWindowAnimation::~TWindowAnimation() { std::erase(Form.RunningAnimations, this); }
-
-void TForm1::TWindowAnimation::End() {
+void TWindowAnimation::End() {
   Running = false;
   // The command that ends the animation should not have to wait for the
   // slider's time.
   if (Pause) Pause->quit();
 }
 
-void TForm1::TWindowAnimation::AddFiringLine(const std::string& line) {
-  AppendPaneLine(Form.Memo1, line);
-}
+void TWindowAnimation::ClearPane(velmora::TPane pane) { Pane(pane)->clear(); }
 
-void TForm1::TWindowAnimation::AddFlightLine(const std::string& line) {
-  AppendPaneLine(Form.Memo2, line);
-}
-
-void TForm1::TWindowAnimation::AnimateResults() {
-  velmora::TAnimationSettings settings;
-  settings.ImageWidth = Form.Image1->width();
-  settings.ImageHeight = Form.Image1->height();
-  settings.LengthUnit = Form.LengthUnit.toStdString();
-  settings.Separator = DecimalSeparator();
-  velmora::AnimateResults(Form.Catapult, *this, settings);
-}
-
-void TForm1::TWindowAnimation::ClearPane(velmora::TPane pane) { Pane(pane)->clear(); }
-
-void TForm1::TWindowAnimation::AppendLine(velmora::TPane pane, const std::string& line) {
+void TWindowAnimation::AppendLine(velmora::TPane pane, const std::string& line) {
   AppendPaneLine(Pane(pane), line);
 }
 
-void TForm1::TWindowAnimation::RepaintNow() { Form.repaint(); }
+void TWindowAnimation::RepaintNow() { Form.repaint(); }
 
-void TForm1::TWindowAnimation::PaintDrawing(const velmora::TDrawing& drawing) {
+void TWindowAnimation::PaintDrawing(const velmora::TDrawing& drawing) {
   velmora::PaintDrawing(Form.Image1->Canvas(), drawing);
   Form.Image1->update();
 }
 
-bool TForm1::TWindowAnimation::AnimationDelay() {
+bool TWindowAnimation::AnimationDelay() {
   QCoreApplication::processEvents();
   if (!Running) return false;
   // Read after the pending messages: a slider moved meanwhile sets this pause.
@@ -95,6 +74,6 @@ bool TForm1::TWindowAnimation::AnimationDelay() {
   return Running;
 }
 
-QPlainTextEdit* TForm1::TWindowAnimation::Pane(velmora::TPane pane) const {
+QPlainTextEdit* TWindowAnimation::Pane(velmora::TPane pane) const {
   return pane == velmora::TPane::Firing ? Form.Memo1 : Form.Memo2;
 }

@@ -4,32 +4,25 @@
 // window answering while the slider sets its length.
 //
 // Every command that changes the catapult, the samples or the page ends the
-// running animations first (TForm1::EndAnimation), so an animation never
+// running animations first (TSession::EndAnimation), so an animation never
 // goes on over samples or a model that a command rebuilt under it.
 
 #include <QEventLoop>
 #include <string>
 
-#include "ResultsAnimation.h"
-#include "TForm1.h"
+#include "SessionPorts.h"
 
 class QPlainTextEdit;
+class TForm1;
 
-class TForm1::TWindowAnimation final : public velmora::TFireListener,
-                                       public velmora::TAnimationView {
+class TWindowAnimation final : public velmora::TThrowView {
  public:
-  // Counts as running from here until it is destroyed or ended.
   explicit TWindowAnimation(TForm1& form);
-  ~TWindowAnimation() override;
   TWindowAnimation(const TWindowAnimation&) = delete;
   TWindowAnimation& operator=(const TWindowAnimation&) = delete;
 
   // The next AnimationDelay, or the one under way, returns false at once.
-  void End();
-
-  void AddFiringLine(const std::string& line) override;
-  void AddFlightLine(const std::string& line) override;
-  void AnimateResults() override;
+  void End() override;
 
   void ClearPane(velmora::TPane pane) override;
   void AppendLine(velmora::TPane pane, const std::string& line) override;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Catapult.h"
+#include "DesignedSetup.h"
 #include "URungeKutta4.h"
 
 namespace velmora::bench {
@@ -20,27 +21,13 @@ struct TRunSetup {
   long double Start, Stop, Return, Calc;
 };
 
-// The Setup page's defaults, set field by field as a model build leaves them.
+// The Setup page's defaults, as a model build leaves them, on a ground so
+// far down that the flight never reaches it.
 inline void SetDefaultCatapult(TCatapult& cat) {
-  cat.InitialAngle = 0;
-  cat.FinalAngle = 50.0L / 180 * 3.141592653589793238462643383279502884L;
-  cat.Force = 100;
-  cat.Gravity = 9.806L;
-  cat.ProjectileMass = 1;
-  cat.ForceDist = -1;
-  cat.ProjectileDist = 2;
-  cat.BeamLength = 2.5L;
-  cat.BeamMass = 0;
-  cat.DragCoef = 0.05L;
-  cat.SpringFixedX = 1;
-  cat.SpringFixedY = 1;
-  cat.SpringK = 25;
-  cat.SpringDrive = true;
-  cat.FireReturnRate = 20;
-  // A ground this far down is never reached.
+  SizeTo100(cat.FireSamples);
+  TSetupDataInputs inputs;
+  cat.BuildModel(inputs);
   cat.PivotHeight = 1e30L;
-  // The beam is massless: only the projectile's term, (1 x 2) x 2 / 3.
-  cat.MomentOfInertia = 4.0L / 3;
   // FireAccel rewrites ForceAngle, SpringAngle and Force at every call.
 }
 

@@ -56,30 +56,30 @@ void SetMovingPoints(TCatapult& c, long double theta) {
 // Each candidate is checked before it is taken, and taken into DrawScale at
 // once when it is the smaller: a candidate that faults leaves the least of
 // those before it, as the drawing found it.
-void TakeCandidate(TCatapult& c, long double candidate, bool first) {
+void TakeCandidate(TPictureState& p, long double candidate, bool first) {
   FpBarrier(candidate);
   CheckFpFlags();
-  if (first || candidate < c.DrawScale) c.DrawScale = candidate;
+  if (first || candidate < p.DrawScale) p.DrawScale = candidate;
 }
 
 // The largest scale at which the beam, the projectile arm, the projectile's
 // highest point and the spring's fixed end all fit.
-void FitScale(TCatapult& c, int32_t width, int32_t height) {
+void FitScale(const TCatapult& c, TPictureState& p, int32_t width, int32_t height) {
   const long double W = width;
   const long double H = height;
-  TakeCandidate(c, W * 0.75L / c.BeamLength, true);
-  TakeCandidate(c, W * 0.375L / c.ProjectileDist, false);
-  TakeCandidate(c, H / (std::sin(c.FinalAngle) * c.ProjectileDist - c.FrameLeftPt.Y), false);
+  TakeCandidate(p, W * 0.75L / c.BeamLength, true);
+  TakeCandidate(p, W * 0.375L / c.ProjectileDist, false);
+  TakeCandidate(p, H / (std::sin(c.FinalAngle) * c.ProjectileDist - c.FrameLeftPt.Y), false);
   // A fixed end at or below the ground takes no height of its own.
   if (c.FrameLeftPt.Y < c.SpringFixedPt.Y)
-    TakeCandidate(c, H / (c.SpringFixedPt.Y - c.FrameLeftPt.Y), false);
-  if (c.DrawScale < 0.1L) c.DrawScale = 0.1L;
+    TakeCandidate(p, H / (c.SpringFixedPt.Y - c.FrameLeftPt.Y), false);
+  if (p.DrawScale < 0.1L) p.DrawScale = 0.1L;
 }
 
-void SetPenWidths(TCatapult& c, int32_t width) {
+void SetPenWidths(TPictureState& p, int32_t width) {
   const bool small = width <= 100;
-  c.BeamPenWidth = small ? 2 : 6;
-  c.FramePenWidth = small ? 1 : 3;
+  p.BeamPenWidth = small ? 2 : 6;
+  p.FramePenWidth = small ? 1 : 3;
 }
 
 // A lead-in leg along the axis, legs at +45 and -45 degrees to it, a half
@@ -142,33 +142,33 @@ void DrawForceMarks(TDrawing& drawing, const TCatapult& c, const TPixelMapping& 
   drawing.Line(fo, ForceMarkEnd(fo, g, theta - 2 * kPi / 3, r2));
 }
 
-void DrawSpringDrive(TDrawing& drawing, const TCatapult& c, const TPixelMapping& map,
-                     int32_t imageHeight) {
+void DrawSpringDrive(TDrawing& drawing, const TCatapult& c, const TPictureState& p,
+                     const TPixelMapping& map, int32_t imageHeight) {
   drawing.Pen = {clBlack, 1};
   const TPixelPoint sf = map(c.SpringFixedPt);
   DrawSpring(drawing, map(c.ForcePt), sf, kSpringSegments);
   // The post carries the fixed end down to the ground.
-  drawing.Pen = {clPostBrown, c.FramePenWidth};
+  drawing.Pen = {clPostBrown, p.FramePenWidth};
   drawing.Line(Offset(sf, 0, -3), {sf.X, imageHeight});
 }
 
-void DrawParts(TDrawing& drawing, TCatapult& c, const TPixelMapping& map, long double theta,
-               int32_t imageHeight) {
-  drawing.Pen = {clBlue, c.BeamPenWidth};
+void DrawParts(TDrawing& drawing, const TCatapult& c, TPictureState& p, const TPixelMapping& map,
+               long double theta, int32_t imageHeight) {
+  drawing.Pen = {clBlue, p.BeamPenWidth};
   drawing.Line(map(c.ProjectilePt), map(c.BeamEndPt));
 
-  drawing.Pen = {clBlack, c.FramePenWidth};
+  drawing.Pen = {clBlack, p.FramePenWidth};
   drawing.Brush = clRed;
   drawing.Polygon({map(c.FrameLeftPt), map(c.FrameTopPt), map(c.FrameRightPt)});
 
   drawing.Pen = {clBlack, 1};
   drawing.Brush = clBlack;
   const TPixelPoint pv = map(c.PivotPt);
-  const int32_t f = c.FramePenWidth;
+  const int32_t f = p.FramePenWidth;
   drawing.Ellipse(Offset(pv, -f, -f), Offset(pv, f, f));
 
-  c.ProjectileSize = (3 * c.BeamPenWidth) / 2;
-  const int32_t size = c.ProjectileSize;
+  p.ProjectileSize = (3 * p.BeamPenWidth) / 2;
+  const int32_t size = p.ProjectileSize;
   drawing.Pen = {clGreen, 1};
   drawing.Brush = clGreen;
   DrawProjectileDot(drawing, map(c.ProjectilePt), size);
@@ -183,7 +183,7 @@ void DrawParts(TDrawing& drawing, TCatapult& c, const TPixelMapping& map, long d
   drawing.Rectangle(corner, Offset(corner, 8, 8));
 
   if (c.SpringDrive)
-    DrawSpringDrive(drawing, c, map, imageHeight);
+    DrawSpringDrive(drawing, c, p, map, imageHeight);
   else
     DrawForceMarks(drawing, c, map, theta);
 }
@@ -194,29 +194,30 @@ void DrawProjectileDot(TDrawing& drawing, TPixelPoint at, int32_t size) {
   drawing.Ellipse(Offset(at, 0, -(size / 4)), Offset(at, size, -((5 * size) / 4)));
 }
 
-void DrawCatapult(TCatapult& catapult, const TDiagramTarget& target, TDrawing& drawing) {
+void DrawCatapult(TCatapult& catapult, TPictureState& picture, const TDiagramTarget& target,
+                  TDrawing& drawing) {
   ClearFpFlags();
   const long double theta = catapult.FireSamples[catapult.FireCount].Angle;
-  catapult.DiagramRect = target.Rect;
+  picture.DiagramRect = target.Rect;
   SetMovingPoints(catapult, theta);
 
   const TIntRect& rect = target.Rect;
   const int32_t width = PixelSum(int64_t{rect.Right} - rect.Left);
   const int32_t height = PixelSum(int64_t{rect.Bottom} - rect.Top);
-  FitScale(catapult, width, height);
-  SetPenWidths(catapult, width);
+  FitScale(catapult, picture, width, height);
+  SetPenWidths(picture, width);
 
   drawing.Brush = clWindow;
   drawing.FillImage(target.ImageWidth, target.ImageHeight);
 
   // The ground falls on the row just below the image's last row.
-  const long double s = catapult.DrawScale;
+  const long double s = picture.DrawScale;
   const TPixelMapping map{
       s, width / 2, PixelSum(int64_t{target.ImageHeight} + ToPixel(catapult.FrameLeftPt.Y * s))};
-  DrawParts(drawing, catapult, map, theta, target.ImageHeight);
+  DrawParts(drawing, catapult, picture, map, theta, target.ImageHeight);
 
   if (target.IsImage2)
-    catapult.DiagramRect = BoundingRect({{0, 0}, {target.ImageWidth, target.ImageHeight}});
+    picture.DiagramRect = BoundingRect({{0, 0}, {target.ImageWidth, target.ImageHeight}});
 }
 
 }  // namespace velmora

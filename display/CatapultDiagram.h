@@ -8,6 +8,7 @@
 
 #include "Catapult.h"
 #include "Drawing.h"
+#include "PictureState.h"
 
 namespace velmora {
 
@@ -18,9 +19,9 @@ struct TDiagramTarget {
   bool IsImage2 = false;  // the Setup page's image, which remembers its own rectangle
 };
 
-// Draws the catapult at FireSamples[FireCount] onto drawing and writes
-// DiagramRect, ProjectilePt, BeamEndPt, ForcePt, DrawScale, the pen widths and
-// ProjectileSize. The drawing is left with the pen the drive was drawn with,
+// Draws the catapult at FireSamples[FireCount] onto drawing; writes the
+// beam's points ProjectilePt, BeamEndPt and ForcePt into the catapult, and
+// DiagramRect, DrawScale, the pen widths and ProjectileSize into picture. The drawing is left with the pen the drive was drawn with,
 // which the animation's ground line reuses.
 //
 // A floating-point fault raises EMathError; drawing then holds what was drawn
@@ -29,7 +30,8 @@ struct TDiagramTarget {
 // taken before it.
 //
 // Precondition: FireSamples has an element at FireCount.
-void DrawCatapult(TCatapult& catapult, const TDiagramTarget& target, TDrawing& drawing);
+void DrawCatapult(TCatapult& catapult, TPictureState& picture, const TDiagramTarget& target,
+                  TDrawing& drawing);
 
 // The projectile's dot, size pixels across, just above the point and to the
 // right of it, with the drawing's pen and brush.

@@ -56,10 +56,11 @@ void PaintDrawing(QImage& image, const TDrawing& drawing) {
   for (const TShape& shape : drawing.Shapes) PaintShape(painter, shape);
 }
 
-void DrawCatapult(TCatapult& catapult, QImage& image, const TIntRect& rect, bool isImage2) {
+void DrawCatapult(TCatapult& catapult, TPictureState& picture, QImage& image,
+                  const TIntRect& rect, bool isImage2) {
   TDrawing drawing;
   try {
-    DrawCatapult(catapult, {rect, image.width(), image.height(), isImage2}, drawing);
+    DrawCatapult(catapult, picture, {rect, image.width(), image.height(), isImage2}, drawing);
   } catch (const EMathError&) {
     PaintDrawing(image, drawing);
     throw;

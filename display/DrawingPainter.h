@@ -6,6 +6,7 @@
 
 #include "Catapult.h"
 #include "Drawing.h"
+#include "PictureState.h"
 
 namespace velmora {
 
@@ -18,6 +19,7 @@ void PaintDrawing(QImage& image, const TDrawing& drawing);
 // The diagram into image, as the window draws it: computed, then painted.
 // When a floating-point fault cuts the drawing short, what was drawn before
 // it is painted and the EMathError goes on to the caller.
-void DrawCatapult(TCatapult& catapult, QImage& image, const TIntRect& rect, bool isImage2);
+void DrawCatapult(TCatapult& catapult, TPictureState& picture, QImage& image,
+                  const TIntRect& rect, bool isImage2);
 
 }  // namespace velmora

@@ -24,12 +24,13 @@ bool InReach(const std::vector<Sample>& samples, int32_t index) {
 
 // One scale for the catapult beside the whole flight, wide enough for the
 // landing point and high enough for the highest point.
-TExtent FitResultsPicture(TCatapult& c, const TAnimationSettings& settings) {
+TExtent FitResultsPicture(const TCatapult& c, TPictureState& p,
+                          const TAnimationSettings& settings) {
   ClearFpFlags();
-  const TIntRect& rect = c.DiagramRect;
+  const TIntRect& rect = p.DiagramRect;
   TExtent e;
-  e.W = static_cast<long double>(int64_t{rect.Right} - rect.Left) / c.DrawScale;
-  e.H = static_cast<long double>(int64_t{rect.Bottom} - rect.Top) / c.DrawScale;
+  e.W = static_cast<long double>(int64_t{rect.Right} - rect.Left) / p.DrawScale;
+  e.H = static_cast<long double>(int64_t{rect.Bottom} - rect.Top) / p.DrawScale;
   const long double wFit = c.FlightSamples[c.FlightCount].X + e.W;
   long double hFit = 0;
   for (int32_t i = 1; i <= c.FlightCount; ++i) {
@@ -39,30 +40,30 @@ TExtent FitResultsPicture(TCatapult& c, const TAnimationSettings& settings) {
   long double scale = settings.ImageWidth / wFit;
   FpBarrier(scale);
   CheckFpFlags();
-  c.DrawScale = scale;
+  p.DrawScale = scale;
   long double heightScale = settings.ImageHeight / hFit;
   FpBarrier(heightScale);
   CheckFpFlags();
-  if (!(heightScale >= c.DrawScale)) c.DrawScale = heightScale;
+  if (!(heightScale >= p.DrawScale)) p.DrawScale = heightScale;
   return e;
 }
 
 // The entry diagram's extent at the current scale, anchored at the left and
 // bottom edges of the image.
-TIntRect AnchoredRect(const TCatapult& c, TExtent e, const TAnimationSettings& settings) {
+TIntRect AnchoredRect(const TPictureState& p, TExtent e, const TAnimationSettings& settings) {
   ClearFpFlags();
-  const int32_t height = ToPixel(e.H * c.DrawScale);
-  const int32_t width = ToPixel(e.W * c.DrawScale);
+  const int32_t height = ToPixel(e.H * p.DrawScale);
+  const int32_t width = ToPixel(e.W * p.DrawScale);
   return {0, PixelSum(int64_t{settings.ImageHeight} - height), width, settings.ImageHeight};
 }
 
 // Paints what the diagram drew, also when a fault cut it short. Returns the
 // pen it was left with.
-TPen DrawIntoImage1(TCatapult& c, TAnimationView& view, const TIntRect& rect,
+TPen DrawIntoImage1(TCatapult& c, TPictureState& p, TAnimationView& view, const TIntRect& rect,
                     const TAnimationSettings& settings) {
   TDrawing drawing;
   try {
-    DrawCatapult(c, {rect, settings.ImageWidth, settings.ImageHeight, false}, drawing);
+    DrawCatapult(c, p, {rect, settings.ImageWidth, settings.ImageHeight, false}, drawing);
   } catch (const EMathError&) {
     if (!drawing.Shapes.empty()) view.PaintDrawing(drawing);
     throw;
@@ -72,7 +73,8 @@ TPen DrawIntoImage1(TCatapult& c, TAnimationView& view, const TIntRect& rect,
 }
 
 // False when the animation was ended during it.
-bool ReplayFiring(TCatapult& c, TAnimationView& view, const TAnimationSettings& settings,
+bool ReplayFiring(TCatapult& c, TPictureState& p, TAnimationView& view,
+                  const TAnimationSettings& settings,
                   TExtent e) {
   view.ClearPane(TPane::Firing);
   const int32_t n = c.FireCount;
@@ -84,9 +86,10 @@ bool ReplayFiring(TCatapult& c, TAnimationView& view, const TAnimationSettings& 
     view.RepaintNow();
     c.FireCount = i;
     // The diagram recomputes DrawScale from this rectangle, and the next
-    // frame's rectangle is sized with that value.
-    c.AnimRect = AnchoredRect(c, e, settings);
-    DrawIntoImage1(c, view, c.AnimRect, settings);
+    // frame's rectangle is sized with that value, so the picture may shrink
+    // a little from frame to frame: intended, do not fix the scale once.
+    p.AnimRect = AnchoredRect(p, e, settings);
+    DrawIntoImage1(c, p, view, p.AnimRect, settings);
     if (!view.AnimationDelay()) return false;
   }
   return true;
@@ -98,7 +101,8 @@ void ListSummary(const TCatapult& c, TAnimationView& view, const TAnimationSetti
                                              settings.LengthUnit, settings.Separator));
 }
 
-void ReplayFlight(TCatapult& c, TAnimationView& view, const TAnimationSettings& settings,
+void ReplayFlight(TCatapult& c, TPictureState& p, TAnimationView& view,
+                  const TAnimationSettings& settings,
                   TExtent e) {
   view.ClearPane(TPane::Flight);
   TDrawing clearing;
@@ -106,11 +110,11 @@ void ReplayFlight(TCatapult& c, TAnimationView& view, const TAnimationSettings& 
   clearing.FillImage(settings.ImageWidth, settings.ImageHeight);
   view.PaintDrawing(clearing);
 
-  const TPen groundPen = DrawIntoImage1(c, view, AnchoredRect(c, e, settings), settings);
+  const TPen groundPen = DrawIntoImage1(c, p, view, AnchoredRect(p, e, settings), settings);
   ClearFpFlags();
-  const int32_t x0 = PixelSum(int64_t{c.DiagramRect.Right} - c.DiagramRect.Left) / 2;
+  const int32_t x0 = PixelSum(int64_t{p.DiagramRect.Right} - p.DiagramRect.Left) / 2;
   const int32_t y0 =
-      PixelSum(int64_t{ToPixel(c.FrameLeftPt.Y * c.DrawScale)} + settings.ImageHeight);
+      PixelSum(int64_t{ToPixel(c.FrameLeftPt.Y * p.DrawScale)} + settings.ImageHeight);
 
   TDrawing ground;
   ground.Pen = groundPen;
@@ -124,12 +128,12 @@ void ReplayFlight(TCatapult& c, TAnimationView& view, const TAnimationSettings& 
     if (!InReach(c.FlightSamples, i)) return;
     const TFlightSample sample = c.FlightSamples[i];
     ClearFpFlags();
-    const TPixelPoint at{ToPixel(c.DrawScale * sample.X + x0),
-                         PixelSum(int64_t{y0} - ToPixel(c.DrawScale * sample.Y))};
+    const TPixelPoint at{ToPixel(p.DrawScale * sample.X + x0),
+                         PixelSum(int64_t{y0} - ToPixel(p.DrawScale * sample.Y))};
     TDrawing dot;
     dot.Pen = {clGreen, 1};
     dot.Brush = clGreen;
-    DrawProjectileDot(dot, at, c.ProjectileSize);
+    DrawProjectileDot(dot, at, p.ProjectileSize);
     view.PaintDrawing(dot);
     view.AppendLine(TPane::Flight, FlightLine(sample, c.FlightSamples[1].X, settings.Separator));
     if (!view.AnimationDelay()) return;
@@ -138,12 +142,12 @@ void ReplayFlight(TCatapult& c, TAnimationView& view, const TAnimationSettings& 
 
 }  // namespace
 
-void AnimateResults(TCatapult& catapult, TAnimationView& view,
+void AnimateResults(TCatapult& catapult, TPictureState& picture, TAnimationView& view,
                     const TAnimationSettings& settings) {
-  const TExtent e = FitResultsPicture(catapult, settings);
-  if (!ReplayFiring(catapult, view, settings, e)) return;
+  const TExtent e = FitResultsPicture(catapult, picture, settings);
+  if (!ReplayFiring(catapult, picture, view, settings, e)) return;
   ListSummary(catapult, view, settings);
-  ReplayFlight(catapult, view, settings, e);
+  ReplayFlight(catapult, picture, view, settings, e);
 }
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 
 #include "Catapult.h"
 #include "Drawing.h"
+#include "PictureState.h"
 
 namespace velmora {
 
@@ -36,17 +37,18 @@ struct TAnimationSettings {
 };
 
 // Replays the throw held in catapult: FireSamples[1..FireCount] and
-// FlightSamples[1..FlightCount], fitted from the DrawScale and DiagramRect of
-// the latest diagram. The loop bounds are taken when each loop begins; the
-// arrays, DrawScale and ProjectileSize are read afresh on every frame, and a
-// frame whose sample is no longer in its array ends the animation.
+// FlightSamples[1..FlightCount], fitted from the DrawScale and DiagramRect
+// that picture holds from the latest diagram. The loop bounds are taken when
+// each loop begins; the arrays, DrawScale and ProjectileSize are read afresh
+// on every frame, and a frame whose sample is no longer in its array ends
+// the animation.
 //
 // A floating-point fault raises EMathError. A flight that leaves nothing to
 // fit (no height or no width) raises before anything is cleared or drawn.
 //
 // Precondition: FlightCount >= 1 with FlightSamples[1..FlightCount] and
 // FireSamples[0..FireCount] present.
-void AnimateResults(TCatapult& catapult, TAnimationView& view,
+void AnimateResults(TCatapult& catapult, TPictureState& picture, TAnimationView& view,
                     const TAnimationSettings& settings);
 
 }  // namespace velmora

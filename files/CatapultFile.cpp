@@ -20,26 +20,26 @@ struct TFloatKey {
 };
 
 constexpr TFloatKey kLeadingFloats[] = {
-    {kGeneral, "Gravity", TEntry::Edit3, 9.8},
-    {kGeneral, "Air Drag Coef", TEntry::Edit14, 0},
-    {kGeometry, "Initial Angle", TEntry::Edit1, 0},
-    {kGeometry, "Final Angle", TEntry::Edit6, 45},
-    {kGeometry, "Pivot Height", TEntry::Edit16, 1},
+    {kGeneral, "Gravity", TEntry::Gravity, 9.8},
+    {kGeneral, "Air Drag Coef", TEntry::DragCoef, 0},
+    {kGeometry, "Initial Angle", TEntry::InitialAngle, 0},
+    {kGeometry, "Final Angle", TEntry::FinalAngle, 45},
+    {kGeometry, "Pivot Height", TEntry::PivotHeight, 1},
 };
 constexpr TFloatKey kSpringFloats[] = {
-    {kGeometry, "Spring Fixed X", TEntry::Edit10, 1},
-    {kGeometry, "Spring Fixed Y", TEntry::Edit11, 1},
+    {kGeometry, "Spring Fixed X", TEntry::SpringFixedX, 1},
+    {kGeometry, "Spring Fixed Y", TEntry::SpringFixedY, 1},
 };
 constexpr TFloatKey kRotationalFloats[] = {
-    {kGeometry, "Fixed Angle Force", TEntry::Edit2, 2},
+    {kGeometry, "Fixed Angle Force", TEntry::Force, 2},
 };
 constexpr TFloatKey kTrailingFloats[] = {
-    {kGeometry, "Spring Constant", TEntry::Edit13, 25},
-    {kGeometry, "Beam Force Dist.", TEntry::Edit7, 1},
-    {kGeometry, "Beam Length", TEntry::Edit9, 3},
-    {kGeometry, "Beam Projectile Dist.", TEntry::Edit8, 2},
-    {kGeometry, "Beam Mass", TEntry::Edit12, 0},
-    {kGeometry, "Projectile Mass", TEntry::Edit4, 2},
+    {kGeometry, "Spring Constant", TEntry::SpringK, 25},
+    {kGeometry, "Beam Force Dist.", TEntry::ForceDist, 1},
+    {kGeometry, "Beam Length", TEntry::BeamLength, 3},
+    {kGeometry, "Beam Projectile Dist.", TEntry::ProjectileDist, 2},
+    {kGeometry, "Beam Mass", TEntry::BeamMass, 0},
+    {kGeometry, "Projectile Mass", TEntry::ProjectileMass, 2},
 };
 
 struct TSpinKey {

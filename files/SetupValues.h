@@ -35,8 +35,8 @@ class TSetupValues final : public TSetupSource, public TSetupSink {
   char Separator;
   std::array<std::string, kEntryCount> Texts;  // by TEntry
   std::array<int32_t, kSpinCount> Spins;       // by TSpin
-  bool Spring = true;
-  int32_t Units = 0;
+  bool Spring;
+  int32_t Units;
   std::function<void(TEntry entry, const std::string& text)> OnNotANumber;
 };
 

@@ -86,16 +86,16 @@ std::array<TUnitCaption, 10> UnitCaptions(int32_t index) {
   const TUnitNames& u = UnitNames(index);
   const std::string length(u.LengthUnit), mass(u.MassUnit), force(u.ForceUnit);
   return {{
-      {"Label2", "Applied force (" + force + ")"},
-      {"Label22", "X (" + length + ")"},
-      {"Label11", "Y (" + length + ")"},
-      {"Label9", "Length of beam (" + length + ")"},
-      {"Label15", "Spring Constant (" + force + "/" + length + ")"},
-      {"Label28", "Pivot height above ground (" + length + ")"},
-      {"Label4", "Distance pivot to force (" + length + ")   " + "negative = left of pivot"},
-      {"Label8", "Distance pivot to projectile (" + length + ")"},
-      {"Label21", "Mass of projectile (" + mass + ")"},
-      {"Label20", "Gravity (" + length + "/sec^2)"},
+      {TEntry::Force, "Applied force (" + force + ")"},
+      {TEntry::SpringFixedX, "X (" + length + ")"},
+      {TEntry::SpringFixedY, "Y (" + length + ")"},
+      {TEntry::BeamLength, "Length of beam (" + length + ")"},
+      {TEntry::SpringK, "Spring Constant (" + force + "/" + length + ")"},
+      {TEntry::PivotHeight, "Pivot height above ground (" + length + ")"},
+      {TEntry::ForceDist, "Distance pivot to force (" + length + ")   " + "negative = left of pivot"},
+      {TEntry::ProjectileDist, "Distance pivot to projectile (" + length + ")"},
+      {TEntry::ProjectileMass, "Mass of projectile (" + mass + ")"},
+      {TEntry::Gravity, "Gravity (" + length + "/sec^2)"},
   }};
 }
 

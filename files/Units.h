@@ -43,17 +43,17 @@ struct TConversion {
 // The converted entries in the order of conversion. The angles, the drag
 // coefficient and the spin edits keep their values.
 constexpr std::array<TConversion, 11> kConversions = {{
-    {TEntry::Edit2, TFactorKind::Mass},     // applied force
-    {TEntry::Edit3, TFactorKind::Length},   // gravity
-    {TEntry::Edit4, TFactorKind::Mass},     // mass of projectile
-    {TEntry::Edit7, TFactorKind::Length},   // distance pivot to force
-    {TEntry::Edit8, TFactorKind::Length},   // distance pivot to projectile
-    {TEntry::Edit9, TFactorKind::Length},   // length of beam
-    {TEntry::Edit12, TFactorKind::Mass},    // mass of beam
-    {TEntry::Edit10, TFactorKind::Length},  // spring fixed end X
-    {TEntry::Edit11, TFactorKind::Length},  // spring fixed end Y
-    {TEntry::Edit13, TFactorKind::Mass},    // spring constant K
-    {TEntry::Edit16, TFactorKind::Length},  // pivot height above ground
+    {TEntry::Force, TFactorKind::Mass},     // applied force
+    {TEntry::Gravity, TFactorKind::Length},   // gravity
+    {TEntry::ProjectileMass, TFactorKind::Mass},     // mass of projectile
+    {TEntry::ForceDist, TFactorKind::Length},   // distance pivot to force
+    {TEntry::ProjectileDist, TFactorKind::Length},   // distance pivot to projectile
+    {TEntry::BeamLength, TFactorKind::Length},   // length of beam
+    {TEntry::BeamMass, TFactorKind::Mass},    // mass of beam
+    {TEntry::SpringFixedX, TFactorKind::Length},  // spring fixed end X
+    {TEntry::SpringFixedY, TFactorKind::Length},  // spring fixed end Y
+    {TEntry::SpringK, TFactorKind::Mass},    // spring constant K
+    {TEntry::PivotHeight, TFactorKind::Length},  // pivot height above ground
 }};
 
 // Multiplies each entry of kConversions, in order, as it reads, and writes
@@ -62,12 +62,12 @@ constexpr std::array<TConversion, 11> kConversions = {{
 void ConvertUnits(int32_t from, int32_t to, TModelInputs& values, TSetupSink& fields);
 
 struct TUnitCaption {
-  std::string_view Label;  // Label2, Label22 ...
+  TEntry Entry;  // whose label it is
   std::string Text;
 };
 
-// The ten unit-bearing label captions of a system, in the order they are
-// rewritten.
+// The captions of the ten labels that name a unit, each by the entry it
+// labels, in the order they are rewritten.
 std::array<TUnitCaption, 10> UnitCaptions(int32_t index);
 
 }  // namespace velmora

@@ -57,6 +57,9 @@ long double MomentOfInertiaOf(long double projectileDist, long double beamLength
   const long double c1 = q1 * (q1 * q1);
   const long double q2 = (beamLength - projectileDist) / beamLength;
   const long double c2 = q2 * (q2 * q2);
+  // The projectile counts a third of m r², as if it were a rod of its own
+  // out to its place: that is intended, every listing depends on it; do not
+  // "fix" it to a point mass.
   return (c1 + c2) * ((beamMass * beamLength) / 3) +
          ((projectileMass * projectileDist) * projectileDist) / 3;
 }
@@ -167,8 +170,8 @@ std::string ResultCodeLine(uint8_t code) {
 }
 
 void TCatapult::BuildModel(TModelInputs& inputs) {
-  InitialAngle = Checked(DegreesToRadians, inputs.EntryValue(TEntry::Edit1));
-  FinalAngle = Checked(DegreesToRadians, inputs.EntryValue(TEntry::Edit6));
+  InitialAngle = Checked(DegreesToRadians, inputs.EntryValue(TEntry::InitialAngle));
+  FinalAngle = Checked(DegreesToRadians, inputs.EntryValue(TEntry::FinalAngle));
   StartTime = 0;
   StopTime = inputs.SpinValue(TSpin::Maxsecs);
 
@@ -181,17 +184,17 @@ void TCatapult::BuildModel(TModelInputs& inputs) {
                          ReturnInterval, inputs.SpinValue(TSpin::CalcSPRet));
 
   FireSamples[0].Angle = InitialAngle;
-  Gravity = inputs.EntryValue(TEntry::Edit3);
-  ProjectileMass = inputs.EntryValue(TEntry::Edit4);
-  ProjectileDist = std::fabs(inputs.EntryValue(TEntry::Edit8));
-  BeamLength = inputs.EntryValue(TEntry::Edit9);
-  Force = inputs.EntryValue(TEntry::Edit2);
-  BeamMass = inputs.EntryValue(TEntry::Edit12);
-  ForceDist = inputs.EntryValue(TEntry::Edit7);
-  DragCoef = inputs.EntryValue(TEntry::Edit14);
-  PivotHeight = inputs.EntryValue(TEntry::Edit16);
-  SpringFixedX = inputs.EntryValue(TEntry::Edit10);
-  SpringFixedY = inputs.EntryValue(TEntry::Edit11);
+  Gravity = inputs.EntryValue(TEntry::Gravity);
+  ProjectileMass = inputs.EntryValue(TEntry::ProjectileMass);
+  ProjectileDist = std::fabs(inputs.EntryValue(TEntry::ProjectileDist));
+  BeamLength = inputs.EntryValue(TEntry::BeamLength);
+  Force = inputs.EntryValue(TEntry::Force);
+  BeamMass = inputs.EntryValue(TEntry::BeamMass);
+  ForceDist = inputs.EntryValue(TEntry::ForceDist);
+  DragCoef = inputs.EntryValue(TEntry::DragCoef);
+  PivotHeight = inputs.EntryValue(TEntry::PivotHeight);
+  SpringFixedX = inputs.EntryValue(TEntry::SpringFixedX);
+  SpringFixedY = inputs.EntryValue(TEntry::SpringFixedY);
 
   // A fixed end on the initial force point gives 0 / 0.
   const bool spring = inputs.SpringDrive();
@@ -200,7 +203,7 @@ void TCatapult::BuildModel(TModelInputs& inputs) {
                       : RotationalForceAngle(ForceDist);
   SpringDrive = spring;
 
-  SpringK = inputs.EntryValue(TEntry::Edit13);
+  SpringK = inputs.EntryValue(TEntry::SpringK);
   MomentOfInertia =
       Checked(MomentOfInertiaOf, ProjectileDist, BeamLength, BeamMass, ProjectileMass);
 
@@ -300,6 +303,8 @@ long double TCatapult::FlightAccelX(const TRKState& state) {
 long double TCatapult::FlightAccelY(const TRKState& state) {
   const long double vy = state.Pairs[1].Rate;
   if (vy > 0) return -Gravity - DragCoef * vy;
+  // Falling, the drag pulls downwards too (vy is negative): intended, the
+  // listings depend on it; do not turn it against the fall.
   return DragCoef * vy + -Gravity;
 }
 

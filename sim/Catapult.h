@@ -1,7 +1,7 @@
 #pragma once
-// The catapult model and the throw: the physical parameters and the values
-// derived from them, the two phases of a throw and their samples. The window,
-// velmora-run, the tests and the benchmarks all drive this one object.
+// The catapult model and the throw: the physical parameters, the values
+// derived from them, and the two phases of a throw with their samples. The
+// window, velmora-run, the tests and the benchmarks all drive this one object.
 
 #include <cstdint>
 #include <string>
@@ -18,15 +18,6 @@ struct TRealPoint {
   long double Y = 0;
 };
 
-// Pixel rectangle; only Right - Left and Bottom - Top matter to a drawing.
-struct TIntRect {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Right = 0;
-  int32_t Bottom = 0;
-  friend bool operator==(const TIntRect&, const TIntRect&) = default;
-};
-
 // What a throw reports while it runs: the result-code lines of either run,
 // and the replay once the flight has been computed.
 class TFireListener {
@@ -40,9 +31,43 @@ class TFireListener {
 // The line for an integrator result code 1 to 3; empty for any other code.
 std::string ResultCodeLine(uint8_t code);
 
-class TCatapult {
- public:
-  // Integration interval and sampling of the run to come.
+// The catapult's parameters, by quantity, as the last model build read them
+// from the Setup page: lengths, masses and forces in the current unit system,
+// angles in radians.
+struct TCatapultParameters {
+  long double InitialAngle = 0, FinalAngle = 0;
+  // The rotational force; with the spring drive, the spring's pull, which
+  // every evaluation of the firing phase rewrites.
+  long double Force = 0;
+  long double Gravity = 0;
+  long double ProjectileMass = 0;
+  long double ForceDist = 0;  // signed: negative is left of the pivot
+  long double ProjectileDist = 0;
+  long double BeamLength = 0;
+  long double BeamMass = 0;
+  long double DragCoef = 0;
+  long double SpringFixedX = 0, SpringFixedY = 0;
+  long double SpringK = 0;
+  long double PivotHeight = 0;
+  // "Fixed end spring" checked, and the firing column's "Return
+  // samples/sec", which the stopper's interpolation divides by.
+  bool SpringDrive = true;
+  int32_t FireReturnRate = 0;
+};
+
+// What the model derives from the parameters: the force's angle, the moment
+// of inertia and the diagram's points (the three on the beam follow its
+// angle at each drawing).
+struct TCatapultModel : TCatapultParameters {
+  long double ForceAngle = 0, SpringAngle = 0;
+  long double MomentOfInertia = 0;
+  TRealPoint PivotPt, FrameLeftPt, FrameTopPt, FrameRightPt, ProjectilePt, BeamEndPt,
+      SpringFixedPt, ForcePt;
+};
+
+// A throw: the integrator's times and wiring for the run under way, and
+// what both runs left, their samples, counts and the launch.
+struct TThrow {
   long double StartTime = 0, StopTime = 0;
   long double ReturnInterval = 0;
   long double CalcInterval = 0;
@@ -52,44 +77,17 @@ class TCatapult {
   std::vector<TFlightSample> FlightSamples;
   int32_t FireCount = 0;
   int32_t FlightCount = 0;
-
-  long double InitialAngle = 0, FinalAngle = 0;
-  long double Force = 0;
-  long double Gravity = 0;
-  long double ProjectileMass = 0;
-  long double ForceAngle = 0, SpringAngle = 0;
-  long double ForceDist = 0;
-  long double ProjectileDist = 0;
-  long double BeamLength = 0;
-  long double BeamMass = 0;
-  long double DragCoef = 0;
-  long double SpringFixedX = 0, SpringFixedY = 0;
-  long double SpringK = 0;
-  long double PivotHeight = 0;
-  long double MomentOfInertia = 0;
   long double LaunchAngle = 0, LaunchSpeed = 0;
-
-  // The drive as the last build found it ("Fixed end spring" checked), and
-  // the firing column's "Return samples/sec", which the stopper's
-  // interpolation divides by.
-  bool SpringDrive = true;
-  int32_t FireReturnRate = 0;
 
   TDerivTable Derivs{};
   TRKState RKState{};
   int32_t EquationCount = 0;
+};
 
-  // Drawing state, written by the diagram and the animation.
-  long double DrawScale = 0;
-  TIntRect DiagramRect{};
-  int32_t ProjectileSize = 0;
-  int32_t BeamPenWidth = 0;
-  int32_t FramePenWidth = 0;
-  TIntRect AnimRect{};
-
-  TRealPoint PivotPt, FrameLeftPt, FrameTopPt, FrameRightPt, ProjectilePt, BeamEndPt,
-      SpringFixedPt, ForcePt;
-
+// The model and its throw together, with the operations that build the one
+// and run the other: the integrator's call-backs read both.
+class TCatapult : public TCatapultModel, public TThrow {
+ public:
   // Recomputes the model from the entries, each read once, in a fixed order.
   // A floating-point fault ends the build at its step: that step's fields
   // and the later ones keep their earlier values. FireSamples must hold at

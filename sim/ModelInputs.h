@@ -6,22 +6,23 @@
 
 namespace velmora {
 
-// The fourteen numeric entries, named after the designed edit fields.
+// The fourteen numeric entries of the Setup page, by quantity; the window
+// maps each to its designed edit field (Edit1 ... Edit16).
 enum class TEntry {
-  Edit1,   // initial arm angle, degrees
-  Edit2,   // applied (rotational) force
-  Edit3,   // gravity
-  Edit4,   // mass of projectile
-  Edit6,   // final arm angle, degrees
-  Edit7,   // distance pivot to force (negative = left of pivot)
-  Edit8,   // distance pivot to projectile
-  Edit9,   // length of beam
-  Edit10,  // spring fixed end X
-  Edit11,  // spring fixed end Y
-  Edit12,  // mass of beam
-  Edit13,  // spring constant K
-  Edit14,  // air drag coefficient
-  Edit16,  // pivot height above ground
+  InitialAngle,    // initial arm angle, degrees
+  Force,           // applied (rotational) force
+  Gravity,
+  ProjectileMass,
+  FinalAngle,      // final arm angle, degrees
+  ForceDist,       // distance pivot to force (negative = left of pivot)
+  ProjectileDist,  // distance pivot to projectile
+  BeamLength,
+  SpringFixedX,    // spring fixed end X
+  SpringFixedY,    // spring fixed end Y
+  BeamMass,
+  SpringK,         // spring constant K
+  DragCoef,        // air drag coefficient
+  PivotHeight,     // pivot height above ground
 };
 constexpr int kEntryCount = 14;
 

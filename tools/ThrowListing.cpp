@@ -1,30 +1,19 @@
 #include "ThrowListing.h"
 
-#include <exception>
-
-#include "CatapultDiagram.h"
-#include "CatapultFile.h"
-#include "CommandError.h"
-#include "MathError.h"
-#include "ResultsAnimation.h"
 #include "Units.h"
 
 namespace velmora {
 namespace {
 
-constexpr int kImage2Width = 513, kImage2Height = 169;
+// Image1's and Image2's designed sizes.
+constexpr int32_t kImage1Width = 567, kImage1Height = 233;
+constexpr int32_t kImage2Width = 513, kImage2Height = 169;
 
-// The two panes, filled by the throw and by an animation that paints nothing
-// and never pauses.
-class TPanes final : public TFireListener, public TAnimationView {
+// The panes of one throw; an animation that paints nothing and never pauses.
+class TListedThrow final : public TThrowView {
  public:
-  TPanes(TCatapult& catapult, TAnimationSettings settings, TThrowListing& listing)
-      : catapult_(catapult), settings_(std::move(settings)), listing_(listing) {}
-
-  void AddFiringLine(const std::string& line) override { listing_.Firing.push_back(line); }
-  void AddFlightLine(const std::string& line) override { listing_.Flight.push_back(line); }
-  void AnimateResults() override { velmora::AnimateResults(catapult_, *this, settings_); }
-
+  explicit TListedThrow(TThrowListing& listing) : Listing(listing) {}
+  void End() override {}
   void ClearPane(TPane pane) override { Pane(pane).clear(); }
   void AppendLine(TPane pane, const std::string& line) override { Pane(pane).push_back(line); }
   void RepaintNow() override {}
@@ -33,53 +22,65 @@ class TPanes final : public TFireListener, public TAnimationView {
 
  private:
   std::vector<std::string>& Pane(TPane pane) {
-    return pane == TPane::Firing ? listing_.Firing : listing_.Flight;
+    return pane == TPane::Firing ? Listing.Firing : Listing.Flight;
   }
-
-  TCatapult& catapult_;
-  TAnimationSettings settings_;
-  TThrowListing& listing_;
+  TThrowListing& Listing;
 };
-
-// The Setup page's diagram, which settles the scale the animation starts
-// its fit from.
-void DrawSetupDiagram(TCatapult& catapult, TSetupValues& values) {
-  TDrawing drawing;
-  catapult.FireCount = 0;
-  catapult.BuildModel(values);
-  DrawCatapult(catapult,
-               {{0, 0, kImage2Width, kImage2Height}, kImage2Width, kImage2Height, true},
-               drawing);
-}
-
-void DrawSetupDiagramAsShown(TCatapult& catapult, TSetupValues& values) {
-  try {
-    DrawSetupDiagram(catapult, values);
-  } catch (const EMathError&) {
-  }
-}
 
 }  // namespace
 
-void LoadAsTheWindowDoes(TCatapult& catapult, TSetupValues& values, const TIniReader& ini) {
-  SizeTo100(catapult.FireSamples);
-  DrawSetupDiagramAsShown(catapult, values);
-  ReadCatapult(ini, values, values.Separator);
-  DrawSetupDiagramAsShown(catapult, values);
+TSilentWindow::TSilentWindow(char separator)
+    : Values(separator), Session(*this, *this, *this) {
+  Session.Guarded([this] { Session.ActivateDiagram(); });
+  Session.ActivateUnits();
 }
 
-TThrowListing ListThrow(TCatapult& catapult, TSetupValues& values) {
+void TSilentWindow::Load(const std::string& path, const TIniReader& contents) {
+  Session.Guarded([&] { Session.LoadCatapult(path, contents); });
+  LastError.clear();  // the window's box; the throw meets the fault again
+}
+
+TThrowListing TSilentWindow::Fire() {
   TThrowListing listing;
-  TAnimationSettings settings;
-  settings.LengthUnit = std::string(UnitNames(values.UnitsIndex()).LengthUnit);
-  settings.Separator = values.Separator;
-  TPanes panes(catapult, settings, listing);
-  try {
-    catapult.Fire(values, panes);
-  } catch (const std::exception& error) {
-    listing.Error = CommandErrorText(error);
-  }
+  Listing = &listing;
+  Session.Guarded([this] { Session.FireBtnClick(); });
+  Listing = nullptr;
+  listing.Error = LastError;
+  if (!listing.Error.empty() && listing.Error.back() == '.') listing.Error.pop_back();
+  LastError.clear();
   return listing;
+}
+
+void TSilentWindow::SetEntryValue(TEntry entry, long double value) {
+  const std::string before = Values.Text(entry);
+  Values.SetEntryValue(entry, value);
+  // The beam mass raises nothing, as its field in the window.
+  if (Values.Text(entry) != before && entry != TEntry::BeamMass)
+    Session.Guarded([this] { Session.ParamChanged(); });
+}
+
+void TSilentWindow::SetSpringDrive(bool spring) {
+  const bool changed = Values.Spring != spring;
+  Values.SetSpringDrive(spring);
+  if (changed) Session.Guarded([this] { Session.ParamChanged(); });
+}
+
+void TSilentWindow::SelectUnitsItem(int32_t index) {
+  if (index < 0 || index >= kUnitSystemCount || index == Values.Units) return;
+  Values.SetUnitsIndex(index);
+  Session.Guarded([this] { Session.UnitsGrpClick(); });
+}
+
+int32_t TSilentWindow::ImageWidth(TImage image) {
+  return image == TImage::Image1 ? kImage1Width : kImage2Width;
+}
+
+int32_t TSilentWindow::ImageHeight(TImage image) {
+  return image == TImage::Image1 ? kImage1Height : kImage2Height;
+}
+
+std::unique_ptr<TThrowView> TSilentWindow::StartThrowView() {
+  return std::make_unique<TListedThrow>(*Listing);
 }
 
 }  // namespace velmora

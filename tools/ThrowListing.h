@@ -1,31 +1,69 @@
 #pragma once
-// A catapult file loaded and thrown without a window, as the window would
-// load and throw it, and the two panes as they stand after the animation has
-// run to its end. velmora-run prints them; the fuzzers run them.
+// A catapult file loaded and thrown by the window's own session, without a
+// window: the Setup page as plain values, pictures that are drawn but not
+// painted, and nobody to answer a question. velmora-run prints what the
+// panes hold after the animation; the fuzzers run it.
 
 #include <string>
 #include <vector>
 
-#include "Catapult.h"
 #include "IniFile.h"
+#include "Session.h"
+#include "SessionPorts.h"
 #include "SetupValues.h"
 
 namespace velmora {
 
-// As the window starts and loads: the designed catapult drawn on the Setup
-// page, then the file applied, then the loaded catapult drawn once more. A
-// fault in these drawings is the window's error box; the throw meets it
-// again. catapult is new, values as the window starts.
-void LoadAsTheWindowDoes(TCatapult& catapult, TSetupValues& values, const TIniReader& ini);
-
 struct TThrowListing {
   std::vector<std::string> Firing, Flight;  // Memo1, Memo2
-  // The text of the error that ended the throw (a floating-point fault, out
-  // of memory), empty when it ran to its end.
+  // The error box that ended the throw (a floating-point fault, out of
+  // memory), without its full stop; empty when it ran to its end.
   std::string Error;
 };
 
-// One "Fire!" of what was loaded, listed as the panes hold it.
-TThrowListing ListThrow(TCatapult& catapult, TSetupValues& values);
+class TSilentWindow final : public TSetupPageView, public TPictureView, public TSessionPrompts {
+ public:
+  // As the window starts: its designed values, its first drawing.
+  explicit TSilentWindow(char separator);
+
+  // As "Load Catapult" loads the file whose contents these are.
+  void Load(const std::string& path, const TIniReader& contents);
+  // As "Fire!" throws, listed as the panes hold it after the animation.
+  TThrowListing Fire();
+
+  TSetupValues Values;
+  TSession Session;
+
+  // The Setup page, where an entry or drive that changes raises its handler.
+  long double EntryValue(TEntry entry) override { return Values.EntryValue(entry); }
+  int32_t SpinValue(TSpin spin) override { return Values.SpinValue(spin); }
+  bool SpringDrive() override { return Values.SpringDrive(); }
+  int32_t UnitsIndex() override { return Values.UnitsIndex(); }
+  void SetEntryValue(TEntry entry, long double value) override;
+  void SetSpringDrive(bool spring) override;
+  void SetSpinValue(TSpin spin, int32_t value) override { Values.SetSpinValue(spin, value); }
+  void SelectUnitsItem(int32_t index) override;
+  void ShowUnitCaptions(int32_t) override {}
+  void ShowCatFileName(const std::string&) override {}
+  void ShowFirePage() override {}
+  char DecimalSeparator() override { return Values.Separator; }
+
+  // The two images at their designed sizes.
+  int32_t ImageWidth(TImage image) override;
+  int32_t ImageHeight(TImage image) override;
+  void PaintImage(TImage, const TDrawing&) override {}
+  std::unique_ptr<TThrowView> StartThrowView() override;
+
+  // No question comes during a load or a throw; an error is kept.
+  bool AskYesNo(const std::string&) override { return false; }
+  TAnswer AskYesNoCancel(const std::string&) override { return TAnswer::No; }
+  void ShowError(const std::string& text) override { LastError = text; }
+  std::optional<std::string> ChooseCatapultToLoad() override { return std::nullopt; }
+  std::optional<std::string> ChooseCatapultToSave() override { return std::nullopt; }
+
+ private:
+  std::string LastError;
+  TThrowListing* Listing = nullptr;  // of the throw under way
+};
 
 }  // namespace velmora

@@ -13,11 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Catapult.h"
 #include "CatapultFile.h"
 #include "IniFile.h"
 #include "RunOptions.h"
-#include "SetupValues.h"
 #include "ThrowListing.h"
 #include "WholeFile.h"
 
@@ -81,13 +79,12 @@ int Run(const TRunOptions& options) {
               << "; the start-up values are thrown\n";
   }
 
-  TSetupValues values(LocaleSeparator());
-  values.OnNotANumber = [](TEntry, const std::string& text) {
+  TSilentWindow window(LocaleSeparator());
+  window.Values.OnNotANumber = [](TEntry, const std::string& text) {
     std::cerr << "velmora-run: '" << text << "' is not a valid floating point value\n";
   };
-  TCatapult catapult;
-  LoadAsTheWindowDoes(catapult, values, ini);
-  return Print(ListThrow(catapult, values));
+  window.Load(path, ini);
+  return Print(window.Fire());
 }
 
 }  // namespace

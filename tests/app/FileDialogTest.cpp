@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileSystemModel>
-#include <QSignalSpy>
+#include <QTest>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -69,12 +69,12 @@ TEST(FileDialog, ListingAFolderOpensNoFile) {
   auto* model = dialog->findChild<QFileSystemModel*>();
   ASSERT_NE(model, nullptr);
   model->setFilter(model->filter() | QDir::System);  // FIFOs too
-  QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
   dialog->show();
-  if (loaded.isEmpty()) loaded.wait(5000);
+  // The folder is listed on a thread of the model's own.
+  const QModelIndex listed = model->index(folder.path());
+  for (int wait = 0; wait < 500 && model->rowCount(listed) < 4; ++wait) QTest::qWait(10);
 
   // Everything a view of the folder shows: names, sizes, types, icons.
-  const QModelIndex listed = model->index(folder.path());
   ASSERT_EQ(model->rowCount(listed), 4);
   for (int row = 0; row < model->rowCount(listed); ++row) {
     for (int column = 0; column < model->columnCount(listed); ++column) {

@@ -48,17 +48,17 @@ TEST_F(FilesCatapultTest, AFileOfOnlyTheUnitSystemLoadsTheDefaultsInThatSystem) 
   EXPECT_EQ(dialog.InitialDir, ProgramDir());
 
   EXPECT_EQ(Form->UnitsItemIndex(), 2);
-  EXPECT_EQ(Form->UnitsIndex, 2);
+  EXPECT_EQ(Form->Session().UnitsIndex, 2);
   EXPECT_EQ(Form->Label2->text(), QStringLiteral("Applied force (lb force)"));
   EXPECT_EQ(Form->Label21->text(), QStringLiteral("Mass of projectile (lb)"));
   EXPECT_EQ(Form->Label9->text(), QStringLiteral("Length of beam (ft)"));
   const std::pair<TEntry, const char*> expected[] = {
-      {TEntry::Edit3, "9.8"}, {TEntry::Edit14, "0"}, {TEntry::Edit1, "0"},  {TEntry::Edit6, "45"},
-      {TEntry::Edit16, "1"},  {TEntry::Edit10, "1"}, {TEntry::Edit11, "1"}, {TEntry::Edit13, "25"},
-      {TEntry::Edit7, "1"},   {TEntry::Edit9, "3"},  {TEntry::Edit8, "2"},  {TEntry::Edit12, "0"},
-      {TEntry::Edit4, "2"},
+      {TEntry::Gravity, "9.8"}, {TEntry::DragCoef, "0"}, {TEntry::InitialAngle, "0"},  {TEntry::FinalAngle, "45"},
+      {TEntry::PivotHeight, "1"},  {TEntry::SpringFixedX, "1"}, {TEntry::SpringFixedY, "1"}, {TEntry::SpringK, "25"},
+      {TEntry::ForceDist, "1"},   {TEntry::BeamLength, "3"},  {TEntry::ProjectileDist, "2"},  {TEntry::BeamMass, "0"},
+      {TEntry::ProjectileMass, "2"},
       // The spring drive holds no force of its own, so the field keeps its value.
-      {TEntry::Edit2, "100"},
+      {TEntry::Force, "100"},
   };
   for (const auto& [entry, text] : expected)
     EXPECT_EQ(Shown(entry), QString::fromLatin1(text)) << "entry " << static_cast<int>(entry);
@@ -68,12 +68,12 @@ TEST_F(FilesCatapultTest, AFileOfOnlyTheUnitSystemLoadsTheDefaultsInThatSystem) 
   const int values[] = {1, 10, 20, 20, 10, 10};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(spins[i]->value(), values[i]) << spins[i]->objectName().toStdString();
 
-  EXPECT_EQ(Form->CatFileName, path);
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), path);
   EXPECT_EQ(Form->CatNameLbl->text(), Caption(path));
   EXPECT_EQ(Remembered(), path);
-  EXPECT_FALSE(Form->Modified);
+  EXPECT_FALSE(Form->Session().Modified);
   // The model was built from what was loaded.
-  EXPECT_EQ(Form->Catapult.BeamLength, 3);
+  EXPECT_EQ(Form->Session().Catapult.BeamLength, 3);
 }
 
 TEST_F(FilesCatapultTest, ARotationalFileAfterASpringOneLeavesTheSpringsEnd) {
@@ -86,11 +86,11 @@ TEST_F(FilesCatapultTest, ARotationalFileAfterASpringOneLeavesTheSpringsEnd) {
   Load(rotational);
   EXPECT_TRUE(Form->RotateRBtn->isChecked());
   EXPECT_FALSE(Form->SpringrBtn->isChecked());
-  EXPECT_EQ(Shown(TEntry::Edit2), QStringLiteral("50"));
-  EXPECT_EQ(Shown(TEntry::Edit10), QStringLiteral("3"));
-  EXPECT_EQ(Shown(TEntry::Edit11), QStringLiteral("4"));
-  EXPECT_FALSE(Form->Catapult.SpringDrive);
-  EXPECT_FALSE(Form->Modified);
+  EXPECT_EQ(Shown(TEntry::Force), QStringLiteral("50"));
+  EXPECT_EQ(Shown(TEntry::SpringFixedX), QStringLiteral("3"));
+  EXPECT_EQ(Shown(TEntry::SpringFixedY), QStringLiteral("4"));
+  EXPECT_FALSE(Form->Session().Catapult.SpringDrive);
+  EXPECT_FALSE(Form->Session().Modified);
 }
 
 TEST_F(FilesCatapultTest, SavingARotationalCatapultOverASpringFileKeepsTheSpringsEnd) {
@@ -113,10 +113,10 @@ TEST_F(FilesCatapultTest, SavingARotationalCatapultOverASpringFileKeepsTheSpring
   EXPECT_EQ(FileValue(path, "Geometry", "Spring Fixed Y"), "4");
   EXPECT_EQ(FileValue(path, "Geometry", "Beam Length"), "2.5");
   EXPECT_EQ(FileValue(path, "General", "Unitstype"), "0");
-  EXPECT_EQ(Form->CatFileName, path);
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), path);
   EXPECT_EQ(Form->CatNameLbl->text(), Caption(path));
   EXPECT_EQ(Remembered(), path);
-  EXPECT_FALSE(Form->Modified);
+  EXPECT_FALSE(Form->Session().Modified);
 }
 
 TEST_F(FilesCatapultTest, AFileInTheSelectedUnitSystemLeavesTheCaptionsAlone) {
@@ -124,7 +124,7 @@ TEST_F(FilesCatapultTest, AFileInTheSelectedUnitSystemLeavesTheCaptionsAlone) {
   const QString path = PathOf(QStringLiteral("metric.cat"));
   WriteFile(path, "[General]\nUnitstype=0\n[Geometry]\nBeam Length=4\n");
   Load(path);
-  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("4"));
+  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("4"));
   // The layout's caption, which only a units click would rewrite.
   EXPECT_EQ(Form->Label2->text(), QStringLiteral("Applied force (N)"));
 }
@@ -150,10 +150,10 @@ TEST_F(FilesCatapultTest, ChangesToTheBeamMassOrASpinAreLostWithoutAQuestion) {
   WriteFile(path, "[Geometry]\nBeam Mass=0.5\n");
   Form->Edit12->SetValue(3);
   Form->Maxsecs->setValue(7);
-  EXPECT_FALSE(Form->Modified);
+  EXPECT_FALSE(Form->Session().Modified);
   Load(path);
   EXPECT_EQ(Prompts.Texts(Kind::YesNoCancel), QStringList{});
-  EXPECT_EQ(Shown(TEntry::Edit12), QStringLiteral("0.5"));
+  EXPECT_EQ(Shown(TEntry::BeamMass), QStringLiteral("0.5"));
   EXPECT_EQ(Form->Maxsecs->value(), 1);
 }
 
@@ -187,9 +187,9 @@ TEST_F(FilesCatapultTest, TheQuestionBeforeALoad) {
     QFile::remove(PathOf(QStringLiteral("Velmora.ini")));
     Start();
     if (c.hasCurrentFile) Load(current);
-    const QString before = Form->CatFileName;
+    const QString before = FromLocalPath(Form->Session().CatFileName);
     Form->Edit9->SetValue(4);
-    ASSERT_TRUE(Form->Modified);
+    ASSERT_TRUE(Form->Session().Modified);
     Prompts.Clear();
 
     Prompts.PlanOpenFile(next);
@@ -201,9 +201,9 @@ TEST_F(FilesCatapultTest, TheQuestionBeforeALoad) {
     Form->LoadBtn->click();
 
     EXPECT_EQ(Prompts.Texts(Kind::YesNoCancel), QStringList{kSaveFirst});
-    EXPECT_EQ(Shown(TEntry::Edit9), c.loads ? QStringLiteral("6") : QStringLiteral("4"));
-    EXPECT_EQ(Form->CatFileName, c.loads ? next : before);
-    EXPECT_EQ(Form->Modified, !c.loads);
+    EXPECT_EQ(Shown(TEntry::BeamLength), c.loads ? QStringLiteral("6") : QStringLiteral("4"));
+    EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), c.loads ? next : before);
+    EXPECT_EQ(Form->Session().Modified, !c.loads);
     EXPECT_EQ(FileValue(current, "Geometry", "Beam Length"),
               std::string(c.savedTo) == "current.cat" ? "4" : "2.5");
     EXPECT_EQ(FileValue(named, "Geometry", "Beam Length"),
@@ -249,13 +249,13 @@ TEST_F(FilesCatapultTest, AFileThatCannotBeWrittenChangesNothingButTheCurrentNam
   const QString lost = Unwritable();
   Save(lost);
   EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Unable to write to ") + lost + '.'});
-  EXPECT_TRUE(Form->Modified);
+  EXPECT_TRUE(Form->Session().Modified);
   EXPECT_EQ(Form->CatNameLbl->text(), Caption(old));
   EXPECT_EQ(ReadFile(PathOf(QStringLiteral("Velmora.ini"))), settings);
   EXPECT_EQ(ReadFile(old), oldText);
   EXPECT_FALSE(QFile::exists(lost));
   // The chosen name is taken before the file is written.
-  EXPECT_EQ(Form->CatFileName, lost);
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), lost);
 
   // So the save a load asks for goes there too, fails, and the load does
   // not take place.
@@ -266,8 +266,8 @@ TEST_F(FilesCatapultTest, AFileThatCannotBeWrittenChangesNothingButTheCurrentNam
   Prompts.PlanYesNoCancel(TAnswer::Yes);
   Form->LoadBtn->click();
   EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Unable to write to ") + lost + '.'});
-  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("4"));
-  EXPECT_EQ(Form->CatFileName, lost);
+  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("4"));
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), lost);
   EXPECT_EQ(Remembered(), old);
 }
 
@@ -276,28 +276,28 @@ TEST_F(FilesCatapultTest, AValueNoFileCanHoldLeavesTheOldFileAsItWas) {
   const QString path = PathOf(QStringLiteral("kept.cat"));
   Save(path);
   const QByteArray oldText = ReadFile(path);
-  Form->Modified = true;
+  Form->Session().Modified = true;
   // Beyond a double's range; the beam mass alone raises no rebuild.
   Form->Edit12->setText(QStringLiteral("1E400"));
   Save(path);
   EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Floating point overflow.")});
   EXPECT_EQ(ReadFile(path), oldText);
-  EXPECT_TRUE(Form->Modified);
+  EXPECT_TRUE(Form->Session().Modified);
 }
 
 TEST_F(FilesCatapultTest, ASettingsFileThatCannotBeWrittenEndsTheLoadBeforeItClearsModified) {
   Start();
   const QString path = PathOf(QStringLiteral("some.cat"));
   WriteFile(path, "[Geometry]\nBeam Length=6\n");
-  Form->IniFileName = Unwritable();
+  Form->Session().IniFileName = LocalPath(Unwritable());
   Form->Edit9->SetValue(4);
   Prompts.PlanOpenFile(path);
   Prompts.PlanYesNoCancel(TAnswer::No);
   Form->LoadBtn->click();
   EXPECT_EQ(Prompts.Texts(Kind::Error),
-            QStringList{QStringLiteral("Unable to write to ") + Form->IniFileName + '.'});
-  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("6"));
-  EXPECT_TRUE(Form->Modified);
+            QStringList{QStringLiteral("Unable to write to ") + FromLocalPath(Form->Session().IniFileName) + '.'});
+  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("6"));
+  EXPECT_TRUE(Form->Session().Modified);
 }
 
 TEST_F(FilesCatapultTest, ALoadThatPassesThroughAFaultingStateEndsInTheFilesCatapult) {
@@ -310,13 +310,13 @@ TEST_F(FilesCatapultTest, ALoadThatPassesThroughAFaultingStateEndsInTheFilesCata
             "Beam Force Dist.=1\nProjectile Mass=3\n");
   Load(path);
   EXPECT_TRUE(Prompts.Texts(Kind::Error).isEmpty());
-  EXPECT_EQ(Shown(TEntry::Edit7), QStringLiteral("1"));
-  EXPECT_EQ(Shown(TEntry::Edit4), QStringLiteral("3"));
-  EXPECT_EQ(Form->Catapult.ForceDist, 1);
-  EXPECT_EQ(Form->Catapult.SpringFixedX, -1);
-  EXPECT_EQ(Form->Catapult.ProjectileMass, 3);
+  EXPECT_EQ(Shown(TEntry::ForceDist), QStringLiteral("1"));
+  EXPECT_EQ(Shown(TEntry::ProjectileMass), QStringLiteral("3"));
+  EXPECT_EQ(Form->Session().Catapult.ForceDist, 1);
+  EXPECT_EQ(Form->Session().Catapult.SpringFixedX, -1);
+  EXPECT_EQ(Form->Session().Catapult.ProjectileMass, 3);
   EXPECT_EQ(Remembered(), path);
-  EXPECT_FALSE(Form->Modified);
+  EXPECT_FALSE(Form->Session().Modified);
 }
 
 TEST_F(FilesCatapultTest, AFaultOfTheLoadedCatapultShowsOnceAfterEveryValueArrived) {
@@ -325,10 +325,10 @@ TEST_F(FilesCatapultTest, AFaultOfTheLoadedCatapultShowsOnceAfterEveryValueArriv
   WriteFile(path, "[Geometry]\nBeam Length=0\nProjectile Mass=3\n[Simulator]\nFire Max Secs=9\n");
   Load(path);
   EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Floating point division by zero.")});
-  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("0"));
-  EXPECT_EQ(Shown(TEntry::Edit4), QStringLiteral("3"));
+  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("0"));
+  EXPECT_EQ(Shown(TEntry::ProjectileMass), QStringLiteral("3"));
   EXPECT_EQ(Form->Maxsecs->value(), 9);
-  EXPECT_EQ(Form->CatFileName, path);
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), path);
 }
 
 TEST_F(FilesCatapultTest, TheNextStartLoadsTheFileSavedLast) {
@@ -346,24 +346,24 @@ TEST_F(FilesCatapultTest, TheNextStartLoadsTheFileSavedLast) {
 
   Start();
   EXPECT_TRUE(Prompts.Shown().empty());
-  EXPECT_EQ(Form->CatFileName, path);
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), path);
   EXPECT_EQ(Form->CatNameLbl->text(), Caption(path));
-  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("4"));
-  EXPECT_EQ(Shown(TEntry::Edit12), QStringLiteral("1.25"));
+  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("4"));
+  EXPECT_EQ(Shown(TEntry::BeamMass), QStringLiteral("1.25"));
   EXPECT_TRUE(Form->RotateRBtn->isChecked());
   EXPECT_EQ(Form->Maxsecs->value(), 7);
   EXPECT_EQ(Form->ReturnSPS2->value(), 30);
-  EXPECT_EQ(Form->UnitsIndex, 3);
+  EXPECT_EQ(Form->Session().UnitsIndex, 3);
   EXPECT_EQ(Form->Label9->text(), QStringLiteral("Length of beam (inch)"));
-  EXPECT_FALSE(Form->Modified);
+  EXPECT_FALSE(Form->Session().Modified);
 
   // Once the file is gone, the start shows the layout's catapult.
   QFile::remove(path);
   Start();
-  EXPECT_TRUE(Form->CatFileName.isEmpty());
+  EXPECT_TRUE(FromLocalPath(Form->Session().CatFileName).isEmpty());
   EXPECT_EQ(Form->CatNameLbl->text(), QStringLiteral("Current Catapult - "));
-  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("2.5"));
-  EXPECT_EQ(Form->UnitsIndex, 0);
+  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("2.5"));
+  EXPECT_EQ(Form->Session().UnitsIndex, 0);
 }
 
 // A file named on the command line is loaded in the remembered one's place,
@@ -398,10 +398,10 @@ TEST_F(FilesCatapultTest, AStartFileTakesTheRememberedOnesPlace) {
     Form->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(Prompts.Texts(Kind::Error), c.errors);
-    EXPECT_EQ(Form->CatFileName, c.loaded);
+    EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), c.loaded);
     EXPECT_EQ(Remembered(), c.loaded);
-    EXPECT_EQ(Shown(TEntry::Edit9), c.beam);
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_EQ(Shown(TEntry::BeamLength), c.beam);
+    EXPECT_FALSE(Form->Session().Modified);
   }
 }
 
@@ -410,13 +410,13 @@ TEST_F(FilesCatapultTest, TheFirstStartLoadsTheSampleBesideTheProgram) {
   WriteFile(sample, "[General]\nGravity=9.81\n[Geometry]\nBeam Length=2.75\n");
   Start();
   EXPECT_TRUE(Prompts.Shown().empty());
-  EXPECT_EQ(Form->IniFileName, PathOf(QStringLiteral("Velmora.ini")));
-  EXPECT_EQ(Form->ExeDir, ProgramDir());
-  EXPECT_EQ(Form->CatFileName, sample);
-  EXPECT_EQ(Shown(TEntry::Edit3), QStringLiteral("9.81"));
-  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("2.75"));
+  EXPECT_EQ(FromLocalPath(Form->Session().IniFileName), PathOf(QStringLiteral("Velmora.ini")));
+  EXPECT_EQ(FromLocalPath(Form->Session().ExeDir), ProgramDir());
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), sample);
+  EXPECT_EQ(Shown(TEntry::Gravity), QStringLiteral("9.81"));
+  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("2.75"));
   EXPECT_EQ(Remembered(), sample);
-  EXPECT_FALSE(Form->Modified);
+  EXPECT_FALSE(Form->Session().Modified);
 }
 
 TEST_F(FilesCatapultTest, NumbersGoToAndFromFilesWithTheLocalesSeparator) {
@@ -428,9 +428,9 @@ TEST_F(FilesCatapultTest, NumbersGoToAndFromFilesWithTheLocalesSeparator) {
   const QString loaded = PathOf(QStringLiteral("other.cat"));
   WriteFile(loaded, "[Geometry]\nBeam Length=3,25\nBeam Mass=0.5\n");
   Load(loaded);
-  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("3,25"));
+  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("3,25"));
   // Written under another separator: the key's default.
-  EXPECT_EQ(Shown(TEntry::Edit12), QStringLiteral("0"));
+  EXPECT_EQ(Shown(TEntry::BeamMass), QStringLiteral("0"));
 }
 
 }  // namespace

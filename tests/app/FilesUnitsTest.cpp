@@ -26,25 +26,25 @@ TEST_F(FilesUnitsTest, YesConvertsEveryUnitBearingFieldAndNothingElse) {
   Pick(Form->UnitsItem1, true);
   EXPECT_EQ(Prompts.Texts(Kind::YesNo), QStringList{QStringLiteral("Convert current values?")});
   const std::pair<TEntry, const char*> expected[] = {
-      {TEntry::Edit2, "100000"}, {TEntry::Edit3, "980.6"}, {TEntry::Edit4, "1000"},
-      {TEntry::Edit7, "-100"},   {TEntry::Edit8, "200"},   {TEntry::Edit9, "250"},
-      {TEntry::Edit12, "0"},     {TEntry::Edit10, "100"},  {TEntry::Edit11, "100"},
-      {TEntry::Edit13, "25000"}, {TEntry::Edit16, "100"},
+      {TEntry::Force, "100000"}, {TEntry::Gravity, "980.6"}, {TEntry::ProjectileMass, "1000"},
+      {TEntry::ForceDist, "-100"},   {TEntry::ProjectileDist, "200"},   {TEntry::BeamLength, "250"},
+      {TEntry::BeamMass, "0"},     {TEntry::SpringFixedX, "100"},  {TEntry::SpringFixedY, "100"},
+      {TEntry::SpringK, "25000"}, {TEntry::PivotHeight, "100"},
       // Angles and the drag coefficient carry no unit.
-      {TEntry::Edit1, "0"},      {TEntry::Edit6, "50"},    {TEntry::Edit14, "0.05"},
+      {TEntry::InitialAngle, "0"},      {TEntry::FinalAngle, "50"},    {TEntry::DragCoef, "0.05"},
   };
   for (const auto& [entry, text] : expected)
     EXPECT_EQ(Shown(entry), QString::fromLatin1(text)) << "entry " << static_cast<int>(entry);
   EXPECT_EQ(Form->Maxsecs->value(), 1);
   EXPECT_EQ(Form->ReturnSPS->value(), 20);
-  EXPECT_EQ(Form->UnitsIndex, 1);
-  EXPECT_EQ(Form->LengthUnit, QStringLiteral("cm"));
-  EXPECT_EQ(Form->MassUnit, QStringLiteral("gram"));
-  EXPECT_EQ(Form->ForceUnit, QStringLiteral("CentiNewtons"));
-  EXPECT_TRUE(Form->Modified);
+  EXPECT_EQ(Form->Session().UnitsIndex, 1);
+  EXPECT_EQ(QString::fromStdString(Form->Session().LengthUnit), QStringLiteral("cm"));
+  EXPECT_EQ(QString::fromStdString(Form->Session().MassUnit), QStringLiteral("gram"));
+  EXPECT_EQ(QString::fromStdString(Form->Session().ForceUnit), QStringLiteral("CentiNewtons"));
+  EXPECT_TRUE(Form->Session().Modified);
   // The catapult the window holds is the converted one.
-  EXPECT_EQ(Form->Catapult.BeamLength, 250);
-  EXPECT_EQ(Form->Catapult.SpringFixedX, 100);
+  EXPECT_EQ(Form->Session().Catapult.BeamLength, 250);
+  EXPECT_EQ(Form->Session().Catapult.SpringFixedX, 100);
   EXPECT_TRUE(Prompts.Texts(Kind::Error).isEmpty());
 }
 
@@ -68,10 +68,10 @@ TEST_F(FilesUnitsTest, EachLabelTakesItsCaptionInTheNewUnits) {
 
 TEST_F(FilesUnitsTest, ToFeetAndBackShowsTheRoundedValueThenTheOldOne) {
   Pick(Form->UnitsItem2, true);
-  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("8.202"));
+  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("8.202"));
   Pick(Form->UnitsItem0, true);
-  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("2.5"));
-  EXPECT_EQ(Form->UnitsIndex, 0);
+  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("2.5"));
+  EXPECT_EQ(Form->Session().UnitsIndex, 0);
   EXPECT_EQ(Form->Label9->text(), QStringLiteral("Length of beam (m)"));
 }
 
@@ -81,21 +81,21 @@ TEST_F(FilesUnitsTest, AZeroStaysZeroAndRaisesNoChange) {
   QSignalSpy zero(Form->Edit7, &TFloatEdit::Changed);
   QSignalSpy length(Form->Edit9, &TFloatEdit::Changed);
   Pick(Form->UnitsItem1, true);
-  EXPECT_EQ(Shown(TEntry::Edit7), QStringLiteral("0"));
+  EXPECT_EQ(Shown(TEntry::ForceDist), QStringLiteral("0"));
   EXPECT_EQ(zero.count(), 0);
   EXPECT_EQ(length.count(), 1);
 }
 
 TEST_F(FilesUnitsTest, NoRelabelsButKeepsTheNumbersAndModified) {
   for (const bool modified : {false, true}) {
-    Form->Modified = modified;
+    Form->Session().Modified = modified;
     Pick(modified ? Form->UnitsItem0 : Form->UnitsItem1, false);
-    EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("2.5"));
-    EXPECT_EQ(Shown(TEntry::Edit2), QStringLiteral("100"));
-    EXPECT_EQ(Form->Modified, modified);
+    EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("2.5"));
+    EXPECT_EQ(Shown(TEntry::Force), QStringLiteral("100"));
+    EXPECT_EQ(Form->Session().Modified, modified);
   }
   // Back in system 0, the caption is the system's own, not the layout's.
-  EXPECT_EQ(Form->UnitsIndex, 0);
+  EXPECT_EQ(Form->Session().UnitsIndex, 0);
   EXPECT_EQ(Form->Label2->text(), QStringLiteral("Applied force (Newtons)"));
 }
 
@@ -108,12 +108,12 @@ TEST_F(FilesUnitsTest, AFaultBetweenTwoConvertedFieldsDoesNotStopTheConversion) 
   ASSERT_TRUE(Prompts.Texts(Kind::Error).isEmpty());
   Pick(Form->UnitsItem1, true);
   EXPECT_TRUE(Prompts.Texts(Kind::Error).isEmpty());
-  EXPECT_EQ(Shown(TEntry::Edit7), QStringLiteral("-100"));
-  EXPECT_EQ(Shown(TEntry::Edit10), QStringLiteral("-10000"));
-  EXPECT_EQ(Shown(TEntry::Edit16), QStringLiteral("100"));
+  EXPECT_EQ(Shown(TEntry::ForceDist), QStringLiteral("-100"));
+  EXPECT_EQ(Shown(TEntry::SpringFixedX), QStringLiteral("-10000"));
+  EXPECT_EQ(Shown(TEntry::PivotHeight), QStringLiteral("100"));
   EXPECT_EQ(Form->Label22->text(), QStringLiteral("X (cm)"));
-  EXPECT_EQ(Form->Catapult.SpringFixedX, -10000);
-  EXPECT_EQ(Form->Catapult.ForceDist, -100);
+  EXPECT_EQ(Form->Session().Catapult.SpringFixedX, -10000);
+  EXPECT_EQ(Form->Session().Catapult.ForceDist, -100);
 }
 
 TEST_F(FilesUnitsTest, AFaultOfTheConvertedCatapultShowsOnceAndTheUnitsChangeAllTheSame) {
@@ -122,12 +122,12 @@ TEST_F(FilesUnitsTest, AFaultOfTheConvertedCatapultShowsOnceAndTheUnitsChangeAll
   Prompts.Clear();
   Pick(Form->UnitsItem1, true);
   EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Floating point division by zero.")});
-  EXPECT_EQ(Shown(TEntry::Edit16), QStringLiteral("100"));
-  EXPECT_EQ(Form->UnitsIndex, 1);
+  EXPECT_EQ(Shown(TEntry::PivotHeight), QStringLiteral("100"));
+  EXPECT_EQ(Form->Session().UnitsIndex, 1);
   EXPECT_EQ(Form->Label9->text(), QStringLiteral("Length of beam (cm)"));
   // The next pick converts from centimetres.
   Pick(Form->UnitsItem0, true);
-  EXPECT_EQ(Shown(TEntry::Edit8), QStringLiteral("2"));
+  EXPECT_EQ(Shown(TEntry::ProjectileDist), QStringLiteral("2"));
 }
 
 TEST_F(FilesUnitsTest, AFieldThatIsNotANumberIsReportedAndBecomesZero) {
@@ -138,8 +138,8 @@ TEST_F(FilesUnitsTest, AFieldThatIsNotANumberIsReportedAndBecomesZero) {
   // converted itself.
   const QString message = QStringLiteral("EConvertError\r'9.8x' is not a valid floating point value");
   EXPECT_EQ(Prompts.Texts(Kind::Message), (QStringList{message, message}));
-  EXPECT_EQ(Shown(TEntry::Edit3), QStringLiteral("0"));
-  EXPECT_EQ(Shown(TEntry::Edit9), QStringLiteral("250"));
+  EXPECT_EQ(Shown(TEntry::Gravity), QStringLiteral("0"));
+  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("250"));
 }
 
 }  // namespace

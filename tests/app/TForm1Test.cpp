@@ -74,20 +74,20 @@ struct FieldCase {
 };
 
 const FieldCase kFields[] = {
-    {"Edit1", &TForm1::Edit1, TEntry::Edit1, "0", {168, 28, 57, 21}},
-    {"Edit2", &TForm1::Edit2, TEntry::Edit2, "100", {136, 44, 57, 21}},
-    {"Edit3", &TForm1::Edit3, TEntry::Edit3, "9.806", {168, 261, 57, 21}},
-    {"Edit4", &TForm1::Edit4, TEntry::Edit4, "1", {168, 228, 57, 21}},
-    {"Edit6", &TForm1::Edit6, TEntry::Edit6, "50", {168, 61, 57, 21}},
-    {"Edit7", &TForm1::Edit7, TEntry::Edit7, "-1", {168, 159, 57, 21}},
-    {"Edit8", &TForm1::Edit8, TEntry::Edit8, "2", {168, 194, 57, 21}},
-    {"Edit9", &TForm1::Edit9, TEntry::Edit9, "2.5", {168, 128, 57, 21}},
-    {"Edit10", &TForm1::Edit10, TEntry::Edit10, "1", {72, 156, 41, 21}},
-    {"Edit11", &TForm1::Edit11, TEntry::Edit11, "1", {168, 156, 41, 21}},
-    {"Edit12", &TForm1::Edit12, TEntry::Edit12, "0", {88, 23, 57, 21}},
-    {"Edit13", &TForm1::Edit13, TEntry::Edit13, "25", {168, 188, 49, 21}},
-    {"Edit14", &TForm1::Edit14, TEntry::Edit14, "0.05", {120, 44, 50, 21}},
-    {"Edit16", &TForm1::Edit16, TEntry::Edit16, "1", {168, 95, 57, 21}},
+    {"Edit1", &TForm1::Edit1, TEntry::InitialAngle, "0", {168, 28, 57, 21}},
+    {"Edit2", &TForm1::Edit2, TEntry::Force, "100", {136, 44, 57, 21}},
+    {"Edit3", &TForm1::Edit3, TEntry::Gravity, "9.806", {168, 261, 57, 21}},
+    {"Edit4", &TForm1::Edit4, TEntry::ProjectileMass, "1", {168, 228, 57, 21}},
+    {"Edit6", &TForm1::Edit6, TEntry::FinalAngle, "50", {168, 61, 57, 21}},
+    {"Edit7", &TForm1::Edit7, TEntry::ForceDist, "-1", {168, 159, 57, 21}},
+    {"Edit8", &TForm1::Edit8, TEntry::ProjectileDist, "2", {168, 194, 57, 21}},
+    {"Edit9", &TForm1::Edit9, TEntry::BeamLength, "2.5", {168, 128, 57, 21}},
+    {"Edit10", &TForm1::Edit10, TEntry::SpringFixedX, "1", {72, 156, 41, 21}},
+    {"Edit11", &TForm1::Edit11, TEntry::SpringFixedY, "1", {168, 156, 41, 21}},
+    {"Edit12", &TForm1::Edit12, TEntry::BeamMass, "0", {88, 23, 57, 21}},
+    {"Edit13", &TForm1::Edit13, TEntry::SpringK, "25", {168, 188, 49, 21}},
+    {"Edit14", &TForm1::Edit14, TEntry::DragCoef, "0.05", {120, 44, 50, 21}},
+    {"Edit16", &TForm1::Edit16, TEntry::PivotHeight, "1", {168, 95, 57, 21}},
 };
 
 TEST_F(FormTest, EntryFieldsTakeTheDesignedFieldsPlacesAndShowTheirNumbers) {
@@ -141,7 +141,7 @@ TEST_F(FormTest, StartUpSettings) {
   EXPECT_EQ(Form.PageControl1->currentWidget(), Form.SetUpSheet);
   EXPECT_EQ(Form.PageControl2->currentWidget(), Form.TabSheet5);
   EXPECT_EQ(Form.windowTitle(), QStringLiteral("A Velmora   Version 4.2 "));
-  EXPECT_TRUE(Form.CatFileName.isEmpty());
+  EXPECT_TRUE(FromLocalPath(Form.Session().CatFileName).isEmpty());
   const QString programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
   EXPECT_EQ(Form.OpenDialog1.InitialDir, programFolder);
   EXPECT_EQ(Form.SaveDialog1.InitialDir, programFolder);
@@ -212,14 +212,14 @@ TEST_F(FormTest, EntryFieldsUnderACommaLocale) {
   EXPECT_EQ(form.Edit3->text(), QStringLiteral("9,806"));
   EXPECT_EQ(form.Edit14->text(), QStringLiteral("0,05"));
   EXPECT_EQ(form.Edit7->text(), QStringLiteral("-1"));
-  EXPECT_EQ(form.Inputs().EntryValue(TEntry::Edit9), 2.5L);
-  EXPECT_EQ(form.Inputs().EntryValue(TEntry::Edit14), 0.05L);
+  EXPECT_EQ(form.Inputs().EntryValue(TEntry::BeamLength), 2.5L);
+  EXPECT_EQ(form.Inputs().EntryValue(TEntry::DragCoef), 0.05L);
   EXPECT_TRUE(prompts.Shown().empty());
 }
 
 TEST_F(FormTest, AFieldThatIsNotANumberReportsThroughTheWindowsPrompts) {
   Form.Edit3->setText(QStringLiteral("9.8x"));
-  EXPECT_EQ(Form.Inputs().EntryValue(TEntry::Edit3), 0);
+  EXPECT_EQ(Form.Inputs().EntryValue(TEntry::Gravity), 0);
   EXPECT_EQ(Prompts.Texts(Kind::Message),
             QStringList{QStringLiteral("EConvertError\r'9.8x' is not a valid floating point value")});
 }
@@ -255,7 +255,7 @@ TEST_F(FormTest, TypingInAnEntryFieldRaisesParamChangedExceptForTheBeamMass) {
     field->setCursorPosition(field->text().size());
     QTest::keyClick(field, '5');
     const std::vector<Call> expected =
-        c.entry == TEntry::Edit12 ? std::vector<Call>{} : std::vector<Call>{{"ParamChanged", field}};
+        c.entry == TEntry::BeamMass ? std::vector<Call>{} : std::vector<Call>{{"ParamChanged", field}};
     EXPECT_EQ(Form.Calls, expected) << c.name;
   }
 }

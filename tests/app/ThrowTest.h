@@ -59,7 +59,8 @@ inline QImage Drawn(velmora::TCatapult c, int32_t fireCount, QSize size,
                     const velmora::TIntRect& rect, bool isImage2) {
   QImage image(size, QImage::Format_RGB32);
   c.FireCount = fireCount;
-  velmora::DrawCatapult(c, image, rect, isImage2);
+  velmora::TPictureState picture;
+  velmora::DrawCatapult(c, picture, image, rect, isImage2);
   return image;
 }
 

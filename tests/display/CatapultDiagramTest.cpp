@@ -18,9 +18,9 @@ using Points = std::vector<TPixelPoint>;
 constexpr long double kPi = std::numbers::pi_v<long double>;
 const TDiagramTarget kImage2{{0, 0, 513, 169}, 513, 169, true};
 
-TDrawing Draw(TCatapult& c, const TDiagramTarget& target = kImage2) {
+TDrawing Draw(TCatapult& c, TPictureState& picture, const TDiagramTarget& target = kImage2) {
   TDrawing drawing;
-  DrawCatapult(c, target, drawing);
+  DrawCatapult(c, picture, target, drawing);
   return drawing;
 }
 
@@ -35,15 +35,16 @@ void ExpectShape(const TShape& shape, TShapeKind kind, TPen pen, TColor brush,
 // The default catapult in the Setup page's image, shape by shape.
 TEST(CatapultDiagram, DefaultCatapultIntoImage2) {
   TCatapult c = DefaultCatapult();
-  const TDrawing d = Draw(c);
+  TPictureState picture;
+  const TDrawing d = Draw(c, picture);
 
   const long double expectedScale = 169 / (std::sin(c.FinalAngle) * 2 + 1);
-  EXPECT_EQ(c.DrawScale, expectedScale);
-  EXPECT_NEAR(static_cast<double>(c.DrawScale), 66.74, 0.005);
-  EXPECT_EQ(c.BeamPenWidth, 6);
-  EXPECT_EQ(c.FramePenWidth, 3);
-  EXPECT_EQ(c.ProjectileSize, 9);
-  EXPECT_EQ(c.DiagramRect, (TIntRect{0, 0, 513, 169}));
+  EXPECT_EQ(picture.DrawScale, expectedScale);
+  EXPECT_NEAR(static_cast<double>(picture.DrawScale), 66.74, 0.005);
+  EXPECT_EQ(picture.BeamPenWidth, 6);
+  EXPECT_EQ(picture.FramePenWidth, 3);
+  EXPECT_EQ(picture.ProjectileSize, 9);
+  EXPECT_EQ(picture.DiagramRect, (TIntRect{0, 0, 513, 169}));
 
   ASSERT_EQ(d.Shapes.size(), 8u);
   ExpectShape(d.Shapes[0], TShapeKind::FillImage, {clBlack, 1}, clWindow, {{0, 0}, {513, 169}});
@@ -66,9 +67,10 @@ TEST(CatapultDiagram, DefaultCatapultIntoImage2) {
 
 TEST(CatapultDiagram, BeamFollowsTheCurrentFiringSample) {
   TCatapult c = DefaultCatapult();
+  TPictureState picture;
   c.FireSamples[3].Angle = 30.0L / 180 * kPi;
   c.FireCount = 3;
-  const TDrawing d = Draw(c);
+  const TDrawing d = Draw(c, picture);
 
   const long double cosT = std::cos(c.FireSamples[3].Angle);
   const long double sinT = std::sin(c.FireSamples[3].Angle);
@@ -93,10 +95,11 @@ class CatapultDiagramPens : public testing::TestWithParam<PenCase> {};
 TEST_P(CatapultDiagramPens, FollowTheRectangleWidth) {
   const PenCase& p = GetParam();
   TCatapult c = DefaultCatapult();
-  const TDrawing d = Draw(c, {{0, 0, p.width, 200}, 567, 233, false});
-  EXPECT_EQ(c.BeamPenWidth, p.beamPen);
-  EXPECT_EQ(c.FramePenWidth, p.framePen);
-  EXPECT_EQ(c.ProjectileSize, p.projectileSize);
+  TPictureState picture;
+  const TDrawing d = Draw(c, picture, {{0, 0, p.width, 200}, 567, 233, false});
+  EXPECT_EQ(picture.BeamPenWidth, p.beamPen);
+  EXPECT_EQ(picture.FramePenWidth, p.framePen);
+  EXPECT_EQ(picture.ProjectileSize, p.projectileSize);
   EXPECT_EQ(d.Shapes[1].Pen.Width, p.beamPen);
   EXPECT_EQ(d.Shapes[2].Pen.Width, p.framePen);
   EXPECT_EQ(d.Pen.Width, p.framePen);
@@ -116,12 +119,13 @@ class CatapultDiagramScale : public testing::TestWithParam<ScaleCase> {};
 TEST_P(CatapultDiagramScale, IsTheLeastCandidate) {
   const ScaleCase& p = GetParam();
   TCatapult c = DefaultCatapult();
+  TPictureState picture;
   c.BeamLength = p.beamLength;
   c.FinalAngle = p.finalAngleDeg / 180 * kPi;
   c.SpringFixedY = p.springFixedY;
   test::PlaceFixedPoints(c);
-  Draw(c);
-  EXPECT_EQ(c.DrawScale, p.expected) << p.name;
+  Draw(c, picture);
+  EXPECT_EQ(picture.DrawScale, p.expected) << p.name;
 }
 
 const long double kDefaultScale = 169 / (std::sin(50.0L / 180 * kPi) * 2 + 1);
@@ -154,11 +158,12 @@ class CatapultDiagramForceMarks : public testing::TestWithParam<MarkCase> {};
 TEST_P(CatapultDiagramForceMarks, StandOnTheForceSide) {
   const MarkCase& p = GetParam();
   TCatapult c = DefaultCatapult();
+  TPictureState picture;
   c.SpringDrive = false;
   c.ForceDist = p.forceDist;
   c.FireSamples[1].Angle = 10.0L / 180 * kPi;
   c.FireCount = 1;
-  const TDrawing d = Draw(c);
+  const TDrawing d = Draw(c, picture);
 
   // Six shapes as with a spring, then three marks and no post.
   ASSERT_EQ(d.Shapes.size(), 9u);
@@ -184,20 +189,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CatapultDiagram, Image1KeepsTheRectanglePassedImage2ItsOwn) {
   const TIntRect rect{10, 20, 523, 189};
   TCatapult c = DefaultCatapult();
-  Draw(c, {rect, 567, 233, false});
-  EXPECT_EQ(c.DiagramRect, rect);
+  TPictureState picture;
+  Draw(c, picture, {rect, 567, 233, false});
+  EXPECT_EQ(picture.DiagramRect, rect);
 
-  Draw(c, {rect, 513, 169, true});
-  EXPECT_EQ(c.DiagramRect, (TIntRect{0, 0, 513, 169}));
-  EXPECT_EQ(c.DrawScale, kDefaultScale);  // only the size of the rectangle counts
+  Draw(c, picture, {rect, 513, 169, true});
+  EXPECT_EQ(picture.DiagramRect, (TIntRect{0, 0, 513, 169}));
+  EXPECT_EQ(picture.DrawScale, kDefaultScale);  // only the size of the rectangle counts
 }
 
 TEST(CatapultDiagram, SpringOfNoLengthLeavesOnlyThePost) {
   TCatapult c = DefaultCatapult();
+  TPictureState picture;
   c.SpringFixedX = -1;  // on the force point (190, 103)
   c.SpringFixedY = 0;
   test::PlaceFixedPoints(c);
-  const TDrawing d = Draw(c);
+  const TDrawing d = Draw(c, picture);
   ASSERT_EQ(d.Shapes.size(), 7u);
   ExpectShape(d.Shapes[6], TShapeKind::Polyline, {clPostBrown, 3}, clRed,
               {{190, 100}, {190, 169}});
@@ -213,24 +220,25 @@ class CatapultDiagramZeroDivisor : public testing::TestWithParam<ZeroDivisorCase
 TEST_P(CatapultDiagramZeroDivisor, RaisesBeforeClearing) {
   const ZeroDivisorCase& p = GetParam();
   TCatapult c = DefaultCatapult();
+  TPictureState picture;
   c.ProjectileDist = p.projectileDist;
   c.FinalAngle = p.finalAngle;
   c.PivotHeight = p.pivotHeight;
   test::PlaceFixedPoints(c);
-  c.DrawScale = 5;
-  c.BeamPenWidth = 7;
+  picture.DrawScale = 5;
+  picture.BeamPenWidth = 7;
 
   TDrawing d;
   try {
-    DrawCatapult(c, kImage2, d);
+    DrawCatapult(c, picture, kImage2, d);
     FAIL() << "no error";
   } catch (const EMathError& e) {
     EXPECT_EQ(e.kind(), EMathError::Kind::DivisionByZero);
   }
   EXPECT_TRUE(d.Shapes.empty());
-  EXPECT_EQ(c.DrawScale, p.scaleTaken);
-  EXPECT_EQ(c.BeamPenWidth, 7);
-  EXPECT_EQ(c.DiagramRect, kImage2.Rect);  // set before the scale
+  EXPECT_EQ(picture.DrawScale, p.scaleTaken);
+  EXPECT_EQ(picture.BeamPenWidth, 7);
+  EXPECT_EQ(picture.DiagramRect, kImage2.Rect);  // set before the scale
 }
 
 INSTANTIATE_TEST_SUITE_P(Candidates, CatapultDiagramZeroDivisor,
@@ -243,22 +251,24 @@ INSTANTIATE_TEST_SUITE_P(Candidates, CatapultDiagramZeroDivisor,
 // the floor of 0.1 comes only after all of them.
 TEST(CatapultDiagram, ANegativeCandidateTakenBeforeAFaultStays) {
   TCatapult c = DefaultCatapult();
+  TPictureState picture;
   c.BeamLength = -1.77L;
   c.ProjectileDist = 0;
   TDrawing d;
-  EXPECT_THROW(DrawCatapult(c, kImage2, d), EMathError);
-  EXPECT_EQ(c.DrawScale, 513 * 0.75L / -1.77L);
+  EXPECT_THROW(DrawCatapult(c, picture, kImage2, d), EMathError);
+  EXPECT_EQ(picture.DrawScale, 513 * 0.75L / -1.77L);
 }
 
 // A fixed end too far away for a pixel ends the drawing at the spring; what
 // came before it stays drawn.
 TEST(CatapultDiagram, PixelOutOfRangeKeepsWhatWasDrawn) {
   TCatapult c = DefaultCatapult();
+  TPictureState picture;
   c.SpringFixedX = 1e12L;
   test::PlaceFixedPoints(c);
   TDrawing d;
   try {
-    DrawCatapult(c, kImage2, d);
+    DrawCatapult(c, picture, kImage2, d);
     FAIL() << "no error";
   } catch (const EMathError& e) {
     EXPECT_EQ(e.kind(), EMathError::Kind::InvalidOperation);
@@ -271,10 +281,11 @@ TEST(CatapultDiagram, PixelOutOfRangeKeepsWhatWasDrawn) {
 // from the true distance.
 TEST(CatapultDiagram, FarSpringKeepsItsLength) {
   TCatapult c = DefaultCatapult();
+  TPictureState picture;
   c.SpringFixedX = 1000;
   c.SpringFixedY = -1;  // on the ground, so the scale stays
   test::PlaceFixedPoints(c);
-  const TDrawing d = Draw(c);
+  const TDrawing d = Draw(c, picture);
   const Points& spring = d.Shapes[6].Points;
   ASSERT_EQ(spring.size(), 16u);
   const int32_t endX = 66740 + 256;  // Trunc(1000 * 66.74...) + 256
@@ -289,10 +300,11 @@ TEST(CatapultDiagram, FarSpringKeepsItsLength) {
 // integers only, so every zigzag point there lands on an even column.
 TEST(CatapultDiagram, SpringPositionIsAFloat) {
   TCatapult c = DefaultCatapult();
+  TPictureState picture;
   c.ForceDist = -300000;    // about 20 million pixels left of the pivot
   c.SpringFixedX = -260000;  // still beyond 2^24 pixels
   test::PlaceFixedPoints(c);
-  const TDrawing d = Draw(c);
+  const TDrawing d = Draw(c, picture);
   const Points& spring = d.Shapes[6].Points;
   ASSERT_EQ(spring.size(), 16u);
   for (size_t i = 1; i + 1 < spring.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "Catapult.h"
+#include "DesignedSetup.h"
 #include "SampleRecords.h"
 
 namespace velmora::test {
@@ -22,18 +23,8 @@ inline void PlaceFixedPoints(TCatapult& c) {
 inline TCatapult DefaultCatapult() {
   TCatapult c;
   SizeTo100(c.FireSamples);
-  c.FireCount = 0;
-  c.InitialAngle = 0;
-  c.FinalAngle = 50.0L / 180 * std::numbers::pi_v<long double>;
-  c.FireSamples[0].Angle = c.InitialAngle;
-  c.ProjectileDist = 2;
-  c.BeamLength = 2.5L;
-  c.ForceDist = -1;
-  c.PivotHeight = 1;
-  c.SpringFixedX = 1;
-  c.SpringFixedY = 1;
-  c.SpringDrive = true;
-  PlaceFixedPoints(c);
+  TSetupDataInputs designed;
+  c.BuildModel(designed);
   return c;
 }
 

@@ -22,8 +22,9 @@ QImage Image2() {
 
 TEST(DrawingPainter, DefaultDiagram) {
   TCatapult c = test::DefaultCatapult();
+  TPictureState picture;
   QImage image = Image2();
-  DrawCatapult(c, image, kImage2Rect, true);
+  DrawCatapult(c, picture, image, kImage2Rect, true);
 
   EXPECT_EQ(image.pixelColor(0, 0), QGuiApplication::palette().color(QPalette::Base));
   EXPECT_EQ(image.pixelColor(256, 103), QColor(Qt::black));  // the pivot
@@ -36,18 +37,20 @@ TEST(DrawingPainter, DefaultDiagram) {
 
 TEST(DrawingPainter, FaultInTheScaleKeepsTheOldPicture) {
   TCatapult c = test::DefaultCatapult();
+  TPictureState picture;
   c.ProjectileDist = 0;
   QImage image = Image2();
-  EXPECT_THROW(DrawCatapult(c, image, kImage2Rect, true), EMathError);
+  EXPECT_THROW(DrawCatapult(c, picture, image, kImage2Rect, true), EMathError);
   EXPECT_EQ(image.pixelColor(256, 103), QColor(Qt::magenta));
 }
 
 TEST(DrawingPainter, FaultAtTheSpringKeepsWhatWasDrawn) {
   TCatapult c = test::DefaultCatapult();
+  TPictureState picture;
   c.SpringFixedX = 1e12L;
   test::PlaceFixedPoints(c);
   QImage image = Image2();
-  EXPECT_THROW(DrawCatapult(c, image, kImage2Rect, true), EMathError);
+  EXPECT_THROW(DrawCatapult(c, picture, image, kImage2Rect, true), EMathError);
   EXPECT_EQ(image.pixelColor(0, 0), QGuiApplication::palette().color(QPalette::Base));
   EXPECT_EQ(image.pixelColor(196, 31), QColor(255, 0, 0));
 }

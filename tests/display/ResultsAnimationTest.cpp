@@ -17,11 +17,11 @@ namespace {
 using Lines = std::vector<std::string>;
 using Points = std::vector<TPixelPoint>;
 
-// Keeps what the animation shows, and what the catapult held at each
+// Keeps what the animation shows, and what the picture state held at each
 // diagram; OnDelay decides whether the animation goes on.
 class TRecordingView : public TAnimationView {
  public:
-  explicit TRecordingView(TCatapult& catapult) : catapult_(catapult) {}
+  explicit TRecordingView(const TPictureState& picture) : picture_(picture) {}
 
   Lines Events;
   Lines Memo1, Memo2;
@@ -43,8 +43,8 @@ class TRecordingView : public TAnimationView {
   void PaintDrawing(const TDrawing& drawing) override {
     if (drawing.Shapes.size() > 1) {
       Events.push_back("diagram");
-      DiagramRects.push_back(catapult_.DiagramRect);
-      AnimRects.push_back(catapult_.AnimRect);
+      DiagramRects.push_back(picture_.DiagramRect);
+      AnimRects.push_back(picture_.AnimRect);
       return;
     }
     static const std::map<TShapeKind, std::string> names{{TShapeKind::FillImage, "fill"},
@@ -59,7 +59,7 @@ class TRecordingView : public TAnimationView {
   }
 
  private:
-  TCatapult& catapult_;
+  const TPictureState& picture_;
 };
 
 TFireSample FireSample(long double time, long double angle, long double angVel,
@@ -84,8 +84,8 @@ TFireSample FireSample(long double time, long double angle, long double angVel,
 class ResultsAnimation : public testing::Test {
  protected:
   ResultsAnimation() {
-    c.DiagramRect = {0, 0, 500, 200};
-    c.DrawScale = 50;
+    picture.DiagramRect = {0, 0, 500, 200};
+    picture.DrawScale = 50;
     c.FireSamples[1] = FireSample(0.05L, 0.2L, 4, 4, -1.96L, 1.59L, 0.4L, 7.84L);
     c.FireSamples[1].ForcePtX = -0.98L;
     c.FireSamples[1].ForcePtY = 0.2L;
@@ -106,10 +106,11 @@ class ResultsAnimation : public testing::Test {
     c.FlightCount = 3;
   }
 
-  void Animate() { AnimateResults(c, view, TAnimationSettings{}); }
+  void Animate() { AnimateResults(c, picture, view, TAnimationSettings{}); }
 
   TCatapult c = test::DefaultCatapult();
-  TRecordingView view{c};
+  TPictureState picture;
+  TRecordingView view{picture};
 };
 
 const Lines kFlightLines{
@@ -145,8 +146,8 @@ TEST_F(ResultsAnimation, SpringThrow) {
   // diagram sets 96.4, which sizes the catapult at release.
   const std::vector<TIntRect> rects{{0, 78, 388, 233}, {0, -11, 612, 233}, {0, -152, 963, 233}};
   EXPECT_EQ(view.DiagramRects, rects);
-  EXPECT_EQ(c.AnimRect, rects[1]);
-  EXPECT_EQ(c.DiagramRect, rects[2]);
+  EXPECT_EQ(picture.AnimRect, rects[1]);
+  EXPECT_EQ(picture.DiagramRect, rects[2]);
   EXPECT_EQ(c.FireCount, 2);
   EXPECT_EQ(c.FlightCount, 3);
 
@@ -184,7 +185,7 @@ TEST_F(ResultsAnimation, RotationalThrow) {
 
 TEST_F(ResultsAnimation, NoFiringFramesListsTheCockedBeam) {
   c.FireCount = 0;
-  c.AnimRect = {1, 2, 3, 4};
+  picture.AnimRect = {1, 2, 3, 4};
   Animate();
 
   EXPECT_EQ(view.Memo1,
@@ -194,7 +195,7 @@ TEST_F(ResultsAnimation, NoFiringFramesListsTheCockedBeam) {
   // The catapult at release is drawn at the fitted scale; AnimRect is not
   // touched.
   EXPECT_EQ(view.DiagramRects, (std::vector<TIntRect>{{0, 78, 388, 233}}));
-  EXPECT_EQ(c.AnimRect, (TIntRect{1, 2, 3, 4}));
+  EXPECT_EQ(picture.AnimRect, (TIntRect{1, 2, 3, 4}));
   EXPECT_EQ(c.FireCount, 0);
 }
 
@@ -212,7 +213,7 @@ TEST_P(ResultsAnimationStop, EndsAtThatFrame) {
   long double scaleAtStop = 0;
   view.OnDelay = [&](int delay) {
     if (delay < p.delay) return true;
-    scaleAtStop = c.DrawScale;
+    scaleAtStop = picture.DrawScale;
     // What a command run meanwhile might leave; none of it may be read.
     c.FireCount = 1;
     c.FlightSamples[2].X = 1e4000L;
@@ -224,9 +225,9 @@ TEST_P(ResultsAnimationStop, EndsAtThatFrame) {
   EXPECT_EQ(view.Delays, p.delay);
   EXPECT_EQ(view.Memo1.size(), p.memo1Lines);
   EXPECT_EQ(view.Memo2.size(), p.memo2Lines);
-  EXPECT_EQ(c.DrawScale, scaleAtStop);
+  EXPECT_EQ(picture.DrawScale, scaleAtStop);
   EXPECT_EQ(c.FireCount, 1);
-  EXPECT_EQ(c.AnimRect, p.fireCount == 1 ? view.AnimRects[0] : view.AnimRects[1]);
+  EXPECT_EQ(picture.AnimRect, p.fireCount == 1 ? view.AnimRects[0] : view.AnimRects[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pauses, ResultsAnimationStop,
@@ -243,8 +244,8 @@ TEST_F(ResultsAnimation, KeepsItsBoundsAndRereadsTheScale) {
     if (delay == 1) c.FireCount = 0;
     if (delay == 3) {
       c.FlightCount = 0;
-      c.DrawScale = 10;
-      c.ProjectileSize = 3;
+      picture.DrawScale = 10;
+      picture.ProjectileSize = 3;
     }
     return true;
   };
@@ -297,7 +298,7 @@ TEST_P(ResultsAnimationNoFit, RaisesBeforeAnythingIsShown) {
     EXPECT_EQ(e.kind(), EMathError::Kind::DivisionByZero) << p.what;
   }
   EXPECT_TRUE(view.Events.empty()) << p.what;
-  EXPECT_EQ(c.DrawScale, p.scaleAfter) << p.what;
+  EXPECT_EQ(picture.DrawScale, p.scaleAfter) << p.what;
   EXPECT_EQ(c.FireCount, 2);
 }
 
@@ -318,61 +319,26 @@ TEST_F(ResultsAnimation, LandingFarLeftDrawsAtTheFloorScale) {
   Animate();
   ASSERT_EQ(view.DiagramRects.size(), 3u);
   EXPECT_EQ(view.DiagramRects[0], (TIntRect{0, 611, -945, 233}));
-  EXPECT_EQ(c.DrawScale, 0.1L);
-  EXPECT_EQ(c.BeamPenWidth, 2);
+  EXPECT_EQ(picture.DrawScale, 0.1L);
+  EXPECT_EQ(picture.BeamPenWidth, 2);
   EXPECT_EQ(view.Memo2.size(), 3u);
 }
 
 // The road of a throw: the Setup drawing, then the engine's throw replayed.
-class TDefaultInputs : public TModelInputs {
- public:
-  explicit TDefaultInputs(bool spring) : spring_(spring) {}
-  long double EntryValue(TEntry entry) override {
-    switch (entry) {
-      case TEntry::Edit1: return 0;
-      case TEntry::Edit2: return 100;
-      case TEntry::Edit3: return 9.806L;
-      case TEntry::Edit4: return 1;
-      case TEntry::Edit6: return 50;
-      case TEntry::Edit7: return -1;
-      case TEntry::Edit8: return 2;
-      case TEntry::Edit9: return 2.5L;
-      case TEntry::Edit10: return 1;
-      case TEntry::Edit11: return 1;
-      case TEntry::Edit12: return 0;
-      case TEntry::Edit13: return 25;
-      case TEntry::Edit14: return 0.05L;
-      case TEntry::Edit16: return 1;
-    }
-    return 0;
-  }
-  int32_t SpinValue(TSpin spin) override {
-    switch (spin) {
-      case TSpin::Maxsecs: return 1;
-      case TSpin::ReturnSPS: return 20;
-      case TSpin::CalcSPRet: return 10;
-      case TSpin::Maxsecs2: return 10;
-      case TSpin::ReturnSPS2: return 20;
-      case TSpin::CalcSPRet2: return 10;
-    }
-    return 1;
-  }
-  bool SpringDrive() override { return spring_; }
-
- private:
-  bool spring_;
-};
-
 class TReplay : public TFireListener {
  public:
-  TReplay(TCatapult& c, TAnimationView& view) : c_(c), view_(view) {}
+  TReplay(TCatapult& c, TPictureState& picture, TAnimationView& view)
+      : c_(c), picture_(picture), view_(view) {}
   void AddFiringLine(const std::string& line) override { failures.push_back(line); }
   void AddFlightLine(const std::string& line) override { failures.push_back(line); }
-  void AnimateResults() override { velmora::AnimateResults(c_, view_, TAnimationSettings{}); }
+  void AnimateResults() override {
+    velmora::AnimateResults(c_, picture_, view_, TAnimationSettings{});
+  }
   Lines failures;
 
  private:
   TCatapult& c_;
+  TPictureState& picture_;
   TAnimationView& view_;
 };
 
@@ -380,15 +346,17 @@ class ResultsAnimationOfAThrow : public testing::TestWithParam<bool> {};
 
 TEST_P(ResultsAnimationOfAThrow, ListsEverySample) {
   const bool spring = GetParam();
-  TDefaultInputs inputs(spring);
+  TSetupDataInputs inputs;
+  inputs.Data.SpringDrive = spring;
   TCatapult c;
   SizeTo100(c.FireSamples);
   c.BuildModel(inputs);
+  TPictureState picture;
   TDrawing setup;
-  DrawCatapult(c, {{0, 0, 513, 169}, 513, 169, true}, setup);
+  DrawCatapult(c, picture, {{0, 0, 513, 169}, 513, 169, true}, setup);
 
-  TRecordingView view(c);
-  TReplay replay(c, view);
+  TRecordingView view(picture);
+  TReplay replay(c, picture, view);
   c.Fire(inputs, replay);
 
   EXPECT_TRUE(replay.failures.empty());

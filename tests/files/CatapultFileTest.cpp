@@ -74,8 +74,8 @@ TEST_F(CatapultFile, GeneralOnlyFileLoadsItsUnitsAndEveryDefaultInOrder) {
   TSetupValues v('.');
   ReadCatapult(Path("in.cat"), v, '.');
   EXPECT_EQ(v.Units, 2);
-  EXPECT_EQ(v.Text(TEntry::Edit2), "100");  // no rotational force in the file
-  EXPECT_EQ(v.Text(TEntry::Edit9), "3");
+  EXPECT_EQ(v.Text(TEntry::Force), "100");  // no rotational force in the file
+  EXPECT_EQ(v.Text(TEntry::BeamLength), "3");
   EXPECT_TRUE(v.Spring);
 }
 
@@ -94,13 +94,13 @@ TEST_F(CatapultFile, RotationalFileReadsItsForceAndLeavesTheSpringsEnd) {
   EXPECT_EQ(log[8], "Edit13 25");  // then straight on with the spring constant
 
   TSetupValues v('.');
-  v.Text(TEntry::Edit10) = "3";
-  v.Text(TEntry::Edit11) = "4";
+  v.Text(TEntry::SpringFixedX) = "3";
+  v.Text(TEntry::SpringFixedY) = "4";
   ReadCatapult(Path("in.cat"), v, '.');
   EXPECT_FALSE(v.Spring);
-  EXPECT_EQ(v.Text(TEntry::Edit2), "50");
-  EXPECT_EQ(v.Text(TEntry::Edit10), "3");
-  EXPECT_EQ(v.Text(TEntry::Edit11), "4");
+  EXPECT_EQ(v.Text(TEntry::Force), "50");
+  EXPECT_EQ(v.Text(TEntry::SpringFixedX), "3");
+  EXPECT_EQ(v.Text(TEntry::SpringFixedY), "4");
 }
 
 TEST_F(CatapultFile, UnreadableValuesTakeTheirDefaults) {
@@ -142,7 +142,7 @@ TEST_F(CatapultFile, OutOfRangeUnitsLoadTheNumbersUnchanged) {
   WriteFile(Path("in.cat"), "[General]\nUnitstype=9\n[Geometry]\nBeam Length=5\n");
   ReadCatapult(Path("in.cat"), v, '.');
   EXPECT_EQ(v.Units, 0);
-  EXPECT_EQ(v.Text(TEntry::Edit9), "5");
+  EXPECT_EQ(v.Text(TEntry::BeamLength), "5");
 }
 
 TEST_F(CatapultFile, WritesEveryKeyInTheFilesOrder) {
@@ -210,7 +210,7 @@ TEST_F(CatapultFile, RotationalSaveOverASpringFileKeepsTheSpringsEnd) {
   WriteFile(path, "[Geometry]\r\nSpring Fixed X=3\r\nSpring Fixed Y=4\r\n[Mine]\r\nnote=kept\r\n");
   TSetupValues v('.');
   v.Spring = false;
-  v.Text(TEntry::Edit2) = "50";
+  v.Text(TEntry::Force) = "50";
   WriteCatapult(path, v, '.');
   const std::string text = ReadFile(path);
   EXPECT_NE(text.find("Spring Fixed X=3\r\nSpring Fixed Y=4\r\n"), std::string::npos) << text;
@@ -220,16 +220,16 @@ TEST_F(CatapultFile, RotationalSaveOverASpringFileKeepsTheSpringsEnd) {
   TSetupValues back('.');
   ReadCatapult(path, back, '.');
   EXPECT_FALSE(back.Spring);
-  EXPECT_EQ(back.Text(TEntry::Edit2), "50");
+  EXPECT_EQ(back.Text(TEntry::Force), "50");
 }
 
 TEST_F(CatapultFile, SavedCatapultLoadsBackTheSame) {
   TSetupValues v(',');
   v.Units = 3;
-  v.Text(TEntry::Edit9) = "2,75";
-  v.Text(TEntry::Edit7) = "-0,125";
-  v.Text(TEntry::Edit14) = "1E-5";
-  v.Text(TEntry::Edit12) = "0,3";
+  v.Text(TEntry::BeamLength) = "2,75";
+  v.Text(TEntry::ForceDist) = "-0,125";
+  v.Text(TEntry::DragCoef) = "1E-5";
+  v.Text(TEntry::BeamMass) = "0,3";
   v.Spin(TSpin::ReturnSPS2) = 345;
   v.Spin(TSpin::CalcSPRet) = 77;
   WriteCatapult(Path("c.cat"), v, ',');
@@ -243,11 +243,11 @@ TEST_F(CatapultFile, SavedCatapultLoadsBackTheSame) {
 
 TEST_F(CatapultFile, EntryThatIsNotANumberIsReportedAndSavedAsZero) {
   TSetupValues v('.');
-  v.Text(TEntry::Edit8) = "1-2";
+  v.Text(TEntry::ProjectileDist) = "1-2";
   std::vector<TEntry> reported;
   v.OnNotANumber = [&](TEntry e, const std::string&) { reported.push_back(e); };
   WriteCatapult(Path("c.cat"), v, '.');
-  EXPECT_EQ(reported, std::vector<TEntry>{TEntry::Edit8});
+  EXPECT_EQ(reported, std::vector<TEntry>{TEntry::ProjectileDist});
   EXPECT_NE(ReadFile(Path("c.cat")).find("Beam Projectile Dist.=0\r\n"), std::string::npos);
 }
 
@@ -262,7 +262,7 @@ TEST_F(CatapultFile, FailedSaveLeavesTheOldFile) {
   } catch (const velmora::EFileWriteError& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + path + "/x.cat");
   }
-  v.Text(TEntry::Edit9) = "1E400";  // more than a double holds
+  v.Text(TEntry::BeamLength) = "1E400";  // more than a double holds
   EXPECT_THROW(WriteCatapult(path, v, '.'), velmora::EMathError);
   EXPECT_EQ(ReadFile(path), old);
 }

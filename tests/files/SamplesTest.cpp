@@ -45,7 +45,7 @@ class Samples : public ::testing::TestWithParam<SampleCase> {};
 TEST_P(Samples, ReadTheSameUnderEitherSeparator) {
   TSetupValues dot = Loaded(GetParam().file, '.');
   TSetupValues comma = Loaded(GetParam().file, ',');
-  EXPECT_EQ(dot.EntryValue(TEntry::Edit3), 9.806L);  // not the key's default 9.8
+  EXPECT_EQ(dot.EntryValue(TEntry::Gravity), 9.806L);  // not the key's default 9.8
   for (int i = 0; i < velmora::kEntryCount; ++i) {
     const auto e = static_cast<TEntry>(i);
     EXPECT_EQ(dot.EntryValue(e), comma.EntryValue(e)) << i;
@@ -56,8 +56,8 @@ TEST_P(Samples, ReadTheSameUnderEitherSeparator) {
 
 TEST_P(Samples, HoldTheirKindOfDrive) {
   TSetupValues v = Loaded(GetParam().file, '.');
-  const long double forceDist = v.EntryValue(TEntry::Edit7);
-  const long double fixedY = v.EntryValue(TEntry::Edit11);
+  const long double forceDist = v.EntryValue(TEntry::ForceDist);
+  const long double fixedY = v.EntryValue(TEntry::SpringFixedY);
   switch (GetParam().drive) {
     case Drive::Rotational:
       EXPECT_FALSE(v.Spring);
@@ -71,7 +71,7 @@ TEST_P(Samples, HoldTheirKindOfDrive) {
       EXPECT_TRUE(v.Spring);
       EXPECT_GT(forceDist, 0);  // right of the pivot
       EXPECT_LT(fixedY, 0);
-      EXPECT_GT(fixedY, -v.EntryValue(TEntry::Edit16));  // above the ground
+      EXPECT_GT(fixedY, -v.EntryValue(TEntry::PivotHeight));  // above the ground
       break;
   }
 }

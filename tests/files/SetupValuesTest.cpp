@@ -13,11 +13,11 @@ namespace {
 
 TEST(SetupValues, StartsWithTheWindowsShownValues) {
   const std::pair<TEntry, const char*> shown[] = {
-      {TEntry::Edit1, "0"},    {TEntry::Edit6, "50"},     {TEntry::Edit16, "1"},
-      {TEntry::Edit9, "2.5"},  {TEntry::Edit7, "-1"},     {TEntry::Edit8, "2"},
-      {TEntry::Edit4, "1"},    {TEntry::Edit3, "9.806"},  {TEntry::Edit2, "100"},
-      {TEntry::Edit10, "1"},   {TEntry::Edit11, "1"},     {TEntry::Edit13, "25"},
-      {TEntry::Edit14, "0.05"}, {TEntry::Edit12, "0"},
+      {TEntry::InitialAngle, "0"},    {TEntry::FinalAngle, "50"},     {TEntry::PivotHeight, "1"},
+      {TEntry::BeamLength, "2.5"},  {TEntry::ForceDist, "-1"},     {TEntry::ProjectileDist, "2"},
+      {TEntry::ProjectileMass, "1"},    {TEntry::Gravity, "9.806"},  {TEntry::Force, "100"},
+      {TEntry::SpringFixedX, "1"},   {TEntry::SpringFixedY, "1"},     {TEntry::SpringK, "25"},
+      {TEntry::DragCoef, "0.05"}, {TEntry::BeamMass, "0"},
   };
   TSetupValues dot('.'), comma(',');
   for (const auto& [entry, text] : shown) {
@@ -34,30 +34,30 @@ TEST(SetupValues, StartsWithTheWindowsShownValues) {
 
 TEST(SetupValues, EntriesReadByTheFieldRule) {
   TSetupValues v(',');
-  EXPECT_EQ(v.EntryValue(TEntry::Edit9), 2.5L);
-  EXPECT_EQ(v.EntryValue(TEntry::Edit3), 9.806L);  // the 80-bit value of the text
+  EXPECT_EQ(v.EntryValue(TEntry::BeamLength), 2.5L);
+  EXPECT_EQ(v.EntryValue(TEntry::Gravity), 9.806L);  // the 80-bit value of the text
   std::vector<std::string> reported;
   v.OnNotANumber = [&](TEntry e, const std::string& text) {
     reported.push_back(std::to_string(static_cast<int>(e)) + " " + text);
   };
-  v.Text(TEntry::Edit1) = "";
-  v.Text(TEntry::Edit6) = "-";
-  v.Text(TEntry::Edit7) = "2.5";  // the other separator
-  v.Text(TEntry::Edit8) = "+";
-  EXPECT_EQ(v.EntryValue(TEntry::Edit1), 0);
-  EXPECT_EQ(v.EntryValue(TEntry::Edit6), 0);
-  EXPECT_EQ(v.EntryValue(TEntry::Edit7), 0);
-  EXPECT_EQ(v.EntryValue(TEntry::Edit8), 0);
-  EXPECT_EQ(v.EntryValue(TEntry::Edit7), 0);  // reported at every read
+  v.Text(TEntry::InitialAngle) = "";
+  v.Text(TEntry::FinalAngle) = "-";
+  v.Text(TEntry::ForceDist) = "2.5";  // the other separator
+  v.Text(TEntry::ProjectileDist) = "+";
+  EXPECT_EQ(v.EntryValue(TEntry::InitialAngle), 0);
+  EXPECT_EQ(v.EntryValue(TEntry::FinalAngle), 0);
+  EXPECT_EQ(v.EntryValue(TEntry::ForceDist), 0);
+  EXPECT_EQ(v.EntryValue(TEntry::ProjectileDist), 0);
+  EXPECT_EQ(v.EntryValue(TEntry::ForceDist), 0);  // reported at every read
   EXPECT_EQ(reported, (std::vector<std::string>{"5 2.5", "6 +", "5 2.5"}));
 }
 
 TEST(SetupValues, ValuesAreWrittenAsTheFieldShowsThem) {
   TSetupValues v('.');
-  v.SetEntryValue(TEntry::Edit9, 1.0L / 3);
-  EXPECT_EQ(v.Text(TEntry::Edit9), "0.333333333333333");
-  v.SetEntryValue(TEntry::Edit14, 0.00001L);
-  EXPECT_EQ(v.Text(TEntry::Edit14), "1E-5");
+  v.SetEntryValue(TEntry::BeamLength, 1.0L / 3);
+  EXPECT_EQ(v.Text(TEntry::BeamLength), "0.333333333333333");
+  v.SetEntryValue(TEntry::DragCoef, 0.00001L);
+  EXPECT_EQ(v.Text(TEntry::DragCoef), "1E-5");
   v.SetSpringDrive(false);
   v.SetSpinValue(TSpin::CalcSPRet2, 55);
   v.SetUnitsIndex(3);

@@ -86,21 +86,22 @@ TEST(Units, NamesOfEachSystem) {
 
 TEST(Units, CaptionsInTheirOrderWithTheSystemsNames) {
   const auto captions = velmora::UnitCaptions(3);
-  const std::pair<const char*, const char*> expected[] = {
-      {"Label2", "Applied force (oz force)"},
-      {"Label22", "X (inch)"},
-      {"Label11", "Y (inch)"},
-      {"Label9", "Length of beam (inch)"},
-      {"Label15", "Spring Constant (oz force/inch)"},
-      {"Label28", "Pivot height above ground (inch)"},
-      {"Label4", "Distance pivot to force (inch)   negative = left of pivot"},
-      {"Label8", "Distance pivot to projectile (inch)"},
-      {"Label21", "Mass of projectile (oz)"},
-      {"Label20", "Gravity (inch/sec^2)"},
+  using velmora::TEntry;
+  const std::pair<TEntry, const char*> expected[] = {
+      {TEntry::Force, "Applied force (oz force)"},
+      {TEntry::SpringFixedX, "X (inch)"},
+      {TEntry::SpringFixedY, "Y (inch)"},
+      {TEntry::BeamLength, "Length of beam (inch)"},
+      {TEntry::SpringK, "Spring Constant (oz force/inch)"},
+      {TEntry::PivotHeight, "Pivot height above ground (inch)"},
+      {TEntry::ForceDist, "Distance pivot to force (inch)   negative = left of pivot"},
+      {TEntry::ProjectileDist, "Distance pivot to projectile (inch)"},
+      {TEntry::ProjectileMass, "Mass of projectile (oz)"},
+      {TEntry::Gravity, "Gravity (inch/sec^2)"},
   };
   ASSERT_EQ(captions.size(), std::size(expected));
   for (size_t i = 0; i < captions.size(); ++i) {
-    EXPECT_EQ(captions[i].Label, expected[i].first);
+    EXPECT_EQ(captions[i].Entry, expected[i].first);
     EXPECT_EQ(captions[i].Text, expected[i].second);
   }
   EXPECT_EQ(velmora::UnitCaptions(0)[0].Text, "Applied force (Newtons)");
@@ -110,15 +111,15 @@ TEST(Units, CaptionsInTheirOrderWithTheSystemsNames) {
 TEST(Units, LargeToSmallMetricConvertsLengthsAndMassesOnly) {
   TSetupValues v('.');
   ConvertUnits(0, 1, v, v);
-  EXPECT_EQ(v.Text(TEntry::Edit9), "250");
-  EXPECT_EQ(v.Text(TEntry::Edit2), "100000");  // a force takes the mass factor
-  EXPECT_EQ(v.Text(TEntry::Edit13), "25000");  // and so does the spring constant
-  EXPECT_EQ(v.Text(TEntry::Edit3), "980.6");
-  EXPECT_EQ(v.Text(TEntry::Edit7), "-100");
-  EXPECT_EQ(v.Text(TEntry::Edit4), "1000");
-  EXPECT_EQ(v.Text(TEntry::Edit1), "0");
-  EXPECT_EQ(v.Text(TEntry::Edit6), "50");
-  EXPECT_EQ(v.Text(TEntry::Edit14), "0.05");
+  EXPECT_EQ(v.Text(TEntry::BeamLength), "250");
+  EXPECT_EQ(v.Text(TEntry::Force), "100000");  // a force takes the mass factor
+  EXPECT_EQ(v.Text(TEntry::SpringK), "25000");  // and so does the spring constant
+  EXPECT_EQ(v.Text(TEntry::Gravity), "980.6");
+  EXPECT_EQ(v.Text(TEntry::ForceDist), "-100");
+  EXPECT_EQ(v.Text(TEntry::ProjectileMass), "1000");
+  EXPECT_EQ(v.Text(TEntry::InitialAngle), "0");
+  EXPECT_EQ(v.Text(TEntry::FinalAngle), "50");
+  EXPECT_EQ(v.Text(TEntry::DragCoef), "0.05");
   EXPECT_EQ(v.Spin(velmora::TSpin::ReturnSPS), 20);
 }
 
@@ -126,22 +127,22 @@ TEST(Units, ToFeetAndBackRoundsToWhatTheFieldShows) {
   for (char separator : {'.', ','}) {
     TSetupValues v(separator);
     ConvertUnits(0, 2, v, v);
-    EXPECT_EQ(v.Text(TEntry::Edit9), separator == '.' ? "8.202" : "8,202");
-    EXPECT_EQ(v.Text(TEntry::Edit12), "0");
+    EXPECT_EQ(v.Text(TEntry::BeamLength), separator == '.' ? "8.202" : "8,202");
+    EXPECT_EQ(v.Text(TEntry::BeamMass), "0");
     ConvertUnits(2, 0, v, v);
-    EXPECT_EQ(v.Text(TEntry::Edit9), separator == '.' ? "2.5" : "2,5");
-    EXPECT_EQ(v.Text(TEntry::Edit12), "0");
+    EXPECT_EQ(v.Text(TEntry::BeamLength), separator == '.' ? "2.5" : "2,5");
+    EXPECT_EQ(v.Text(TEntry::BeamMass), "0");
   }
 }
 
 TEST(Units, TextThatIsNotANumberIsReportedAndBecomesZero) {
   TSetupValues v('.');
-  v.Text(TEntry::Edit8) = "abc";
+  v.Text(TEntry::ProjectileDist) = "abc";
   std::vector<std::string> reported;
   v.OnNotANumber = [&](TEntry, const std::string& text) { reported.push_back(text); };
   ConvertUnits(0, 1, v, v);
   EXPECT_EQ(reported, std::vector<std::string>{"abc"});
-  EXPECT_EQ(v.Text(TEntry::Edit8), "0");
+  EXPECT_EQ(v.Text(TEntry::ProjectileDist), "0");
 }
 
 // Logs every read and write, to show the order of a conversion.
@@ -165,9 +166,9 @@ class FieldLog : public velmora::TModelInputs, public velmora::TSetupSink {
 TEST(Units, EachEntryIsReadThenWrittenInTheTablesOrder) {
   FieldLog fields;
   ConvertUnits(1, 3, fields, fields);
-  const TEntry order[] = {TEntry::Edit2,  TEntry::Edit3,  TEntry::Edit4,  TEntry::Edit7,
-                          TEntry::Edit8,  TEntry::Edit9,  TEntry::Edit12, TEntry::Edit10,
-                          TEntry::Edit11, TEntry::Edit13, TEntry::Edit16};
+  const TEntry order[] = {TEntry::Force,  TEntry::Gravity,  TEntry::ProjectileMass,  TEntry::ForceDist,
+                          TEntry::ProjectileDist,  TEntry::BeamLength,  TEntry::BeamMass, TEntry::SpringFixedX,
+                          TEntry::SpringFixedY, TEntry::SpringK, TEntry::PivotHeight};
   std::vector<std::string> expected;
   for (TEntry e : order) {
     expected.push_back("read " + std::to_string(static_cast<int>(e)));
@@ -178,15 +179,15 @@ TEST(Units, EachEntryIsReadThenWrittenInTheTablesOrder) {
 
 TEST(Units, OverflowEndsTheConversionAtItsEntry) {
   TSetupValues v('.');
-  v.Text(TEntry::Edit16) = "1E4931";  // the last entry converted
+  v.Text(TEntry::PivotHeight) = "1E4931";  // the last entry converted
   try {
     ConvertUnits(0, 1, v, v);
     FAIL() << "no overflow raised";
   } catch (const velmora::EMathError& e) {
     EXPECT_STREQ(e.what(), "Floating point overflow");
   }
-  EXPECT_EQ(v.Text(TEntry::Edit11), "100");
-  EXPECT_EQ(v.Text(TEntry::Edit16), "1E4931");
+  EXPECT_EQ(v.Text(TEntry::SpringFixedY), "100");
+  EXPECT_EQ(v.Text(TEntry::PivotHeight), "1E4931");
 }
 
 }  // namespace

@@ -44,10 +44,10 @@ TEST(BuildModel, DefaultEntries) {
 TEST(BuildModel, EachEntryLandsInItsField) {
   TFakeInputs inputs;
   inputs.Entries = {
-      {TEntry::Edit1, 11},  {TEntry::Edit2, 12},   {TEntry::Edit3, 13},  {TEntry::Edit4, 14},
-      {TEntry::Edit6, 16},  {TEntry::Edit7, -17},  {TEntry::Edit8, -18}, {TEntry::Edit9, 19},
-      {TEntry::Edit10, 20}, {TEntry::Edit11, -21}, {TEntry::Edit12, 22}, {TEntry::Edit13, 23},
-      {TEntry::Edit14, 24}, {TEntry::Edit16, 26},
+      {TEntry::InitialAngle, 11},  {TEntry::Force, 12},   {TEntry::Gravity, 13},  {TEntry::ProjectileMass, 14},
+      {TEntry::FinalAngle, 16},  {TEntry::ForceDist, -17},  {TEntry::ProjectileDist, -18}, {TEntry::BeamLength, 19},
+      {TEntry::SpringFixedX, 20}, {TEntry::SpringFixedY, -21}, {TEntry::BeamMass, 22}, {TEntry::SpringK, 23},
+      {TEntry::DragCoef, 24}, {TEntry::PivotHeight, 26},
   };
   inputs.Spins[TSpin::Maxsecs] = 7;
   inputs.Spins[TSpin::ReturnSPS] = 40;
@@ -107,8 +107,8 @@ TEST(BuildModel, MomentOfInertiaCases) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     TFakeInputs inputs;
-    inputs.Entries[TEntry::Edit12] = k.beamMass;
-    inputs.Entries[TEntry::Edit8] = k.projectileDist;
+    inputs.Entries[TEntry::BeamMass] = k.beamMass;
+    inputs.Entries[TEntry::ProjectileDist] = k.projectileDist;
     const TCatapult c = BuiltCatapult(inputs);
     EXPECT_EQ(c.ProjectileDist, std::fabs(k.projectileDist));
     EXPECT_NEAR(c.MomentOfInertia, k.expected, 1e-17L);
@@ -117,7 +117,7 @@ TEST(BuildModel, MomentOfInertiaCases) {
 
 TEST(BuildModel, RightAngleIsTheNearestHalfPi) {
   TFakeInputs inputs;
-  inputs.Entries[TEntry::Edit1] = 90;
+  inputs.Entries[TEntry::InitialAngle] = 90;
   EXPECT_EQ(BuiltCatapult(inputs).InitialAngle, kPi / 2);
 }
 
@@ -130,7 +130,7 @@ TEST(BuildModel, RotationalForceAngleFollowsTheForceSide) {
     SCOPED_TRACE(static_cast<double>(k.forceDist));
     TFakeInputs inputs;
     inputs.Spring = false;
-    inputs.Entries[TEntry::Edit7] = k.forceDist;
+    inputs.Entries[TEntry::ForceDist] = k.forceDist;
     const TCatapult c = BuiltCatapult(inputs);
     EXPECT_EQ(c.ForceAngle, k.forceAngle);
     EXPECT_FALSE(c.SpringDrive);
@@ -153,23 +153,23 @@ TEST(BuildModel, SpringForceAngleIsThePrincipalArcCosine) {
     SCOPED_TRACE(::testing::Message() << static_cast<double>(k.fixedX) << ", "
                                     << static_cast<double>(k.fixedY));
     TFakeInputs inputs;
-    inputs.Entries[TEntry::Edit10] = k.fixedX;
-    inputs.Entries[TEntry::Edit11] = k.fixedY;
+    inputs.Entries[TEntry::SpringFixedX] = k.fixedX;
+    inputs.Entries[TEntry::SpringFixedY] = k.fixedY;
     EXPECT_NEAR(BuiltCatapult(inputs).ForceAngle, k.forceAngle, 1e-18L);
   }
   TFakeInputs above, below;
-  below.Entries[TEntry::Edit11] = -1;
+  below.Entries[TEntry::SpringFixedY] = -1;
   EXPECT_EQ(BuiltCatapult(above).ForceAngle, BuiltCatapult(below).ForceAngle);
   TFakeInputs along;
-  along.Entries[TEntry::Edit11] = 0;
+  along.Entries[TEntry::SpringFixedY] = 0;
   EXPECT_EQ(BuiltCatapult(along).ForceAngle, 0);
 }
 
 TEST(BuildModel, SpringForceAngleAddsTheInitialAngle) {
   TFakeInputs inputs;
-  inputs.Entries[TEntry::Edit1] = 30;
-  inputs.Entries[TEntry::Edit10] = 0;
-  inputs.Entries[TEntry::Edit11] = 0;
+  inputs.Entries[TEntry::InitialAngle] = 30;
+  inputs.Entries[TEntry::SpringFixedX] = 0;
+  inputs.Entries[TEntry::SpringFixedY] = 0;
   // The force point sits at (-cos 30°, sin 30°); the line to the pivot makes
   // 30 degrees with the X axis, and the beam is turned by 30 degrees more.
   EXPECT_NEAR(BuiltCatapult(inputs).ForceAngle, kPi / 6 + kPi / 6, 1e-18L);
@@ -179,12 +179,12 @@ TEST(BuildModel, ReadsEachEntryOnceInStepOrder) {
   TFakeInputs inputs;
   BuiltCatapult(inputs);
   const std::vector<TRead> expected = {
-      EntryRead(TEntry::Edit1),  EntryRead(TEntry::Edit6),  SpinRead(TSpin::Maxsecs),
-      SpinRead(TSpin::ReturnSPS), SpinRead(TSpin::CalcSPRet), EntryRead(TEntry::Edit3),
-      EntryRead(TEntry::Edit4),  EntryRead(TEntry::Edit8),  EntryRead(TEntry::Edit9),
-      EntryRead(TEntry::Edit2),  EntryRead(TEntry::Edit12), EntryRead(TEntry::Edit7),
-      EntryRead(TEntry::Edit14), EntryRead(TEntry::Edit16), EntryRead(TEntry::Edit10),
-      EntryRead(TEntry::Edit11), DriveRead(),               EntryRead(TEntry::Edit13),
+      EntryRead(TEntry::InitialAngle),  EntryRead(TEntry::FinalAngle),  SpinRead(TSpin::Maxsecs),
+      SpinRead(TSpin::ReturnSPS), SpinRead(TSpin::CalcSPRet), EntryRead(TEntry::Gravity),
+      EntryRead(TEntry::ProjectileMass),  EntryRead(TEntry::ProjectileDist),  EntryRead(TEntry::BeamLength),
+      EntryRead(TEntry::Force),  EntryRead(TEntry::BeamMass), EntryRead(TEntry::ForceDist),
+      EntryRead(TEntry::DragCoef), EntryRead(TEntry::PivotHeight), EntryRead(TEntry::SpringFixedX),
+      EntryRead(TEntry::SpringFixedY), DriveRead(),               EntryRead(TEntry::SpringK),
   };
   EXPECT_EQ(inputs.Reads, expected);
 }
@@ -262,25 +262,25 @@ TEST(BuildModel, FaultEndsTheBuildAtItsStep) {
        kDivByZero, 5},
       {"fixed end on the initial force point",
        [](TFakeInputs& i) {
-         i.Entries[TEntry::Edit10] = -1;
-         i.Entries[TEntry::Edit11] = 0;
+         i.Entries[TEntry::SpringFixedX] = -1;
+         i.Entries[TEntry::SpringFixedY] = 0;
        },
        18, kInvalid, 17},
-      {"spring too long to square", [](TFakeInputs& i) { i.Entries[TEntry::Edit10] = 1e4000L; },
+      {"spring too long to square", [](TFakeInputs& i) { i.Entries[TEntry::SpringFixedX] = 1e4000L; },
        18, kOverflow, 17},
       {"fixed end on the force point, rotational drive",
        [](TFakeInputs& i) {
          i.Spring = false;
-         i.Entries[TEntry::Edit10] = -1;
-         i.Entries[TEntry::Edit11] = 0;
+         i.Entries[TEntry::SpringFixedX] = -1;
+         i.Entries[TEntry::SpringFixedY] = 0;
        },
        kSteps + 1, "", 18},
-      {"beam length 0", [](TFakeInputs& i) { i.Entries[TEntry::Edit9] = 0; }, 20, kDivByZero,
+      {"beam length 0", [](TFakeInputs& i) { i.Entries[TEntry::BeamLength] = 0; }, 20, kDivByZero,
        18},
       {"arm ratio too large to cube",
        [](TFakeInputs& i) {
-         i.Entries[TEntry::Edit8] = 1e3000L;
-         i.Entries[TEntry::Edit9] = 1e-3000L;
+         i.Entries[TEntry::ProjectileDist] = 1e3000L;
+         i.Entries[TEntry::BeamLength] = 1e-3000L;
        },
        20, kOverflow, 18},
   };

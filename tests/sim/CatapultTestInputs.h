@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Catapult.h"
+#include "DesignedSetup.h"
 #include "MathError.h"
 
 namespace velmora::engine_test {
@@ -22,20 +23,24 @@ inline TRead EntryRead(TEntry e) { return {TRead::Kind::Entry, static_cast<int>(
 inline TRead SpinRead(TSpin s) { return {TRead::Kind::Spin, static_cast<int>(s)}; }
 inline TRead DriveRead() { return {TRead::Kind::Drive, 0}; }
 
+inline std::map<TEntry, long double> DesignedEntries() {
+  std::map<TEntry, long double> entries;
+  for (int i = 0; i < kEntryCount; ++i)
+    entries[static_cast<TEntry>(i)] = DesignedSetup().Entries[i];
+  return entries;
+}
+
+inline std::map<TSpin, int32_t> DesignedSpins() {
+  std::map<TSpin, int32_t> spins;
+  for (int i = 0; i < kSpinCount; ++i) spins[static_cast<TSpin>(i)] = DesignedSetup().Spins[i];
+  return spins;
+}
+
 class TFakeInputs : public TModelInputs {
  public:
-  std::map<TEntry, long double> Entries = {
-      {TEntry::Edit1, 0.0L},   {TEntry::Edit2, 100.0L}, {TEntry::Edit3, 9.806L},
-      {TEntry::Edit4, 1.0L},   {TEntry::Edit6, 50.0L},  {TEntry::Edit7, -1.0L},
-      {TEntry::Edit8, 2.0L},   {TEntry::Edit9, 2.5L},   {TEntry::Edit10, 1.0L},
-      {TEntry::Edit11, 1.0L},  {TEntry::Edit12, 0.0L},  {TEntry::Edit13, 25.0L},
-      {TEntry::Edit14, 0.05L}, {TEntry::Edit16, 1.0L},
-  };
-  std::map<TSpin, int32_t> Spins = {
-      {TSpin::Maxsecs, 1},   {TSpin::ReturnSPS, 20},  {TSpin::CalcSPRet, 10},
-      {TSpin::Maxsecs2, 10}, {TSpin::ReturnSPS2, 20}, {TSpin::CalcSPRet2, 10},
-  };
-  bool Spring = true;
+  std::map<TEntry, long double> Entries = DesignedEntries();
+  std::map<TSpin, int32_t> Spins = DesignedSpins();
+  bool Spring = DesignedSetup().SpringDrive;
   // Window code run by a read may leave fault flags behind.
   bool DirtyFlagsOnRead = false;
   std::vector<TRead> Reads;

@@ -45,10 +45,10 @@ TEST(FireCommand, DefaultThrowIsAnimatedOnce) {
 TFakeInputs ReleaseAt(long double degrees) {
   TFakeInputs inputs;
   inputs.Spring = false;
-  inputs.Entries[TEntry::Edit4] = 0.75L;  // moment of inertia 1
-  inputs.Entries[TEntry::Edit2] = 10;
-  inputs.Entries[TEntry::Edit1] = degrees - 900 / kPi;  // 5 rad before
-  inputs.Entries[TEntry::Edit16] = 10;
+  inputs.Entries[TEntry::ProjectileMass] = 0.75L;  // moment of inertia 1
+  inputs.Entries[TEntry::Force] = 10;
+  inputs.Entries[TEntry::InitialAngle] = degrees - 900 / kPi;  // 5 rad before
+  inputs.Entries[TEntry::PivotHeight] = 10;
   return inputs;
 }
 
@@ -131,7 +131,7 @@ TEST(FireCommand, ResultCodeLinesGoToTheirRunsPane) {
 
 TEST(FireCommand, RefusedFiringRunThrowsFromThePivotAtRest) {
   TFakeInputs inputs;
-  inputs.Entries[TEntry::Edit1] = 10;
+  inputs.Entries[TEntry::InitialAngle] = 10;
   inputs.Spins[TSpin::Maxsecs] = 0;
   TFakeListener listener;
   TCatapult c;
@@ -151,10 +151,10 @@ TEST(FireCommand, FaultInTheStepPastTheLastFlightStateEndsTheThrow) {
   // finite through the last state handed over, at 10 s, and overflows in
   // the one step the integrator makes past it.
   TFakeInputs inputs;
-  inputs.Entries[TEntry::Edit11] = 0;
-  inputs.Entries[TEntry::Edit14] = 0;
-  inputs.Entries[TEntry::Edit16] = LDBL_MAX;
-  inputs.Entries[TEntry::Edit3] = LDBL_MAX / 50.025L;
+  inputs.Entries[TEntry::SpringFixedY] = 0;
+  inputs.Entries[TEntry::DragCoef] = 0;
+  inputs.Entries[TEntry::PivotHeight] = LDBL_MAX;
+  inputs.Entries[TEntry::Gravity] = LDBL_MAX / 50.025L;
   TFakeListener listener;
   TCatapult c;
   EXPECT_EQ(MathErrorOf([&] { c.Fire(inputs, listener); }), kOverflow);

@@ -76,7 +76,7 @@ TEST_F(FireRun, RotationalDriveTurnsTheBeamAtAConstantRate) {
 }
 
 TEST_F(FireRun, SlowingBeamReleasesAtItsFastestSample) {
-  inputs.Entries[TEntry::Edit6] = 150;
+  inputs.Entries[TEntry::FinalAngle] = 150;
   Fire();
   // The state at 0.50 s is past 150 degrees but slower: it is dropped.
   ASSERT_EQ(c.FireCount, 10);
@@ -89,7 +89,7 @@ TEST_F(FireRun, SlowingBeamReleasesAtItsFastestSample) {
 }
 
 TEST_F(FireRun, SpringAlongTheBeamReleasesAtOnce) {
-  inputs.Entries[TEntry::Edit11] = 0;
+  inputs.Entries[TEntry::SpringFixedY] = 0;
   Fire();
   EXPECT_EQ(c.FireCount, 1);
   EXPECT_EQ(c.FireSamples[1].Time, 0);
@@ -99,7 +99,7 @@ TEST_F(FireRun, SpringAlongTheBeamReleasesAtOnce) {
 
 TEST_F(FireRun, BeamThatNeverMovesRunsToTheStopTime) {
   inputs.Spring = false;
-  inputs.Entries[TEntry::Edit7] = 0;
+  inputs.Entries[TEntry::ForceDist] = 0;
   Fire();
   ASSERT_EQ(c.FireCount, 21);
   for (int i = 1; i <= 21; ++i) {
@@ -119,14 +119,14 @@ TEST_F(FireRun, FaultsEndTheThrowKeepingTheSamplesBefore) {
   };
   const Case cases[] = {
       {"no moment of inertia",
-       [](TFakeInputs& i) { i.Entries[TEntry::Edit8] = 0; }, kDivByZero, 1},
+       [](TFakeInputs& i) { i.Entries[TEntry::ProjectileDist] = 0; }, kDivByZero, 1},
       {"cocked beyond the stopper",
-       [](TFakeInputs& i) { i.Entries[TEntry::Edit1] = 60; }, kDivByZero, 0},
+       [](TFakeInputs& i) { i.Entries[TEntry::InitialAngle] = 60; }, kDivByZero, 0},
       {"torque too large",
        [](TFakeInputs& i) {
          i.Spring = false;
-         i.Entries[TEntry::Edit2] = 1e4000L;
-         i.Entries[TEntry::Edit7] = -1e1000L;
+         i.Entries[TEntry::Force] = 1e4000L;
+         i.Entries[TEntry::ForceDist] = -1e1000L;
        },
        kOverflow, 1},
   };

@@ -190,7 +190,7 @@ TEST_F(FireSample, RotationalAccelerationIsConstant) {
   for (const Case& k : cases) {
     SCOPED_TRACE(static_cast<double>(k.forceDist));
     inputs.Spring = false;
-    inputs.Entries[TEntry::Edit7] = k.forceDist;
+    inputs.Entries[TEntry::ForceDist] = k.forceDist;
     c.BuildModel(inputs);
     c.SpringAngle = 0.125L;
     const long double forceAngle = c.ForceAngle;

@@ -80,8 +80,8 @@ TEST_F(StoreFlight, FaultInTheStepsBeforeIsReportedBeforeStoring) {
 TEST(FlightRun, StartBelowTheGroundStoresOneSample) {
   // Released at once at (-2, 0), with the ground raised to y = 1.
   TFakeInputs inputs;
-  inputs.Entries[TEntry::Edit11] = 0;
-  inputs.Entries[TEntry::Edit16] = -1;
+  inputs.Entries[TEntry::SpringFixedY] = 0;
+  inputs.Entries[TEntry::PivotHeight] = -1;
   TFakeListener listener;
   TCatapult c;
   c.Fire(inputs, listener);

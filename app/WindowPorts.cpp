@@ -1,0 +1,111 @@
+#include "WindowPorts.h"
+
+#include <QFile>
+
+#include "DecimalSeparator.h"
+#include "DrawingPainter.h"
+#include "TForm1.h"
+#include "Units.h"
+#include "WindowAnimation.h"
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromLocalPath(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+namespace {
+
+TCanvasImage* Image(TForm1& form, velmora::TImage image) {
+  return image == velmora::TImage::Image1 ? form.Image1 : form.Image2;
+}
+
+const QString kCatNameCaption = QStringLiteral("Current Catapult - ");
+
+}  // namespace
+
+long double TWindowSetupPage::EntryValue(velmora::TEntry entry) {
+  return Form.EntryField(entry)->Value();
+}
+
+int32_t TWindowSetupPage::SpinValue(velmora::TSpin spin) { return Form.SpinField(spin)->Value(); }
+
+bool TWindowSetupPage::SpringDrive() { return Form.SpringrBtn->isChecked(); }
+
+int32_t TWindowSetupPage::UnitsIndex() { return Form.UnitsItemIndex(); }
+
+void TWindowSetupPage::SetEntryValue(velmora::TEntry entry, long double value) {
+  Form.EntryField(entry)->SetValue(value);
+}
+
+void TWindowSetupPage::SetSpringDrive(bool spring) {
+  // The two buttons share their group box, so checking one unchecks the
+  // other.
+  (spring ? Form.SpringrBtn : Form.RotateRBtn)->setChecked(true);
+}
+
+void TWindowSetupPage::SetSpinValue(velmora::TSpin spin, int32_t value) {
+  Form.SpinField(spin)->setValue(value);
+}
+
+void TWindowSetupPage::SelectUnitsItem(int32_t index) {
+  if (QAbstractButton* item = Form.UnitsGrpButtons->button(index)) item->setChecked(true);
+}
+
+void TWindowSetupPage::ShowUnitCaptions(int32_t index) {
+  for (const velmora::TUnitCaption& caption : velmora::UnitCaptions(index)) {
+    Form.EntryLabel(caption.Entry)->setText(QString::fromStdString(caption.Text));
+  }
+}
+
+void TWindowSetupPage::ShowCatFileName(const std::string& path) {
+  const QString shown = FromLocalPath(path);
+  Form.CatNameLbl->setText(kCatNameCaption + shown);
+  // The strip may show only part of a long path.
+  Form.CatNameLbl->setToolTip(shown);
+}
+
+void TWindowSetupPage::ShowFirePage() { Form.PageControl1->setCurrentWidget(Form.TabSheet2); }
+
+char TWindowSetupPage::DecimalSeparator() { return ::DecimalSeparator(); }
+
+int32_t TWindowPictures::ImageWidth(velmora::TImage image) { return Image(Form, image)->width(); }
+
+int32_t TWindowPictures::ImageHeight(velmora::TImage image) {
+  return Image(Form, image)->height();
+}
+
+void TWindowPictures::PaintImage(velmora::TImage image, const velmora::TDrawing& drawing) {
+  TCanvasImage* target = Image(Form, image);
+  velmora::PaintDrawing(target->Canvas(), drawing);
+  target->update();
+}
+
+std::unique_ptr<velmora::TThrowView> TWindowPictures::StartThrowView() {
+  return std::make_unique<TWindowAnimation>(Form);
+}
+
+bool TWindowPrompts::AskYesNo(const std::string& question) {
+  return Form.Prompts.AskYesNo(QString::fromStdString(question));
+}
+
+velmora::TAnswer TWindowPrompts::AskYesNoCancel(const std::string& question) {
+  return Form.Prompts.AskYesNoCancel(QString::fromStdString(question));
+}
+
+void TWindowPrompts::ShowError(const std::string& text) {
+  // Texts that name a file carry its path in the file system's bytes.
+  Form.Prompts.ShowError(FromLocalPath(text));
+}
+
+std::optional<std::string> TWindowPrompts::ChooseCatapultToLoad() {
+  const std::optional<QString> path = Form.Prompts.ChooseFileToOpen(Form.OpenDialog1);
+  if (!path) return std::nullopt;
+  return LocalPath(*path);
+}
+
+std::optional<std::string> TWindowPrompts::ChooseCatapultToSave() {
+  const std::optional<QString> path = Form.Prompts.ChooseFileToSave(Form.SaveDialog1);
+  if (!path) return std::nullopt;
+  return LocalPath(*path);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// One catapult being worked on, as the window and velmora-run both hold it:
+// the catapult and its throw, the picture state, the current file, whether
+// it changed, the unit system, and the rules by which commands nest. The
+// window's handlers each call one operation here; so does velmora-run, on a
+// silent view.
+//
+// Commands nest: the animation's pause lets any command run, and a command
+// that writes the Setup page raises that page's change handlers inside
+// itself. The rules:
+// - a handler runs inside Guarded, which ends it at its first error and
+//   shows that error's box, once;
+// - a change raised by a command's own change (CommandChange) is that
+//   command's: its error ends the command, whose guard shows it;
+// - values that arrive one by one (ArrivingValues: a load, a conversion) are
+//   judged by the state they end in: a floating-point fault on the way is
+//   dropped, and the final redraw meets the end state's own;
+// - every command that changes the catapult, the samples or the unit system
+//   ends a running animation first (EndAnimation); showing a page does not.
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Catapult.h"
+#include "IniFile.h"
+#include "PictureState.h"
+#include "SessionPorts.h"
+
+namespace velmora {
+
+// Where a start finds its settings file and its first catapult.
+struct TStartPlaces {
+  std::string ExeDir;         // the program's folder, with its separator
+  std::string UserConfigDir;  // the settings' place when ExeDir is not writable
+  std::string SampleFolder;   // the folder of Sample.cat, with its separator
+  // A copy of its own (the build tree, a portable folder), not installed.
+  bool Portable = true;
+};
+
+class TSession {
+ public:
+  TSession(TSetupPageView& page, TPictureView& pictures, TSessionPrompts& prompts);
+  TSession(const TSession&) = delete;
+  TSession& operator=(const TSession&) = delete;
+
+  // Runs a handler body by the rules above. Nothing escapes it.
+  void Guarded(const std::function<void()>& body);
+  void CommandChange(const std::function<void()>& change);
+  void ArrivingValues(const std::function<void()>& apply);
+
+  // The window's first activation, in its three steps. velmora-run takes the
+  // first two: it has no settings file and no remembered catapult.
+  void FormActivate(const TStartPlaces& places);
+  void ActivateDiagram();
+  void ActivateUnits();
+  void ActivateCatFile(const TStartPlaces& places);
+  // The catapult file the activation loads in place of the remembered one.
+  void OpenAtStart(const std::string& path);
+
+  void ParamChanged();
+  void SetupEnter();
+  void ResetBtnClick();
+  void FireBtnClick();
+  void SaveBtnClick();
+  void LoadBtnClick();
+  void UnitsGrpClick();
+  void SaveCatapult();
+  void LoadCatapult(const std::string& path);
+  // The same, with the file's contents already read.
+  void LoadCatapult(const std::string& path, const TIniReader& contents);
+  void RememberCatFile();
+
+  // Draws the catapult into image for rect, and shows what was drawn, also
+  // when a fault cut it short.
+  void DrawCatapult(TImage image, const TIntRect& rect);
+  // BuildModel, then the Setup page's diagram into Image2.
+  void RedrawSetup();
+  // Ends every running animation at the frame it is at; its listings stay.
+  void EndAnimation();
+  bool Animating() const { return !RunningThrows.empty(); }
+
+  TCatapult Catapult;
+  TPictureState Picture;
+  std::string CatFileName;
+  // The catapult has changed since the start, the last save or the last load.
+  bool Modified = false;
+  // The unit system the entries hold their values in, and its names.
+  int32_t UnitsIndex = 0;
+  std::string LengthUnit = "m", MassUnit = "kg", ForceUnit = "Newtons";
+  // The program's folder and the settings file; empty until the activation
+  // (velmora-run has none).
+  std::string ExeDir;
+  std::string IniFileName;
+
+ private:
+  class TThrowListener;
+  class TLoadSink;
+
+  void LoadCatapultFrom(const std::string& path, const std::function<TIniReader()>& contents);
+  void TakeUnitSystem(int32_t index);
+  void ShowCatFileName();
+  TIntRect ClientRect(TImage image);
+
+  TSetupPageView& Page;
+  TPictureView& Pictures;
+  TSessionPrompts& Prompts;
+  std::string StartFile;
+
+  // The throws being replayed, innermost last.
+  std::vector<TThrowView*> RunningThrows;
+  int OwnChanges = 0;
+  int ValuesArriving = 0;
+  std::exception_ptr PendingError;
+};
+
+}  // namespace velmora

@@ -1,0 +1,75 @@
+#pragma once
+// What a session needs of whoever shows it: the Setup page as values in and
+// out, the two pictures and the animation, and the questions it asks. The
+// window implements these with its widgets; velmora-run with plain values,
+// a silent view and scripted answers.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Drawing.h"
+#include "ResultsAnimation.h"
+#include "SetupPage.h"
+
+namespace velmora {
+
+// The Setup page. Values are read from and written to it one at a time, as
+// a load or a conversion reaches them; a written entry raises its change
+// handler there and then, as the window's fields do.
+class TSetupPageView : public TSetupSource {
+ public:
+  virtual void SetEntryValue(TEntry entry, long double value) = 0;
+  // true checks "Fixed end spring", false "Rotational force".
+  virtual void SetSpringDrive(bool spring) = 0;
+  // Already brought into the spin edit's range.
+  virtual void SetSpinValue(TSpin spin, int32_t value) = 0;
+  // Selects an item of the units group; a change of the selection raises
+  // its click there and then.
+  virtual void SelectUnitsItem(int32_t index) = 0;
+  // The unit-bearing captions of a system (UnitCaptions).
+  virtual void ShowUnitCaptions(int32_t index) = 0;
+  // The status strip's "Current Catapult - " and the path.
+  virtual void ShowCatFileName(const std::string& path) = 0;
+  virtual void ShowFirePage() = 0;
+  // The separator numbers are typed, shown and stored with.
+  virtual char DecimalSeparator() = 0;
+};
+
+enum class TImage { Image1, Image2 };  // the Fire! page's, the Setup page's
+
+// A throw's replay as it is shown: the panes, Image1 and the pause. End()
+// cuts the pause under way short, and makes the next one end the replay.
+class TThrowView : public TAnimationView {
+ public:
+  virtual void End() = 0;
+};
+
+class TPictureView {
+ public:
+  virtual ~TPictureView() = default;
+  virtual int32_t ImageWidth(TImage image) = 0;
+  virtual int32_t ImageHeight(TImage image) = 0;
+  // Paints the drawing over what the image holds, and shows it.
+  virtual void PaintImage(TImage image, const TDrawing& drawing) = 0;
+  virtual std::unique_ptr<TThrowView> StartThrowView() = 0;
+};
+
+enum class TAnswer { Yes, No, Cancel };
+
+// The modal questions, messages and file dialogs, in plain strings; paths in
+// the file system's own bytes.
+class TSessionPrompts {
+ public:
+  virtual ~TSessionPrompts() = default;
+  virtual bool AskYesNo(const std::string& question) = 0;
+  virtual TAnswer AskYesNoCancel(const std::string& question) = 0;
+  // The box that ends a command which failed; the text ends with its stop.
+  virtual void ShowError(const std::string& text) = 0;
+  // "Load Catapult"'s and "Save Catapult"'s dialogs; nothing when cancelled.
+  virtual std::optional<std::string> ChooseCatapultToLoad() = 0;
+  virtual std::optional<std::string> ChooseCatapultToSave() = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,37 @@
+#pragma once
+// The catapult the window starts with, before any file is loaded: the
+// entries as their fields show them, the spin values, the spring drive and
+// the first unit system. The window's fields, velmora-run, the tests and the
+// benchmarks all start from this one place.
+
+#include <array>
+#include <cstdint>
+
+#include "ModelInputs.h"
+
+namespace velmora {
+
+struct TSetupData {
+  std::array<long double, kEntryCount> Entries;  // by TEntry
+  std::array<int32_t, kSpinCount> Spins;         // by TSpin
+  bool SpringDrive;
+  int32_t UnitsIndex;
+
+  long double Entry(TEntry entry) const { return Entries[static_cast<int>(entry)]; }
+  int32_t Spin(TSpin spin) const { return Spins[static_cast<int>(spin)]; }
+};
+
+const TSetupData& DesignedSetup();
+
+// A Setup page that holds data and nothing else: the model builds from it.
+class TSetupDataInputs : public TModelInputs {
+ public:
+  explicit TSetupDataInputs(TSetupData data = DesignedSetup()) : Data(data) {}
+  long double EntryValue(TEntry entry) override { return Data.Entry(entry); }
+  int32_t SpinValue(TSpin spin) override { return Data.Spin(spin); }
+  bool SpringDrive() override { return Data.SpringDrive; }
+
+  TSetupData Data;
+};
+
+}  // namespace velmora
