@@ -43,9 +43,10 @@ class TLineCursor {
   explicit TLineCursor(std::string_view text) : rest_(WithoutBom(text)) {}
   bool Next(std::string_view& line) {
     if (rest_.empty()) return false;
-    const size_t end = rest_.find_first_of("\r\n");
+    size_t end = 0;
+    while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r') ++end;
     line = rest_.substr(0, end);
-    if (end == std::string_view::npos) {
+    if (end == rest_.size()) {
       rest_ = {};
     } else {
       const bool crLf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
@@ -142,19 +143,34 @@ TIniReader TIniReader::FromFile(const std::string& path) {
   return TIniReader(file.Status == TFileText::TStatus::Read ? std::move(file.Text) : std::string());
 }
 
-std::optional<std::string_view> TIniReader::Value(std::string_view section,
-                                                  std::string_view key) const& {
+TIniReader::TIniReader(std::string text) : text_(std::move(text)) {
+  // Where each section and key stands in the text, read once: a load asks
+  // for every key of the file. Offsets, not views, so a copy of the reader
+  // keeps its own.
   TLineCursor lines(text_);
   std::string_view line;
-  bool inSection = false;
+  auto at = [this](std::string_view part) {
+    return TSpan{static_cast<size_t>(part.data() - text_.data()), part.size()};
+  };
   while (lines.Next(line)) {
     const TLine parsed = ParseLine(line);
     if (parsed.Kind == TLine::TKind::Section) {
-      if (inSection) return std::nullopt;
-      inSection = SameName(parsed.Name, section);
-    } else if (inSection && parsed.Kind == TLine::TKind::Key && SameName(parsed.Name, key)) {
-      return parsed.Value;
+      sections_.push_back({at(parsed.Name), {}});
+    } else if (parsed.Kind == TLine::TKind::Key && !sections_.empty()) {
+      sections_.back().Keys.push_back({at(parsed.Name), at(parsed.Value)});
     }
+  }
+}
+
+std::optional<std::string_view> TIniReader::Value(std::string_view section,
+                                                  std::string_view key) const& {
+  auto text = [this](TSpan span) { return std::string_view(text_).substr(span.At, span.Size); };
+  for (const TSectionSpans& s : sections_) {
+    if (!SameName(text(s.Name), section)) continue;
+    // The first section of the name counts, and the first key in it.
+    for (const TKeySpans& k : s.Keys)
+      if (SameName(text(k.Name), key)) return text(k.Value);
+    return std::nullopt;
   }
   return std::nullopt;
 }

@@ -22,7 +22,7 @@ class TIniReader {
  public:
   // A file that is missing, unreadable or too big reads as empty.
   static TIniReader FromFile(const std::string& path);
-  explicit TIniReader(std::string text) : text_(std::move(text)) {}
+  explicit TIniReader(std::string text);
 
   // A view into the reader's text: a reader about to go away has none to give.
   std::optional<std::string_view> Value(std::string_view section, std::string_view key) const&;
@@ -41,7 +41,18 @@ class TIniReader {
                          std::string_view deflt) const;
 
  private:
+  struct TSpan {
+    size_t At, Size;
+  };
+  struct TKeySpans {
+    TSpan Name, Value;
+  };
+  struct TSectionSpans {
+    TSpan Name;
+    std::vector<TKeySpans> Keys;
+  };
   std::string text_;
+  std::vector<TSectionSpans> sections_;
 };
 
 // The keys one save writes, put into the file in one step by Save. A key
