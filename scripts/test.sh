@@ -1,8 +1,24 @@
 #!/usr/bin/env bash
-# Builds Velmora and runs every test (widget tests on Qt's offscreen platform).
+# Builds Velmora and runs every test (widget tests on Qt's offscreen
+# platform) and the checks of the installed tree; then the same tests on a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, where any
+# report fails; then each fuzzer for a few seconds on its corpus.
 set -euo pipefail
-here="$(dirname "$0")"
-bash "$here/deps.sh" build
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$here/.."
+bash "$here/deps.sh" test
 bash "$here/build.sh"
-cd "$here/../build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+(cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+bash "$here/check-install.sh" "$root/build"
+
+mkdir -p "$root/build-asan"
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
+  > "$root/build-asan/configure.log" 2>&1 || { cat "$root/build-asan/configure.log"; exit 1; }
+cmake --build "$root/build-asan" -j"$(nproc)" > "$root/build-asan/build.log" 2>&1 ||
+  { tail -n 60 "$root/build-asan/build.log"; exit 1; }
+(cd "$root/build-asan" &&
+  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --output-on-failure -j"$(nproc)")
+
+bash "$here/fuzz.sh" 7
