@@ -105,6 +105,9 @@ check_layout() {
   check "the window's manual page in share/man/man1/" test -s "$share/man/man1/velmora.1"
   check "the manual page formats cleanly" \
     bash -c "! MANWIDTH=80 man --warnings -l '$share/man/man1/velmora.1' 2>&1 >/dev/null | grep ."
+  check "velmora-run's manual page in share/man/man1/" test -s "$share/man/man1/velmora-run.1"
+  check "velmora-run's manual page formats cleanly" \
+    bash -c "! MANWIDTH=80 man --warnings -l '$share/man/man1/velmora-run.1' 2>&1 >/dev/null | grep ."
   check "the scalable icon" grep -q "<svg" "$share/icons/hicolor/scalable/apps/velmora.svg"
   for size in 48 64 128 256; do
     check "the ${size}px icon" exactly "${size}x${size}" \

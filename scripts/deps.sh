@@ -2,12 +2,13 @@
 # Installs the Debian packages a step needs: as root with apt-get, otherwise
 # says which line to run. Usage: deps.sh build|test|bench
 set -euo pipefail
-packages=(build-essential cmake qt6-base-dev libgtest-dev fonts-dejavu-core)
+packages=(build-essential cmake qt6-base-dev libgtest-dev fonts-dejavu-core
+          nlohmann-json3-dev libtbb-dev libboost-dev help2man)
 case "${1:-build}" in
   # The fuzzers; the checks of an installed tree and its package.
   test) packages+=(clang libclang-rt-14-dev desktop-file-utils appstream shared-mime-info
                    libglib2.0-bin man-db) ;;
-  bench) packages+=(libbenchmark-dev libboost-dev) ;;
+  bench) packages+=(libbenchmark-dev) ;;
 esac
 
 missing=()

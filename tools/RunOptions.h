@@ -5,19 +5,51 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
+// What velmora-run prints: the panes (no option), the throw's summary, the
+// samples of one column as CSV, a sweep over a key, or a search over one.
+enum class TRunMode { Listing, Summary, Csv, Sweep, Maximise, Minimise, Target };
+enum class TRunFormat { Text, Json };
+enum class TCsvSamples { Firing, Flight };
+
+// "Section/Key" and what follows its "=".
+struct TKeyArgument {
+  std::string Section, Key, Value;
+};
+
+// "Section/Key=from:to:step" (--sweep) or "Section/Key=lo:hi" (--vary).
+struct TKeyRange {
+  std::string Section, Key;
+  long double From = 0, To = 0, Step = 0;
+};
+
 struct TRunOptions {
   bool Help = false;
+  bool Version = false;
   // A file that holds no catapult (too big, not text, no catapult key) is
   // an error, not a throw of the defaults.
   bool Strict = false;
+  // "-" is standard input.
   std::string File;
+
+  TRunMode Mode = TRunMode::Listing;
+  TRunFormat Format = TRunFormat::Text;
+  TCsvSamples Csv = TCsvSamples::Firing;
+  // --set, in the order given: later ones win.
+  std::vector<TKeyArgument> Sets;
+  std::optional<TKeyRange> Sweep, Vary;
+  // The summary key that --maximise, --minimise or --target names, and the
+  // target's number.
+  std::string Objective;
+  long double Target = 0;
 };
 
 // The arguments after the program's name. Empty, with error set, when they
-// are no command velmora-run knows.
+// are no command velmora-run knows. The summary's key names are checked by
+// the caller, which knows them.
 std::optional<TRunOptions> ParseRunOptions(std::span<const std::string_view> args,
                                            std::string& error);
 

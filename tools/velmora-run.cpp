@@ -1,32 +1,84 @@
 // velmora-run FILE.cat: loads the catapult on top of the window's start-up
 // values, as "Load Catapult" does, fires it once, as "Fire!" does, and prints
 // the firing pane, a line "----" and the flight pane as they stand after the
-// animation has run to its end.
+// animation has run to its end. The options print the throw's summary, its
+// samples as CSV, a sweep over a key or a search over one instead.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "CatapultFile.h"
+#include "CatapultSetup.h"
 #include "IniFile.h"
+#include "KeySweep.h"
+#include "MathError.h"
+#include "NumberText.h"
 #include "RunOptions.h"
+#include "RunOutput.h"
 #include "ThrowListing.h"
+#include "ThrowSummary.h"
 #include "WholeFile.h"
 
 namespace {
 
 using namespace velmora;
 
+const char kVersion[] =
+    "velmora-run (Velmora) " VELMORA_VERSION "\n"
+    "Copyright (C) the Velmora developers.\n"
+    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// Exit statuses.
+constexpr int kFailed = 1, kRefused = 2;
+
 char LocaleSeparator() {
   std::setlocale(LC_NUMERIC, "");
   const char* point = std::localeconv()->decimal_point;
   return std::strlen(point) == 1 ? point[0] : '.';
+}
+
+bool IsStandardInput(const std::string& path) { return path == "-"; }
+
+std::string ShownName(const std::string& path) {
+  return IsStandardInput(path) ? "standard input" : path;
+}
+
+// Standard input as a file: read to its end, within the same size limit.
+TFileText ReadStandardInput() {
+  TFileText file;
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      file.Status = TFileText::TStatus::Unreadable;
+      file.Error = errno;
+      return file;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > kMaxFileSize) {
+      file.Status = TFileText::TStatus::TooBig;
+      return file;
+    }
+  }
+  file.Status = TFileText::TStatus::Read;
+  file.Text = std::move(text);
+  return file;
 }
 
 // Why a file could not be opened at all, for the message.
@@ -41,13 +93,24 @@ std::string WhyNotOpened(const std::string& path, const TFileText& file) {
   return std::strerror(file.Error);
 }
 
-// Why the text holds no catapult at all; empty when it holds one.
-std::string WhyNoCatapult(const TFileText& file, const TIniReader& ini) {
+// Why the text (the file's with the keys set on the command line) holds no
+// catapult at all; empty when it holds one.
+std::string WhyNoCatapult(const TFileText& file, const std::string& text) {
   if (file.Status == TFileText::TStatus::TooBig)
     return "beyond the size limit of " + std::to_string(kMaxFileSize) + " bytes";
-  if (CatapultKeyCount(ini) > 0) return {};
-  if (file.Text.find('\0') != std::string::npos) return "not text";
+  if (CatapultKeyCount(TIniReader(text)) > 0) return {};
+  if (text.find('\0') != std::string::npos) return "not text";
   return "no catapult key found";
+}
+
+int Failure(const std::string& text) {
+  std::cerr << "velmora-run: " << text << '\n';
+  return kFailed;
+}
+
+int Refusal(const std::string& text) {
+  std::cerr << "velmora-run: " << text << '\n';
+  return kRefused;
 }
 
 // The panes, then the error that ended the throw, if any.
@@ -57,34 +120,227 @@ int Print(const TThrowListing& listing) {
   for (const auto& line : listing.Flight) std::cout << line << '\n';
   std::cout.flush();
   if (listing.Error.empty()) return 0;
-  std::cerr << "velmora-run: " << listing.Error << ".\n";
-  return 1;
+  return Failure(listing.Error + ".");
+}
+
+// The window's silent twin, loaded with the catapult and thrown.
+struct TLoadedThrow {
+  explicit TLoadedThrow(char separator) : Window(separator) {}
+  TSilentWindow Window;
+  TThrowListing Listing;
+};
+
+void LoadAndFire(TLoadedThrow& run, const std::string& path, const std::string& text) {
+  run.Window.Values.OnNotANumber = [](TEntry, const std::string& value) {
+    std::cerr << "velmora-run: '" << value << "' is not a valid floating point value\n";
+  };
+  run.Window.Load(path, TIniReader(text));
+  run.Listing = run.Window.Fire();
+  // The summary's second throw reads the page again: it has been said.
+  run.Window.Values.OnNotANumber = nullptr;
+}
+
+template <class Work>
+int Guarded(Work work) {
+  try {
+    return work();
+  } catch (const EMathError& e) {
+    return Failure(std::string(e.what()) + ".");
+  } catch (const std::bad_alloc&) {
+    return Failure("Out of memory.");
+  }
+}
+
+int PrintSummary(const TRunOptions& options, const std::string& path, const std::string& text,
+                 char separator) {
+  TLoadedThrow run(separator);
+  LoadAndFire(run, path, text);
+  if (!run.Listing.Error.empty()) return Failure(run.Listing.Error + ".");
+  return Guarded([&] {
+    const TThrowSummary summary = AnalyseThrow(run.Window.Session.Catapult, run.Window.Values);
+    const int32_t units = run.Window.Session.UnitsIndex;
+    std::cout << (options.Format == TRunFormat::Json ? SummaryJson(summary, units)
+                                                     : SummaryText(summary, units));
+    return 0;
+  });
+}
+
+int PrintSamples(const TRunOptions& options, const std::string& path, const std::string& text,
+                 char separator) {
+  TLoadedThrow run(separator);
+  LoadAndFire(run, path, text);
+  const TCatapult& c = run.Window.Session.Catapult;
+  const int status = Guarded([&] {
+    std::cout << (options.Csv == TCsvSamples::Firing ? FiringCsv(c.FireSamples, c.FireCount)
+                                                     : FlightCsv(c.FlightSamples, c.FlightCount));
+    return 0;
+  });
+  if (status != 0) return status;
+  if (!run.Listing.Error.empty()) return Failure(run.Listing.Error + ".");
+  return 0;
+}
+
+TCatapultKey KeyOf(const std::string& section, const std::string& key) { return {section, key}; }
+
+int PrintSweep(const TRunOptions& options, const TSweepBase& base) {
+  const TKeyRange& r = *options.Sweep;
+  std::vector<long double> values;
+  try {
+    values = SweepValues(r.From, r.To, r.Step);
+  } catch (const std::length_error& e) {
+    return Refusal(std::string("--sweep: ") + e.what());
+  }
+  const std::vector<TSweepRow> rows = SweepKey(base, KeyOf(r.Section, r.Key), values);
+  std::string out = SweepCsvHeader();
+  for (const TSweepRow& row : rows) out += SweepCsvRow(row);
+  std::cout << out;
+  return 0;
+}
+
+int PrintFound(const TRunOptions& options, const TSweepRow& row, const TCatapultKey& key,
+               int32_t units) {
+  if (!row.Summary) return Failure(row.Error + ".");
+  const TFoundValue found{row.Value, key.Name()};
+  std::cout << (options.Format == TRunFormat::Json ? SummaryJson(*row.Summary, units, found)
+                                                   : SummaryText(*row.Summary, units, found));
+  return 0;
+}
+
+int PrintSearch(const TRunOptions& options, const TSweepBase& base) {
+  const TKeyRange& r = *options.Vary;
+  const TCatapultKey key = KeyOf(r.Section, r.Key);
+  const int32_t units = LoadedSetup(base.Text, base.Separator).Units;
+  const std::string interval = ShortestText(r.From) + ":" + ShortestText(r.To);
+  if (options.Mode == TRunMode::Target) {
+    const TTargetResult result =
+        TargetKey(base, key, r.From, r.To, options.Objective, options.Target);
+    if (result.Found) return PrintFound(options, *result.Found, key, units);
+    std::string why = "no value of " + key.Name() + " in " + interval + " reaches " +
+                      options.Objective + "=" + ShortestText(options.Target);
+    if (result.Lowest)
+      why += " (" + options.Objective + " runs from " + ShortestText(*result.Lowest) + " to " +
+             ShortestText(*result.Highest) + " there)";
+    return Failure(why);
+  }
+  const TGoal goal = options.Mode == TRunMode::Maximise ? TGoal::Maximise : TGoal::Minimise;
+  const std::optional<TSweepRow> best =
+      OptimiseKey(base, key, r.From, r.To, options.Objective, goal);
+  if (!best) return Failure("no throw with " + key.Name() + " in " + interval + " has " +
+                            options.Objective);
+  return PrintFound(options, *best, key, units);
+}
+
+// The checks of the command line that need the catapult file's keys and
+// the summary's; empty when it passes.
+std::string WhyNotRunnable(const TRunOptions& options) {
+  for (const TKeyArgument& set : options.Sets)
+    if (!IsCatapultKey(KeyOf(set.Section, set.Key)))
+      return "--set: no catapult key " + set.Section + "/" + set.Key;
+  if (options.Sweep && !IsCatapultKey(KeyOf(options.Sweep->Section, options.Sweep->Key)))
+    return "--sweep: no catapult key " + options.Sweep->Section + "/" + options.Sweep->Key;
+  if (options.Vary) {
+    const TCatapultKey key = KeyOf(options.Vary->Section, options.Vary->Key);
+    if (!IsCatapultKey(key)) return "--vary: no catapult key " + key.Name();
+    if (IsWholeNumberKey(key))
+      return "--vary: " + key.Name() + " takes whole numbers; sweep it with --sweep";
+  }
+  if (!options.Objective.empty() && !IsNumericSummaryKey(options.Objective))
+    return "no summary number '" + options.Objective + "' (velmora-run --help lists them)";
+  return {};
 }
 
 int Run(const TRunOptions& options) {
+  if (const std::string why = WhyNotRunnable(options); !why.empty()) return Refusal(why);
   const std::string& path = options.File;
-  const TFileText file = ReadFileText(path);
+  const std::string shown = ShownName(path);
+  const TFileText file = IsStandardInput(path) ? ReadStandardInput() : ReadFileText(path);
   if (file.Status == TFileText::TStatus::Missing || file.Status == TFileText::TStatus::NotAFile ||
       file.Status == TFileText::TStatus::Unreadable) {
-    std::cerr << "velmora-run: cannot open " << path << ": " << WhyNotOpened(path, file) << '\n';
-    return 2;
+    std::cerr << "velmora-run: cannot open " << shown << ": " << WhyNotOpened(path, file) << '\n';
+    return kRefused;
   }
-  const TIniReader ini(file.Status == TFileText::TStatus::Read ? file.Text : std::string());
-  if (const std::string why = WhyNoCatapult(file, ini); !why.empty()) {
+  std::string text = file.Status == TFileText::TStatus::Read ? file.Text : std::string();
+  for (const TKeyArgument& set : options.Sets)
+    text = WithKey(text, KeyOf(set.Section, set.Key), set.Value);
+  if (const std::string why = WhyNoCatapult(file, text); !why.empty()) {
     if (options.Strict) {
-      std::cerr << "velmora-run: " << path << " holds no catapult: " << why << '\n';
-      return 2;
+      std::cerr << "velmora-run: " << shown << " holds no catapult: " << why << '\n';
+      return kRefused;
     }
-    std::cerr << "velmora-run: " << path << " ignored: " << why
+    std::cerr << "velmora-run: " << shown << " ignored: " << why
               << "; the start-up values are thrown\n";
   }
 
-  TSilentWindow window(LocaleSeparator());
-  window.Values.OnNotANumber = [](TEntry, const std::string& text) {
-    std::cerr << "velmora-run: '" << text << "' is not a valid floating point value\n";
-  };
-  window.Load(path, ini);
-  return Print(window.Fire());
+  const char separator = LocaleSeparator();
+  switch (options.Mode) {
+    case TRunMode::Listing: {
+      TLoadedThrow run(separator);
+      LoadAndFire(run, path, text);
+      return Print(run.Listing);
+    }
+    case TRunMode::Summary:
+      return PrintSummary(options, path, text, separator);
+    case TRunMode::Csv:
+      return PrintSamples(options, path, text, separator);
+    case TRunMode::Sweep:
+      return Guarded([&] { return PrintSweep(options, {text, separator}); });
+    case TRunMode::Maximise:
+    case TRunMode::Minimise:
+    case TRunMode::Target:
+      return Guarded([&] { return PrintSearch(options, {text, separator}); });
+  }
+  return 0;
+}
+
+// Standard output through a buffer of our own that remembers why its first
+// failed write failed (a full disk, a closed pipe): by the time a stream is
+// asked, the reason of a write made while it was buffering is long lost.
+class TCheckedOutput final : public std::streambuf {
+ public:
+  TCheckedOutput() : Saved(std::cout.rdbuf(this)) { setp(Buffer, Buffer + sizeof Buffer); }
+  ~TCheckedOutput() override { std::cout.rdbuf(Saved); }
+
+  // The reason something could not be written; empty when all was.
+  std::string Write() {
+    sync();
+    return Error == 0 ? std::string() : std::strerror(Error);
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (sync() != 0) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+
+  int sync() override {
+    const char* data = pbase();
+    size_t size = static_cast<size_t>(pptr() - pbase());
+    while (size > 0 && Error == 0) {
+      const ssize_t n = ::write(STDOUT_FILENO, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Error = errno;
+      else data += n, size -= static_cast<size_t>(n);
+    }
+    setp(Buffer, Buffer + sizeof Buffer);
+    return Error == 0 ? 0 : -1;
+  }
+
+ private:
+  char Buffer[65536];
+  int Error = 0;
+  std::streambuf* Saved;
+};
+
+int Finish(TCheckedOutput& output, int status) {
+  if (const std::string why = output.Write(); !why.empty()) {
+    std::cerr << "velmora-run: cannot write standard output: " << why << '\n';
+    return kFailed;
+  }
+  return status;
 }
 
 }  // namespace
@@ -95,11 +351,16 @@ int main(int argc, char** argv) {
   const std::optional<TRunOptions> options = ParseRunOptions(args, error);
   if (!options) {
     std::cerr << "velmora-run: " << error << '\n' << kRunUsage;
-    return 2;
+    return kRefused;
   }
+  TCheckedOutput output;
   if (options->Help) {
     std::cout << kRunUsage;
-    return 0;
+    return Finish(output, 0);
   }
-  return Run(*options);
+  if (options->Version) {
+    std::cout << kVersion;
+    return Finish(output, 0);
+  }
+  return Finish(output, Run(*options));
 }

@@ -1,6 +1,8 @@
 // velmora-run end to end: the real program on real files.
 #include <gtest/gtest.h>
 
+#include "VelmoraRunProcess.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,53 +18,7 @@
 
 namespace {
 
-struct TRunResult {
-  int status = -1;
-  std::vector<std::string> firing, flight;
-  std::string out, err;
-};
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// prefix: shell commands run before, in the same shell (a ulimit).
-TRunResult VelmoraRun(const std::string& args, const std::string& locale = "C",
-                      const std::string& prefix = "") {
-  // ctest runs the cases side by side: each process keeps its own file.
-  const auto errPath = std::filesystem::temp_directory_path() /
-                       ("velmora-run-test-" + std::to_string(getpid()) + ".err");
-  const std::string command =
-      prefix + "LC_ALL=" + locale + " " VELMORA_RUN " " + args + " 2>" + errPath.string();
-  TRunResult run;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-  run.status = WEXITSTATUS(pclose(pipe));
-  run.err = ReadAll(errPath.string());
-  std::filesystem::remove(errPath);
-
-  std::istringstream lines(run.out);
-  bool flight = false;
-  for (std::string line; std::getline(lines, line);) {
-    if (line == "----") flight = true;
-    else (flight ? run.flight : run.firing).push_back(line);
-  }
-  return run;
-}
-
-std::string Sample(const char* name) { return std::string(SAMPLES_DIR) + "/" + name; }
-
-std::string WriteCatapult(const char* name, const std::string& content) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    (std::to_string(getpid()) + "-" + name);
-  std::ofstream(path) << content;
-  return path.string();
-}
+using namespace velmora_run_test;
 
 // The flight line is "t,  (x, y)  (distance, height)"; the distance is the
 // fourth number.
@@ -128,7 +84,11 @@ TEST(VelmoraRun, AMissingFileIsAnError) {
 TEST(VelmoraRun, HelpDescribesTheCommand) {
   const TRunResult run = VelmoraRun("--help");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("Usage: velmora-run [--strict] FILE.cat"), std::string::npos);
+  EXPECT_NE(run.out.find("Usage: velmora-run [OPTION]... FILE.cat"), std::string::npos);
+  for (const char* option : {"--strict", "--summary", "--format=FORMAT", "--csv=COLUMN", "--set",
+                             "--sweep", "--maximise", "--minimise", "--target", "--vary",
+                             "--version", "--help"})
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
   for (const char* wrong : {"", "--bogus x.cat", "a.cat b.cat"}) {
     const TRunResult bad = VelmoraRun(wrong);
     EXPECT_EQ(bad.status, 2) << wrong;

@@ -1,0 +1,245 @@
+#include "KeySweep.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <boost/math/tools/roots.hpp>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "MathError.h"
+
+namespace velmora {
+namespace {
+
+constexpr long double kSearchTolerance = 1e-9L;  // of the interval
+
+// Runs body(i) for every i below count on every core. The rows are
+// independent and each lands in its own place.
+template <class Body>
+void ForEachIndex(size_t count, const Body& body) {
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, count, 1),
+                    [&](const tbb::blocked_range<size_t>& r) {
+                      for (size_t i = r.begin(); i != r.end(); ++i) body(i);
+                    });
+}
+
+// The error text of what ended a throw; every other exception goes on.
+template <class Work>
+std::string ErrorOf(Work work) {
+  try {
+    work();
+  } catch (const EMathError& e) {
+    return e.what();
+  } catch (const std::bad_alloc&) {
+    return "Out of memory";
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
+  return {};
+}
+
+// The throw at one value: the full summary, or only what objective needs
+// (the range change alone takes a second throw).
+struct TProbe {
+  long double Value = 0;
+  std::optional<long double> Number;
+};
+
+TProbe Probe(const TSweepBase& base, const TCatapultKey& key, long double value,
+             const std::string& objective) {
+  TProbe probe{value, std::nullopt};
+  ErrorOf([&] {
+    const TKeyValue kv = KeyValueOf(key, value, base.Separator);
+    probe.Value = kv.Value;
+    TSetupValues setup = LoadedSetup(WithKey(base.Text, key, kv.FileText), base.Separator);
+    TCatapult thrown;
+    FireSilently(setup, thrown);
+    const TThrowSummary s = objective == "range_change_at_double_rate"
+                                ? AnalyseThrow(thrown, setup)
+                                : SummariseThrow(thrown);
+    probe.Number = SummaryNumber(s, objective);
+  });
+  return probe;
+}
+
+// Larger is better; a throw without the number is worst of all.
+long double Score(const TProbe& p, TGoal goal) {
+  if (!p.Number) return -std::numeric_limits<long double>::infinity();
+  return goal == TGoal::Maximise ? *p.Number : -*p.Number;
+}
+
+// Of two probes the better, and of equals the lower value, so the answer
+// does not depend on the order the probes were made in.
+const TProbe& Better(const TProbe& a, const TProbe& b, TGoal goal) {
+  const long double sa = Score(a, goal), sb = Score(b, goal);
+  if (sa != sb) return sa > sb ? a : b;
+  return a.Value <= b.Value ? a : b;
+}
+
+std::vector<TProbe> CoarseSweep(const TSweepBase& base, const TCatapultKey& key, long double lo,
+                                long double hi, const std::string& objective, int count) {
+  std::vector<TProbe> probes(count + 1);
+  ForEachIndex(probes.size(), [&](size_t i) {
+    const long double x = i == static_cast<size_t>(count) ? hi : lo + (hi - lo) * i / count;
+    probes[i] = Probe(base, key, x, objective);
+  });
+  return probes;
+}
+
+// The golden-section search over [a, b] to width, keeping the best probe
+// it made. Written here rather than taken from Boost.Math: its Brent
+// minimiser's tolerance is relative to the abscissa and capped at half the
+// bits of the type, coarser than 1e-9 of an interval away from zero.
+TProbe GoldenSection(long double a, long double b, long double width, TGoal goal,
+                     const std::function<TProbe(long double)>& probe) {
+  const long double inv = (std::sqrt(5.0L) - 1) / 2;
+  long double c = b - inv * (b - a), d = a + inv * (b - a);
+  TProbe pc = probe(c), pd = probe(d);
+  TProbe best = Better(pc, pd, goal);
+  while (b - a > width) {
+    if (Score(pc, goal) >= Score(pd, goal)) {
+      b = d;
+      d = c;
+      pd = pc;
+      c = b - inv * (b - a);
+      pc = probe(c);
+      best = Better(best, pc, goal);
+    } else {
+      a = c;
+      c = d;
+      pc = pd;
+      d = a + inv * (b - a);
+      pd = probe(d);
+      best = Better(best, pd, goal);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::vector<long double> SweepValues(long double from, long double to, long double step,
+                                     size_t maxCount) {
+  if (!(step != 0) || !std::isfinite(from) || !std::isfinite(to) || !std::isfinite(step))
+    return {};
+  const long double steps = (to - from) / step;
+  if (steps < 0) return {};
+  // A last value a rounding short of to still counts.
+  const long double count = std::floor(steps + 1e-9L) + 1;
+  if (count > maxCount) throw std::length_error("more than " + std::to_string(maxCount) + " values");
+  std::vector<long double> values(static_cast<size_t>(count));
+  for (size_t i = 0; i < values.size(); ++i) values[i] = from + step * i;
+  return values;
+}
+
+TSweepRow ThrowAt(const TSweepBase& base, const TCatapultKey& key, long double value) {
+  TSweepRow row;
+  row.Value = value;
+  row.Error = ErrorOf([&] {
+    const TKeyValue kv = KeyValueOf(key, value, base.Separator);
+    row.Value = kv.Value;
+    TSetupValues setup = LoadedSetup(WithKey(base.Text, key, kv.FileText), base.Separator);
+    row.Summary = AnalyseThrow(setup);
+  });
+  if (!row.Error.empty()) row.Summary.reset();
+  return row;
+}
+
+std::vector<TSweepRow> SweepKey(const TSweepBase& base, const TCatapultKey& key,
+                                std::span<const long double> values) {
+  std::vector<TSweepRow> rows(values.size());
+  ForEachIndex(values.size(), [&](size_t i) { rows[i] = ThrowAt(base, key, values[i]); });
+  return rows;
+}
+
+std::optional<TSweepRow> OptimiseKey(const TSweepBase& base, const TCatapultKey& key,
+                                     long double lo, long double hi,
+                                     const std::string& objective, TGoal goal,
+                                     int coarseCount) {
+  const std::vector<TProbe> grid = CoarseSweep(base, key, lo, hi, objective, coarseCount);
+  // The local optima of the grid, best first: each is refined within its
+  // neighbours, so a higher peak between two grid points is not lost to a
+  // lower one that a single search would climb.
+  std::vector<size_t> peaks;
+  for (size_t i = 0; i < grid.size(); ++i) {
+    const long double s = Score(grid[i], goal);
+    if (!grid[i].Number) continue;
+    if ((i == 0 || s > Score(grid[i - 1], goal)) &&
+        (i + 1 == grid.size() || s >= Score(grid[i + 1], goal)))
+      peaks.push_back(i);
+  }
+  if (peaks.empty()) return std::nullopt;
+  std::stable_sort(peaks.begin(), peaks.end(), [&](size_t a, size_t b) {
+    return Score(grid[a], goal) > Score(grid[b], goal);
+  });
+  peaks.resize(std::min<size_t>(peaks.size(), 4));
+
+  const long double width = kSearchTolerance * (hi - lo);
+  std::vector<TProbe> refined(peaks.size());
+  ForEachIndex(peaks.size(), [&](size_t p) {
+    const size_t i = peaks[p];
+    const long double a = i == 0 ? lo : lo + (hi - lo) * (i - 1) / coarseCount;
+    const long double b = i + 1 >= grid.size() ? hi : lo + (hi - lo) * (i + 1) / coarseCount;
+    refined[p] = GoldenSection(a, b, width, goal, [&](long double x) {
+      return Probe(base, key, x, objective);
+    });
+  });
+  TProbe best = grid[peaks.front()];
+  for (const TProbe& p : refined) best = Better(best, p, goal);
+  return ThrowAt(base, key, best.Value);
+}
+
+TTargetResult TargetKey(const TSweepBase& base, const TCatapultKey& key, long double lo,
+                        long double hi, const std::string& objective, long double target,
+                        int coarseCount) {
+  const std::vector<TProbe> grid = CoarseSweep(base, key, lo, hi, objective, coarseCount);
+  TTargetResult result;
+  for (const TProbe& p : grid) {
+    if (!p.Number) continue;
+    if (!result.Lowest || *p.Number < *result.Lowest) result.Lowest = p.Number;
+    if (!result.Highest || *p.Number > *result.Highest) result.Highest = p.Number;
+  }
+  for (size_t i = 0; i + 1 < grid.size(); ++i) {
+    const TProbe &left = grid[i], &right = grid[i + 1];
+    if (!left.Number || !right.Number) continue;
+    const long double gl = *left.Number - target, gr = *right.Number - target;
+    if (gl == 0) {
+      result.Found = ThrowAt(base, key, left.Value);
+      return result;
+    }
+    if ((gl < 0) == (gr < 0) && gr != 0) continue;
+
+    std::vector<TProbe> probes{left, right};
+    auto g = [&](long double x) {
+      const TProbe p = Probe(base, key, x, objective);
+      if (!p.Number) throw std::domain_error("no number");
+      probes.push_back(p);
+      return *p.Number - target;
+    };
+    const long double width = kSearchTolerance * (hi - lo);
+    try {
+      boost::uintmax_t iterations = 200;
+      boost::math::tools::toms748_solve(
+          g, left.Value, right.Value, gl, gr,
+          [width](long double a, long double b) { return b - a <= width; }, iterations);
+    } catch (const std::domain_error&) {
+      // A throw inside the bracket without the number: the nearest probe.
+    }
+    // The probe that came closest, the lower value of equals.
+    const TProbe* closest = &probes.front();
+    for (const TProbe& p : probes) {
+      const long double dp = std::fabs(*p.Number - target), dc = std::fabs(*closest->Number - target);
+      if (dp < dc || (dp == dc && p.Value < closest->Value)) closest = &p;
+    }
+    result.Found = ThrowAt(base, key, closest->Value);
+    return result;
+  }
+  return result;
+}
+
+}  // namespace velmora

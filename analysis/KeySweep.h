@@ -1,0 +1,68 @@
+#pragma once
+// One throw per value of a catapult key, on every core, and the searches
+// over a key's interval: the value that maximises or minimises a summary
+// key, or reaches a target. Every throw is independent of the others and
+// the results are put in order by value, so they do not depend on the
+// number of threads, bit for bit.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "CatapultSetup.h"
+#include "ThrowSummary.h"
+
+namespace velmora {
+
+// The catapult every throw starts from: a file's text (with any keys set),
+// read with the file's separator.
+struct TSweepBase {
+  std::string Text;
+  char Separator = '.';
+};
+
+struct TSweepRow {
+  long double Value = 0;  // as the entry holds it
+  std::optional<TThrowSummary> Summary;
+  std::string Error;  // the error that ended the throw, without a full stop
+};
+
+// from, from + step, ... up to to (within a rounding's reach). Empty when
+// step does not lead from from to to; at most maxCount values, else
+// std::length_error.
+std::vector<long double> SweepValues(long double from, long double to, long double step,
+                                     size_t maxCount = 1000000);
+
+// The full summary of the throw at each value of key, in the values' order.
+std::vector<TSweepRow> SweepKey(const TSweepBase& base, const TCatapultKey& key,
+                                std::span<const long double> values);
+
+// The full summary at one value.
+TSweepRow ThrowAt(const TSweepBase& base, const TCatapultKey& key, long double value);
+
+enum class TGoal { Maximise, Minimise };
+
+// The value of key in [lo, hi] that maximises (minimises) the summary's
+// number named objective: a sweep of coarseCount intervals, then a
+// golden-section search around each of the best few local optima, to
+// 1e-9 of the interval. Empty when no throw of the coarse sweep has the
+// number.
+std::optional<TSweepRow> OptimiseKey(const TSweepBase& base, const TCatapultKey& key,
+                                     long double lo, long double hi,
+                                     const std::string& objective, TGoal goal,
+                                     int coarseCount = 64);
+
+// The lowest value of key in [lo, hi] at which the summary's number named
+// objective reaches target: the first crossing of a coarse sweep, refined
+// to 1e-9 of the interval. When none does, Found is empty and the range the
+// number ran through on the coarse sweep is given, if any throw had it.
+struct TTargetResult {
+  std::optional<TSweepRow> Found;
+  std::optional<long double> Lowest, Highest;
+};
+TTargetResult TargetKey(const TSweepBase& base, const TCatapultKey& key, long double lo,
+                        long double hi, const std::string& objective, long double target,
+                        int coarseCount = 64);
+
+}  // namespace velmora

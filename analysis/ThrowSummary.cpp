@@ -1,0 +1,306 @@
+#include "ThrowSummary.h"
+
+#include <boost/math/tools/roots.hpp>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <stdexcept>
+
+#include "MathError.h"
+#include "Units.h"
+
+namespace velmora {
+namespace {
+
+// As the summary line turns radians into degrees.
+long double Deg(long double radians) {
+  return radians / std::numbers::pi_v<long double> * 180;
+}
+
+// A throw's listener that keeps nothing: the samples are all we read.
+class TNoListener final : public TFireListener {
+ public:
+  void AddFiringLine(const std::string&) override {}
+  void AddFlightLine(const std::string&) override {}
+  void AnimateResults() override {}
+};
+
+// The flight's equations, integrated by RungeKutta4 exactly as the flight
+// run integrates them: the catapult's own accelerations, and the run's step
+// length. The equations do not depend on time, so every step is one run
+// from 0 to its length, which makes that length exact; the time is summed
+// beside it as the run sums it.
+class TFlightPath {
+ public:
+  explicit TFlightPath(const TCatapult& thrown) {
+    Equations.DragCoef = thrown.DragCoef;
+    Equations.Gravity = thrown.Gravity;
+    Derivs[0] = BindDeriv<&TCatapult::FlightAccelX>(&Equations);
+    Derivs[1] = BindDeriv<&TCatapult::FlightAccelY>(&Equations);
+    const long double span = thrown.StopTime - thrown.StartTime;
+    const long double steps = std::nearbyint(std::fabs(span) / thrown.CalcInterval);
+    StepLength = span / steps;
+    StepsPerSample = static_cast<int32_t>(
+        std::fmin(std::ceil(thrown.ReturnInterval / thrown.CalcInterval), 1e6L));
+  }
+  TFlightPath(const TFlightPath&) = delete;
+  TFlightPath& operator=(const TFlightPath&) = delete;
+
+  // The state one step of length h (> 0) after from.
+  TRKState Step(const TRKState& from, long double h) const {
+    TRKState start = from;
+    start.Time = 0;
+    TStepEnd end;
+    uint8_t result = 0;
+    RungeKutta4(start, result, 2, 0, h, h, h, Derivs, BindSample<&TStepEnd::Take>(&end));
+    end.State.Time = from.Time + h;
+    return end.State;
+  }
+
+  // Where g, not negative at from, first falls below zero (or to zero, with
+  // atZero) along the path: the run's steps from from up to the one that
+  // crosses, then the root of g over that step's length, to 1e-13 s.
+  template <class G>
+  TRKState Event(TRKState from, G g, bool atZero) const {
+    auto past = [&](const TRKState& s) { return atZero ? g(s) <= 0 : g(s) < 0; };
+    // The next sample is past the event, so it lies within a sample's steps;
+    // a few more allow for the run's sampling count.
+    for (int32_t i = 0; i < StepsPerSample + 2; ++i) {
+      const TRKState next = Step(from, StepLength);
+      if (past(next)) break;
+      from = next;
+    }
+    const long double g0 = g(from);
+    if (g0 == 0) return from;
+    auto along = [&](long double h) { return h == 0 ? g0 : g(Step(from, h)); };
+    const long double gEnd = along(StepLength);
+    if (!(gEnd <= 0)) return from;  // no crossing within reach: the nearest state
+    boost::uintmax_t iterations = 200;
+    const auto [a, b] = boost::math::tools::toms748_solve(
+        along, 0.0L, StepLength, g0, gEnd,
+        [](long double lo, long double hi) { return hi - lo <= 1e-13L; }, iterations);
+    const long double h = (a + b) / 2;
+    return h == 0 ? from : Step(from, h);
+  }
+
+ private:
+  struct TStepEnd {
+    TRKState State;
+    int Calls = 0;
+    bool Take(const TRKState& s) {
+      State = s;
+      return ++Calls < 2;  // the first is the start itself
+    }
+  };
+
+  mutable TCatapult Equations;
+  TDerivTable Derivs{};
+  long double StepLength = 0;
+  int32_t StepsPerSample = 1;
+};
+
+TRKState StateOf(const TFlightSample& s) {
+  TRKState state;
+  state.Time = s.Time;
+  state.Pairs[0] = {s.X, s.VX};
+  state.Pairs[1] = {s.Y, s.VY};
+  return state;
+}
+
+long double SpringLengthAt(const TCatapult& c, long double angle) {
+  long double x, y, length, springAngle, forceAngle;
+  c.SpringGeometry(angle, x, y, length, springAngle, forceAngle);
+  return length;
+}
+
+// The drive's work from the cocked beam to the release. The spring has no
+// rest length and pulls with K times its length: its potential is
+// K L² / 2. The rotational force keeps its angle to the beam, so its torque
+// is constant.
+long double DriveWorkOf(const TCatapult& c, long double releaseAngle) {
+  if (c.SpringDrive) {
+    const long double l0 = SpringLengthAt(c, c.InitialAngle);
+    const long double l1 = SpringLengthAt(c, releaseAngle);
+    return c.SpringK * (l0 * l0 - l1 * l1) / 2;
+  }
+  const long double torque = std::sin(c.ForceAngle) * (-c.ForceDist * c.Force);
+  return torque * (releaseAngle - c.InitialAngle);
+}
+
+void SummariseRelease(const TCatapult& c, TThrowSummary& s) {
+  const TFireSample& release = c.FireSamples[c.FireCount];
+  s.ReleaseTime = release.Time;
+  s.ReleaseSpeed = release.AngVel * c.ProjectileDist;
+  s.ReleaseAngleDeg = 90 - Deg(release.Angle);
+
+  // The model's moment of inertia counts the projectile at a third of
+  // m r²: its energy figures are those its own dynamics conserve.
+  s.BeamEnergy = c.MomentOfInertia * (release.AngVel * release.AngVel) / 2;
+  s.ProjectileShare =
+      ((c.ProjectileMass * c.ProjectileDist) * c.ProjectileDist) / 3 / c.MomentOfInertia;
+  s.DriveWork = DriveWorkOf(c, release.Angle);
+  if (s.DriveWork != 0) s.EnergyError = (s.BeamEnergy - s.DriveWork) / s.DriveWork;
+}
+
+void SummariseFlight(const TCatapult& c, TThrowSummary& s) {
+  const TFlightPath path(c);
+  const std::vector<TFlightSample>& f = c.FlightSamples;
+  const int32_t count = c.FlightCount;
+  const long double ground = -c.PivotHeight;
+
+  s.Landed = f[count].Y < ground;
+  if (s.Landed) {
+    // The last sample is the first below the ground.
+    const TRKState landing =
+        count == 1 ? StateOf(f[1])
+                   : path.Event(StateOf(f[count - 1]),
+                                [&](const TRKState& st) { return st.Pairs[1].Value - ground; },
+                                false);
+    const long double vx = landing.Pairs[0].Rate, vy = landing.Pairs[1].Rate;
+    s.LandingTime = landing.Time;
+    s.LandingX = landing.Pairs[0].Value;
+    s.Range = *s.LandingX - f[1].X;
+    s.FlightTime = landing.Time - f[1].Time;
+    s.ImpactSpeed = std::sqrt(vx * vx + vy * vy);
+    s.ImpactAngleDeg = Deg(std::atan2(-vy, std::fabs(vx)));
+  }
+
+  int32_t firstFalling = 1;
+  while (firstFalling <= count && f[firstFalling].VY > 0) ++firstFalling;
+  TRKState apex;
+  if (firstFalling == 1)
+    apex = StateOf(f[1]);
+  else if (firstFalling > count)
+    apex = StateOf(f[count]);  // still rising when the flight ended
+  else
+    apex = path.Event(StateOf(f[firstFalling - 1]),
+                      [](const TRKState& st) { return st.Pairs[1].Rate; }, true);
+  s.ApexHeight = apex.Pairs[1].Value - ground;
+  s.ApexX = apex.Pairs[0].Value;
+  s.ApexTime = apex.Time;
+}
+
+// The Setup page with both "Return samples/sec" doubled.
+class TDoubledRates final : public TModelInputs {
+ public:
+  explicit TDoubledRates(TModelInputs& inputs) : Inputs(inputs) {}
+  long double EntryValue(TEntry entry) override { return Inputs.EntryValue(entry); }
+  int32_t SpinValue(TSpin spin) override {
+    const int32_t value = Inputs.SpinValue(spin);
+    return spin == TSpin::ReturnSPS || spin == TSpin::ReturnSPS2 ? 2 * value : value;
+  }
+  bool SpringDrive() override { return Inputs.SpringDrive(); }
+
+ private:
+  TModelInputs& Inputs;
+};
+
+}  // namespace
+
+TThrowSummary SummariseThrow(const TCatapult& thrown) {
+  if (thrown.FlightCount < 1 || static_cast<size_t>(thrown.FlightCount) >= thrown.FlightSamples.size() ||
+      thrown.FireCount < 0 || static_cast<size_t>(thrown.FireCount) >= thrown.FireSamples.size())
+    throw std::invalid_argument("the catapult holds no flight");
+  ClearFpFlags();
+  TThrowSummary s;
+  SummariseRelease(thrown, s);
+  SummariseFlight(thrown, s);
+  FpBarrier(s);
+  CheckFpFlags();
+  return s;
+}
+
+void FireSilently(TModelInputs& inputs, TCatapult& catapult) {
+  TNoListener listener;
+  catapult.Fire(inputs, listener);
+}
+
+TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs) {
+  TThrowSummary s = SummariseThrow(thrown);
+  TDoubledRates doubled(inputs);
+  TCatapult finer;
+  FireSilently(doubled, finer);
+  const TThrowSummary fine = SummariseThrow(finer);
+  if (s.Range && fine.Range) {
+    ClearFpFlags();
+    long double change = *fine.Range - *s.Range;
+    FpBarrier(change);
+    CheckFpFlags();
+    s.RangeChangeAtDoubleRate = change;
+  }
+  return s;
+}
+
+TThrowSummary AnalyseThrow(TModelInputs& inputs) {
+  TCatapult thrown;
+  FireSilently(inputs, thrown);
+  return AnalyseThrow(thrown, inputs);
+}
+
+const std::vector<TSummaryKey> kSummaryKeys = {
+    {"release_time", TUnitKind::Seconds},
+    {"release_speed", TUnitKind::Speed},
+    {"release_angle_deg", TUnitKind::Degrees},
+    {"landed", TUnitKind::None},
+    {"landing_time", TUnitKind::Seconds},
+    {"landing_x", TUnitKind::Length},
+    {"range", TUnitKind::Length},
+    {"flight_time", TUnitKind::Seconds},
+    {"impact_speed", TUnitKind::Speed},
+    {"impact_angle_deg", TUnitKind::Degrees},
+    {"apex_height", TUnitKind::Length},
+    {"apex_x", TUnitKind::Length},
+    {"apex_time", TUnitKind::Seconds},
+    {"drive_work", TUnitKind::Energy},
+    {"beam_energy", TUnitKind::Energy},
+    {"projectile_share", TUnitKind::None},
+    {"energy_error", TUnitKind::None},
+    {"range_change_at_double_rate", TUnitKind::Length},
+};
+
+std::vector<TSummaryValue> SummaryValues(const TThrowSummary& s) {
+  const std::optional<long double> numbers[] = {
+      s.ReleaseTime, s.ReleaseSpeed, s.ReleaseAngleDeg, std::nullopt, s.LandingTime,
+      s.LandingX, s.Range, s.FlightTime, s.ImpactSpeed, s.ImpactAngleDeg, s.ApexHeight,
+      s.ApexX, s.ApexTime, s.DriveWork, s.BeamEnergy, s.ProjectileShare, s.EnergyError,
+      s.RangeChangeAtDoubleRate,
+  };
+  static_assert(std::size(numbers) == 18);
+  std::vector<TSummaryValue> values;
+  for (size_t i = 0; i < kSummaryKeys.size(); ++i) {
+    TSummaryValue v{kSummaryKeys[i].Name, kSummaryKeys[i].Unit, numbers[i], std::nullopt};
+    if (v.Name == "landed") v.Flag = s.Landed;
+    values.push_back(v);
+  }
+  return values;
+}
+
+bool IsNumericSummaryKey(std::string_view name) {
+  for (const TSummaryKey& k : kSummaryKeys)
+    if (k.Name == name) return name != "landed";
+  return false;
+}
+
+std::optional<long double> SummaryNumber(const TThrowSummary& summary, std::string_view name) {
+  if (!IsNumericSummaryKey(name))
+    throw std::invalid_argument("no numeric summary key " + std::string(name));
+  for (const TSummaryValue& v : SummaryValues(summary))
+    if (v.Name == name) return v.Number;
+  return std::nullopt;
+}
+
+std::string UnitText(TUnitKind unit, int32_t unitsIndex) {
+  const TUnitNames& names = UnitNames(unitsIndex);
+  const std::string length(names.LengthUnit), force(names.ForceUnit);
+  switch (unit) {
+    case TUnitKind::Seconds: return "s";
+    case TUnitKind::Degrees: return "deg";
+    case TUnitKind::Length: return length;
+    case TUnitKind::Speed: return length + "/sec";
+    case TUnitKind::Energy: return force + "*" + length;
+    case TUnitKind::None: break;
+  }
+  return "";
+}
+
+}  // namespace velmora

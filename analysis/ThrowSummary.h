@@ -1,0 +1,82 @@
+#pragma once
+// The throw answered: where and when the projectile left the beam, where it
+// lands, how high it rises, where the drive's energy went and whether the
+// firing column's rates are fine enough. Lengths, masses and forces are in
+// the catapult's unit system; heights are above the ground, PivotHeight
+// below the pivot; energies in the model's force x length.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Catapult.h"
+#include "ModelInputs.h"
+
+namespace velmora {
+
+struct TThrowSummary {
+  // The launch, as the summary line has it, unrounded.
+  long double ReleaseTime = 0, ReleaseSpeed = 0, ReleaseAngleDeg = 0;
+
+  // Where the path, integrated by the flight's own equations, reaches the
+  // ground; absent when the flight ended above it.
+  bool Landed = false;
+  std::optional<long double> LandingTime, LandingX, Range, FlightTime, ImpactSpeed,
+      ImpactAngleDeg;
+
+  // The highest point of the path; the release point if it never rises.
+  long double ApexHeight = 0, ApexX = 0, ApexTime = 0;
+
+  long double DriveWork = 0, BeamEnergy = 0, ProjectileShare = 0;
+  // Absent when the drive did no work.
+  std::optional<long double> EnergyError;
+
+  // The same throw at twice the "Return samples/sec" of both columns, minus
+  // this range; absent unless both throws land.
+  std::optional<long double> RangeChangeAtDoubleRate;
+};
+
+// The summary of the throw a catapult holds (FireSamples[0..FireCount],
+// FlightSamples[1..FlightCount] and the model they came from), all but the
+// range change, which needs a second throw. Raises EMathError for a fault,
+// and std::invalid_argument for a catapult with no flight to summarise.
+TThrowSummary SummariseThrow(const TCatapult& thrown);
+
+// Throws the catapult inputs describe, as "Fire!" does, into catapult.
+// Raises EMathError as the throw does.
+void FireSilently(TModelInputs& inputs, TCatapult& catapult);
+
+// The summary of the throw of inputs, with the range change from a second
+// throw at doubled return rates (the spin values beyond their edits' range
+// are taken as they are).
+TThrowSummary AnalyseThrow(TModelInputs& inputs);
+// The same for a throw already made of inputs into thrown.
+TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs);
+
+// The summary's keys in their order, for every output of it.
+enum class TUnitKind { None, Seconds, Degrees, Length, Speed, Energy };
+struct TSummaryKey {
+  std::string_view Name;
+  TUnitKind Unit;
+};
+extern const std::vector<TSummaryKey> kSummaryKeys;
+
+// One key's value: a number, a boolean (landed) or nothing (absent).
+struct TSummaryValue {
+  std::string_view Name;
+  TUnitKind Unit;
+  std::optional<long double> Number;
+  std::optional<bool> Flag;
+};
+std::vector<TSummaryValue> SummaryValues(const TThrowSummary& summary);
+
+// The number under a numeric key's name; nullopt when absent. Throws
+// std::invalid_argument for a name that is no numeric key.
+std::optional<long double> SummaryNumber(const TThrowSummary& summary, std::string_view name);
+bool IsNumericSummaryKey(std::string_view name);
+
+// The unit's name in a unit system (0 to 3): "m/sec", "Newtons*m", "deg" ...
+std::string UnitText(TUnitKind unit, int32_t unitsIndex);
+
+}  // namespace velmora

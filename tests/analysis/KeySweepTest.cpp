@@ -1,0 +1,132 @@
+// Sweeps and searches over a catapult key: their values, and results that
+// do not depend on the number of threads, bit for bit.
+#include <gtest/gtest.h>
+
+#include <tbb/task_arena.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "KeySweep.h"
+
+namespace velmora {
+namespace {
+
+TSweepBase SampleCatapult() {
+  std::ifstream in(SAMPLES_DIR "/Sample.cat", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return {text.str(), '.'};
+}
+
+const TCatapultKey kFinalAngle{"Geometry", "Final Angle"};
+
+TEST(SweepValues, RunFromFromToToByStep) {
+  struct TCase {
+    long double From, To, Step;
+    size_t Count;
+    long double Last;
+  };
+  const TCase cases[] = {
+      {10, 85, 15, 6, 85}, {10, 10.3L, 0.1L, 4, 10.3L}, {80, 10, -35, 3, 10},
+      {0, 1, 0.3L, 4, 0.9L}, {5, 5, 1, 1, 5},
+  };
+  for (const TCase& c : cases) {
+    const std::vector<long double> values = SweepValues(c.From, c.To, c.Step);
+    ASSERT_EQ(values.size(), c.Count) << static_cast<double>(c.From);
+    EXPECT_EQ(values.front(), c.From);
+    EXPECT_NEAR(static_cast<double>(values.back()), static_cast<double>(c.Last), 1e-15);
+  }
+  EXPECT_TRUE(SweepValues(0, 1, -1).empty());
+  EXPECT_TRUE(SweepValues(0, 1, 0).empty());
+  EXPECT_THROW(SweepValues(0, 1, 1e-9L), std::length_error);
+}
+
+TEST(KeyValue, IsWhatTheEntryHoldsOnceItsTextIsWritten) {
+  const TKeyValue third = KeyValueOf(kFinalAngle, 100.0L / 3, ',');
+  EXPECT_EQ(third.FileText, "33,3333333333333");
+  EXPECT_EQ(third.Value, 33.3333333333333L);
+  const TKeyValue spin = KeyValueOf({"Simulator", "Fire Return rate"}, 40.9L, '.');
+  EXPECT_EQ(spin.FileText, "40");
+  EXPECT_EQ(spin.Value, 40);
+  EXPECT_TRUE(IsCatapultKey({"geometry", "final angle"}));
+  EXPECT_FALSE(IsCatapultKey({"Geometry", "Final Angel"}));
+  EXPECT_FALSE(IsCatapultKey({"Geometry]\n[General", "Gravity"}));
+}
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+void ExpectSameRows(const std::vector<TSweepRow>& a, const std::vector<TSweepRow>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_TRUE(SameBits(a[i].Value, b[i].Value));
+    EXPECT_EQ(a[i].Error, b[i].Error);
+    ASSERT_EQ(a[i].Summary.has_value(), b[i].Summary.has_value());
+    if (!a[i].Summary) continue;
+    const std::vector<TSummaryValue> va = SummaryValues(*a[i].Summary),
+                                     vb = SummaryValues(*b[i].Summary);
+    for (size_t k = 0; k < va.size(); ++k) {
+      ASSERT_EQ(va[k].Number.has_value(), vb[k].Number.has_value());
+      if (va[k].Number) EXPECT_TRUE(SameBits(*va[k].Number, *vb[k].Number)) << va[k].Name;
+    }
+  }
+}
+
+TEST(KeySweep, OneThreadAndEveryCoreGiveTheSameRows) {
+  const TSweepBase base = SampleCatapult();
+  const std::vector<long double> values = SweepValues(10, 85, 2.5L);
+  std::vector<TSweepRow> serial, parallel;
+  tbb::task_arena(1).execute([&] { serial = SweepKey(base, kFinalAngle, values); });
+  parallel = SweepKey(base, kFinalAngle, values);
+  ExpectSameRows(serial, parallel);
+  // In the values' order, each the throw of its own value.
+  for (size_t i = 0; i < values.size(); i += 10)
+    ExpectSameRows({parallel[i]}, {ThrowAt(base, kFinalAngle, values[i])});
+}
+
+TEST(KeySweep, OneThreadAndEveryCoreFindTheSameOptimumAndTarget) {
+  const TSweepBase base = SampleCatapult();
+  std::optional<TSweepRow> serialMax, parallelMax;
+  TTargetResult serialTarget, parallelTarget;
+  tbb::task_arena(1).execute([&] {
+    serialMax = OptimiseKey(base, kFinalAngle, 10, 85, "range", TGoal::Maximise);
+    serialTarget = TargetKey(base, kFinalAngle, 10, 85, "apex_height", 4);
+  });
+  parallelMax = OptimiseKey(base, kFinalAngle, 10, 85, "range", TGoal::Maximise);
+  parallelTarget = TargetKey(base, kFinalAngle, 10, 85, "apex_height", 4);
+  ASSERT_TRUE(serialMax && parallelMax && serialTarget.Found && parallelTarget.Found);
+  ExpectSameRows({*serialMax}, {*parallelMax});
+  ExpectSameRows({*serialTarget.Found}, {*parallelTarget.Found});
+}
+
+// The apex of the start-up catapult against where the spring is fastened
+// rises in teeth, one per firing sample the release moves by: five local
+// maxima in this interval, the last the highest. The search finds it.
+TEST(KeySweep, TheBestOfSeveralLocalOptimaIsFound) {
+  const TSweepBase base = SampleCatapult();
+  const TCatapultKey fixedX{"Geometry", "Spring Fixed X"};
+  const std::vector<TSweepRow> fine = SweepKey(base, fixedX, SweepValues(-3, -1.55L, 0.001L));
+  int peaks = 0;
+  long double highest = -1;
+  for (size_t i = 0; i < fine.size(); ++i) {
+    const long double h = fine[i].Summary->ApexHeight;
+    highest = std::max(highest, h);
+    if (i > 0 && i + 1 < fine.size() && h > fine[i - 1].Summary->ApexHeight &&
+        h >= fine[i + 1].Summary->ApexHeight)
+      ++peaks;
+  }
+  ASSERT_GE(peaks, 3) << "not the landscape this test is about";
+  const std::optional<TSweepRow> best =
+      OptimiseKey(base, fixedX, -3, -1.55L, "apex_height", TGoal::Maximise);
+  ASSERT_TRUE(best && best->Summary);
+  EXPECT_GE(best->Summary->ApexHeight, highest);
+
+  const std::optional<TSweepRow> lowest =
+      OptimiseKey(base, fixedX, -3, -1.55L, "apex_height", TGoal::Minimise);
+  for (const TSweepRow& row : fine) EXPECT_LE(lowest->Summary->ApexHeight, row.Summary->ApexHeight);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,147 @@
+// velmora-run's command line, parsed in process: the GNU forms of every
+// option, and a message naming what is wrong for what is refused.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "RunOptions.h"
+
+namespace velmora {
+namespace {
+
+std::optional<TRunOptions> Parse(std::initializer_list<std::string_view> args,
+                                 std::string& error) {
+  const std::vector<std::string_view> list(args);
+  return ParseRunOptions(list, error);
+}
+
+TRunOptions Accepted(std::initializer_list<std::string_view> args) {
+  std::string error;
+  const std::optional<TRunOptions> options = Parse(args, error);
+  EXPECT_TRUE(options) << error;
+  return options.value_or(TRunOptions{});
+}
+
+TEST(RunOptions, BothGnuFormsOfAValueGiveTheSame) {
+  const std::initializer_list<std::string_view> pairs[][2] = {
+      {{"--csv=flight", "x.cat"}, {"--csv", "flight", "x.cat"}},
+      {{"--format=json", "x.cat"}, {"--format", "json", "x.cat"}},
+      {{"--set=Geometry/Final Angle=40", "x.cat"}, {"--set", "Geometry/Final Angle=40", "x.cat"}},
+      {{"--sweep=Geometry/Final Angle=10:80:5", "x.cat"},
+       {"--sweep", "Geometry/Final Angle=10:80:5", "x.cat"}},
+      {{"--maximise=range", "--vary=General/Gravity=1:20", "x.cat"},
+       {"--maximise", "range", "--vary", "General/Gravity=1:20", "x.cat"}},
+      {{"--target=range=25", "--vary=Geometry/Final Angle=10:85", "x.cat"},
+       {"--target", "range=25", "--vary", "Geometry/Final Angle=10:85", "x.cat"}},
+  };
+  for (const auto& [joined, apart] : pairs) {
+    const TRunOptions a = Accepted(joined), b = Accepted(apart);
+    EXPECT_EQ(a.Mode, b.Mode);
+    EXPECT_EQ(a.Format, b.Format);
+    EXPECT_EQ(a.Csv, b.Csv);
+    EXPECT_EQ(a.Sets.size(), b.Sets.size());
+    EXPECT_EQ(a.Sweep.has_value(), b.Sweep.has_value());
+    EXPECT_EQ(a.Vary.has_value(), b.Vary.has_value());
+    EXPECT_EQ(a.Objective, b.Objective);
+    EXPECT_EQ(a.Target, b.Target);
+    EXPECT_EQ(a.File, "x.cat");
+  }
+}
+
+TEST(RunOptions, EachOptionLandsInItsField) {
+  const TRunOptions none = Accepted({"x.cat"});
+  EXPECT_EQ(none.Mode, TRunMode::Listing);
+  EXPECT_FALSE(none.Strict);
+
+  const TRunOptions sets = Accepted({"--set", "Geometry/Final Angle=40", "--strict", "--set",
+                                     "General/Gravity=1,5", "x.cat"});
+  ASSERT_EQ(sets.Sets.size(), 2u);
+  EXPECT_EQ(sets.Sets[0].Section, "Geometry");
+  EXPECT_EQ(sets.Sets[0].Key, "Final Angle");
+  EXPECT_EQ(sets.Sets[0].Value, "40");
+  EXPECT_EQ(sets.Sets[1].Value, "1,5");  // the file's own form, read as the file is
+  EXPECT_TRUE(sets.Strict);
+
+  const TRunOptions sweep = Accepted({"--sweep", "Geometry/Final Angle=10:80.5:0.5", "x.cat"});
+  EXPECT_EQ(sweep.Mode, TRunMode::Sweep);
+  EXPECT_EQ(sweep.Sweep->Key, "Final Angle");
+  EXPECT_EQ(sweep.Sweep->From, 10);
+  EXPECT_EQ(sweep.Sweep->To, 80.5L);
+  EXPECT_EQ(sweep.Sweep->Step, 0.5L);
+
+  const TRunOptions down = Accepted({"--sweep", "Geometry/Final Angle=80:10:-5", "x.cat"});
+  EXPECT_EQ(down.Sweep->Step, -5);
+
+  const TRunOptions min = Accepted({"--minimise", "apex_height", "--vary", "Geometry/Beam Length=2:4",
+                                    "--format=json", "x.cat"});
+  EXPECT_EQ(min.Mode, TRunMode::Minimise);
+  EXPECT_EQ(min.Objective, "apex_height");
+  EXPECT_EQ(min.Format, TRunFormat::Json);
+  EXPECT_EQ(min.Vary->From, 2);
+  EXPECT_EQ(min.Vary->To, 4);
+
+  const TRunOptions target = Accepted({"--target", "range=2.5e1", "--vary", "General/Gravity=1:20", "x.cat"});
+  EXPECT_EQ(target.Mode, TRunMode::Target);
+  EXPECT_EQ(target.Objective, "range");
+  EXPECT_EQ(target.Target, 25);
+
+  EXPECT_EQ(Accepted({"--format=json", "x.cat"}).Mode, TRunMode::Summary);
+  EXPECT_EQ(Accepted({"--summary", "--summary", "x.cat"}).Mode, TRunMode::Summary);
+  EXPECT_EQ(Accepted({"--csv=firing", "x.cat"}).Csv, TCsvSamples::Firing);
+  EXPECT_TRUE(Accepted({"--version"}).Version);
+  EXPECT_TRUE(Accepted({"-h"}).Help);
+}
+
+TEST(RunOptions, DashIsStandardInputAndDoubleDashEndsTheOptions) {
+  EXPECT_EQ(Accepted({"--summary", "-"}).File, "-");
+  EXPECT_EQ(Accepted({"--", "--summary"}).File, "--summary");
+  EXPECT_EQ(Accepted({"--", "--summary"}).Mode, TRunMode::Listing);
+  EXPECT_EQ(Accepted({"--", "-"}).File, "-");
+}
+
+TEST(RunOptions, WhatIsRefusedIsNamed) {
+  struct TCase {
+    std::initializer_list<std::string_view> Args;
+    const char* Said;
+  };
+  const TCase cases[] = {
+      {{"--bogus", "x.cat"}, "unknown option --bogus"},
+      {{"--bogus=1", "x.cat"}, "unknown option --bogus"},
+      {{"-x", "x.cat"}, "unknown option -x"},
+      {{"x.cat", "--set"}, "option --set needs an argument"},
+      {{"x.cat", "--csv"}, "option --csv needs an argument"},
+      {{"x.cat", "--maximise"}, "option --maximise needs an argument"},
+      {{"--summary=yes", "x.cat"}, "option --summary takes no value"},
+      {{"--csv=both", "x.cat"}, "--csv takes firing or flight, not 'both'"},
+      {{"--format=xml", "x.cat"}, "--format takes text or json, not 'xml'"},
+      {{"--set", "Final Angle=40", "x.cat"}, "--set takes SECTION/KEY=..."},
+      {{"--set", "Geometry/Final Angle", "x.cat"}, "--set takes SECTION/KEY=..."},
+      {{"--sweep", "Geometry/Final Angle=10:80", "x.cat"}, "--sweep takes SECTION/KEY=FROM:TO:STEP"},
+      {{"--sweep", "Geometry/Final Angle=10:80:x", "x.cat"}, "--sweep takes"},
+      {{"--sweep", "Geometry/Final Angle=10:80:0", "x.cat"}, "STEP must lead from FROM to TO"},
+      {{"--sweep", "Geometry/Final Angle=10:80:-1", "x.cat"}, "STEP must lead from FROM to TO"},
+      {{"--maximise", "range", "--vary", "Geometry/Final Angle=80:10", "x.cat"},
+       "LO must be below HI"},
+      {{"--maximise", "range", "x.cat"}, "a search needs --vary"},
+      {{"--vary", "Geometry/Final Angle=10:80", "x.cat"}, "--vary needs --maximise"},
+      {{"--target", "range", "--vary", "Geometry/Final Angle=10:80", "x.cat"},
+       "--target takes KEY=NUMBER"},
+      {{"--summary", "--csv=firing", "x.cat"}, "choose one of"},
+      {{"--sweep", "Geometry/Final Angle=1:2:1", "--sweep", "Geometry/Final Angle=1:2:1", "x.cat"},
+       "option --sweep given twice"},
+      {{"--format=json", "--csv=flight", "x.cat"}, "--format=json applies to"},
+      {{"--summary"}, "no catapult file given"},
+      {{"a.cat", "b.cat"}, "one catapult file at a time"},
+  };
+  for (const TCase& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.Args, error)) << c.Said;
+    EXPECT_NE(error.find(c.Said), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,66 @@
+#pragma once
+// Runs the real velmora-run in a shell, as a script would, and keeps what it
+// printed on each stream and its exit status.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velmora_run_test {
+
+struct TRunResult {
+  int status = -1;
+  std::vector<std::string> firing, flight;
+  std::string out, err;
+};
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// prefix: shell commands run before, in the same shell (a ulimit).
+inline TRunResult VelmoraRun(const std::string& args, const std::string& locale = "C",
+                      const std::string& prefix = "") {
+  // ctest runs the cases side by side: each process keeps its own file.
+  const auto errPath = std::filesystem::temp_directory_path() /
+                       ("velmora-run-test-" + std::to_string(getpid()) + ".err");
+  const std::string command =
+      prefix + "LC_ALL=" + locale + " " VELMORA_RUN " " + args + " 2>" + errPath.string();
+  TRunResult run;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+  run.status = WEXITSTATUS(pclose(pipe));
+  run.err = ReadAll(errPath.string());
+  std::filesystem::remove(errPath);
+
+  std::istringstream lines(run.out);
+  bool flight = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "----") flight = true;
+    else (flight ? run.flight : run.firing).push_back(line);
+  }
+  return run;
+}
+
+inline std::string Sample(const char* name) { return std::string(SAMPLES_DIR) + "/" + name; }
+
+inline std::string WriteCatapult(const char* name, const std::string& content) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    (std::to_string(getpid()) + "-" + name);
+  std::ofstream(path) << content;
+  return path.string();
+}
+
+}  // namespace velmora_run_test

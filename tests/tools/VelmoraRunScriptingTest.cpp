@@ -1,0 +1,390 @@
+// velmora-run as a scripting tool, end to end: the summary as lines and as
+// JSON, the samples as CSV, --set, sweeps and searches, standard input and
+// write errors. What it prints is read back and compared with the engine's
+// own values, bit for bit, from the same load and throw in this process.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "IniFile.h"
+#include "NumberText.h"
+#include "ThrowListing.h"
+#include "ThrowSummary.h"
+#include "VelmoraRunProcess.h"
+
+namespace {
+
+using namespace velmora;
+using namespace velmora_run_test;
+
+// JSON whose numbers read back as 80-bit values.
+using TJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
+                                   std::uint64_t, long double>;
+
+long double ReadBack(std::string_view text) {
+  long double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  EXPECT_TRUE(result.ec == std::errc() && result.ptr == text.data() + text.size()) << text;
+  return value;
+}
+
+// The same value to the last bit, sign of zero included.
+void ExpectSameBits(long double actual, long double expected, const std::string& what) {
+  EXPECT_TRUE(actual == expected && std::signbit(actual) == std::signbit(expected))
+      << what << ": " << ShortestText(actual) << " vs " << ShortestText(expected);
+}
+
+std::vector<std::string> Split(const std::string& text, char by) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, by)) parts.push_back(part);
+  if (!text.empty() && text.back() == by) parts.push_back("");
+  return parts;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines = Split(text, '\n');
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// The file loaded and thrown in this process, as velmora-run does it.
+struct TWindowThrow {
+  explicit TWindowThrow(const std::string& path) : Window(std::make_unique<TSilentWindow>('.')) {
+    Window->Load(path, TIniReader::FromFile(path));
+    Listing = Window->Fire();
+  }
+  const TCatapult& Catapult() const { return Window->Session.Catapult; }
+  std::unique_ptr<TSilentWindow> Window;
+  TThrowListing Listing;
+};
+
+const char* const kSamples[] = {"Sample.cat", "Rotational.cat", "SpringUp.cat", "SpringDown.cat"};
+
+TEST(VelmoraRunCsv, EverySampleGivesTheEnginesSamplesBitForBit) {
+  const std::vector<std::string> fireNames = {
+      "Time",  "Angle",    "AngVel",   "ProjX",        "ProjXRate",   "ProjY",     "ProjYRate",
+      "AngVelChange", "ForcePtX", "ForcePtY", "SpringLength", "SpringAngle", "ForceAngle"};
+  const std::vector<std::string> flightNames = {"Time", "X", "VX", "Y", "VY"};
+  for (const char* name : kSamples) {
+    SCOPED_TRACE(name);
+    const TWindowThrow engine(Sample(name));
+    const TCatapult& c = engine.Catapult();
+    for (const bool firing : {true, false}) {
+      const TRunResult run = VelmoraRun(std::string(firing ? "--csv=firing " : "--csv flight ") +
+                                        Sample(name));
+      ASSERT_EQ(run.status, 0) << run.err;
+      const std::vector<std::string> lines = Lines(run.out);
+      const std::vector<std::string>& names = firing ? fireNames : flightNames;
+      std::vector<std::string> header = {"i"};
+      header.insert(header.end(), names.begin(), names.end());
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(Split(lines[0], ','), header);
+      const int32_t count = firing ? c.FireCount : c.FlightCount;
+      ASSERT_EQ(lines.size(), static_cast<size_t>(count) + 1);
+      for (int32_t i = 1; i <= count; ++i) {
+        const std::vector<std::string> cells = Split(lines[i], ',');
+        ASSERT_EQ(cells.size(), header.size());
+        EXPECT_EQ(cells[0], std::to_string(i));
+        const long double* fields =
+            firing ? &c.FireSamples[i].Time : &c.FlightSamples[i].Time;  // the records' order
+        for (size_t f = 0; f < names.size(); ++f)
+          ExpectSameBits(ReadBack(cells[f + 1]), fields[f], names[f] + " of " + std::to_string(i));
+      }
+    }
+  }
+}
+
+TEST(VelmoraRunSummary, JsonHoldsExactlyTheKeysWithTheEnginesValues) {
+  for (const char* name : kSamples) {
+    SCOPED_TRACE(name);
+    const TWindowThrow engine(Sample(name));
+    const TThrowSummary expected = AnalyseThrow(engine.Catapult(), engine.Window->Values);
+    const TRunResult run = VelmoraRun("--summary --format=json " + Sample(name));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const TJson json = TJson::parse(run.out);
+    ASSERT_TRUE(json.is_object());
+    std::set<std::string> keys;
+    for (const auto& [key, value] : json.items()) keys.insert(key);
+    std::set<std::string> wanted = {"length_unit", "mass_unit", "force_unit"};
+    for (const TSummaryKey& k : kSummaryKeys) wanted.insert(std::string(k.Name));
+    EXPECT_EQ(keys, wanted);
+    EXPECT_TRUE(json["landed"].is_boolean());
+    EXPECT_EQ(json["landed"].get<bool>(), expected.Landed);
+    for (const TSummaryValue& v : SummaryValues(expected)) {
+      if (!v.Number) continue;
+      ASSERT_TRUE(json[std::string(v.Name)].is_number()) << v.Name;
+      ExpectSameBits(json[std::string(v.Name)].get<long double>(), *v.Number, std::string(v.Name));
+    }
+    EXPECT_EQ(json["length_unit"], "m");
+    EXPECT_EQ(json["force_unit"], "Newtons");
+  }
+}
+
+TEST(VelmoraRunSummary, AFlightThatEndsInTheAirHasNoLandingKeys) {
+  const TRunResult run = VelmoraRun(
+      "--format=json --set 'Simulator/Flight Max Secs=1' --set General/Gravity=1 --set "
+      "Generals/Unitstype=0 " + Sample("Sample.cat"));
+  // A misspelt section is no key of a catapult file.
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "velmora-run: --set: no catapult key Generals/Unitstype\n");
+
+  const TRunResult air = VelmoraRun(
+      "--format=json --set 'Simulator/Flight Max Secs=1' --set General/Gravity=1 --set "
+      "General/Unitstype=2 " + Sample("Sample.cat"));
+  ASSERT_EQ(air.status, 0) << air.err;
+  const TJson json = TJson::parse(air.out);
+  EXPECT_EQ(json["landed"], false);
+  for (const char* absent : {"landing_time", "landing_x", "range", "flight_time", "impact_speed",
+                             "impact_angle_deg", "range_change_at_double_rate"})
+    EXPECT_FALSE(json.contains(absent)) << absent;
+  EXPECT_TRUE(json.contains("apex_height"));
+  EXPECT_EQ(json["length_unit"], "ft");
+  EXPECT_EQ(json["mass_unit"], "lb");
+}
+
+TEST(VelmoraRunSummary, TextIsAlignedKeyValueUnitLinesInTheKeysOrder) {
+  const TRunResult run = VelmoraRun("--summary " + Sample("Sample.cat"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), kSummaryKeys.size());
+  const size_t valueColumn = lines[0].find_first_not_of(' ', lines[0].find(' '));
+  const TWindowThrow engine(Sample("Sample.cat"));
+  const TThrowSummary expected = AnalyseThrow(engine.Catapult(), engine.Window->Values);
+  const std::vector<TSummaryValue> values = SummaryValues(expected);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::istringstream words(lines[i]);
+    std::string key, value, unit;
+    words >> key >> value >> unit;
+    EXPECT_EQ(key, values[i].Name);
+    EXPECT_EQ(lines[i].find_first_not_of(' ', key.size()), valueColumn) << lines[i];
+    if (values[i].Number) ExpectSameBits(ReadBack(value), *values[i].Number, key);
+    EXPECT_EQ(unit, UnitText(values[i].Unit, 0)) << lines[i];
+  }
+  EXPECT_NE(run.out.find("\nlanded                       true\n"), std::string::npos);
+  EXPECT_NE(run.out.find(" m/sec\n"), std::string::npos);
+  EXPECT_NE(run.out.find(" Newtons*m\n"), std::string::npos);
+}
+
+TEST(VelmoraRun, DashReadsTheCatapultFromStandardInput) {
+  for (const char* options : {"", "--summary ", "--csv=flight "}) {
+    SCOPED_TRACE(options);
+    const TRunResult fromFile = VelmoraRun(options + Sample("SpringDown.cat"));
+    const TRunResult fromInput = VelmoraRun(std::string(options) + "- < " + Sample("SpringDown.cat"));
+    EXPECT_EQ(fromInput.status, 0) << fromInput.err;
+    EXPECT_EQ(fromInput.out, fromFile.out);
+  }
+  const TRunResult empty = VelmoraRun("--strict - < /dev/null");
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.err, "velmora-run: standard input holds no catapult: no catapult key found\n");
+}
+
+TEST(VelmoraRun, AFailedWriteOnStandardOutputIsSaid) {
+  for (const char* options : {"", "--summary ", "--csv=firing ", "--help ", "--sweep "
+                              "'Geometry/Final Angle=40:50:10' "}) {
+    SCOPED_TRACE(options);
+    const TRunResult run = VelmoraRun(options + Sample("Sample.cat") + " > /dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "velmora-run: cannot write standard output: No space left on device\n");
+  }
+}
+
+TEST(VelmoraRun, AWrongCommandIsNamedWithExitTwo) {
+  const std::string sample = Sample("Sample.cat");
+  const std::pair<std::string, std::string> cases[] = {
+      {"--bogus " + sample, "velmora-run: unknown option --bogus\n"},
+      {sample + " --set", "velmora-run: option --set needs an argument\n"},
+      {"--csv " + sample, "velmora-run: --csv takes firing or flight, not '" + sample + "'\n"},
+  };
+  for (const auto& [args, said] : cases) {
+    const TRunResult run = VelmoraRun(args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_EQ(run.err.substr(0, said.size()), said);
+    EXPECT_EQ(run.out, "");
+  }
+  // Known only once the catapult's and the summary's keys are: no usage text.
+  const std::pair<std::string, std::string> known[] = {
+      {"--set 'Geometry/Final Angel=40' " + sample,
+       "velmora-run: --set: no catapult key Geometry/Final Angel\n"},
+      {"--maximise reach --vary 'Geometry/Final Angle=10:80' " + sample,
+       "velmora-run: no summary number 'reach' (velmora-run --help lists them)\n"},
+      {"--maximise landed --vary 'Geometry/Final Angle=10:80' " + sample,
+       "velmora-run: no summary number 'landed' (velmora-run --help lists them)\n"},
+      {"--maximise range --vary 'Simulator/Fire Return rate=10:80' " + sample,
+       "velmora-run: --vary: Simulator/Fire Return rate takes whole numbers; sweep it with "
+       "--sweep\n"},
+  };
+  for (const auto& [args, said] : known) {
+    const TRunResult run = VelmoraRun(args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_EQ(run.err, said);
+  }
+}
+
+TEST(VelmoraRun, VersionIsTheProjects) {
+  const TRunResult run = VelmoraRun("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Lines(run.out).front(), "velmora-run (Velmora) " VELMORA_VERSION);
+  EXPECT_NE(run.out.find("GPL version 3 or later"), std::string::npos);
+}
+
+TEST(VelmoraRun, SetIsAsIfTheFileHeldTheKey) {
+  std::string text = ReadAll(Sample("Sample.cat"));
+  const std::string from = "Final Angle=45", to = "Final Angle=40";
+  text.replace(text.find(from), from.size(), to);
+  const std::string edited = WriteCatapult("edited.cat", text);
+  const TRunResult expected = VelmoraRun(edited);
+  ASSERT_EQ(expected.status, 0);
+  for (const char* set : {"'Geometry/Final Angle=40'", "'geometry/FINAL ANGLE=40'",
+                          "'Geometry/Final Angle=30' --set 'Geometry/Final Angle=40'"}) {
+    const TRunResult run = VelmoraRun(std::string("--set ") + set + " " + Sample("Sample.cat"));
+    EXPECT_EQ(run.status, 0) << set;
+    EXPECT_EQ(run.out, expected.out) << set;
+  }
+  EXPECT_NE(VelmoraRun(Sample("Sample.cat")).out, expected.out);
+  // A key the file does not hold is added to it.
+  const TRunResult added = VelmoraRun("--set 'Geometry/Final Angle=40' " +
+                                      WriteCatapult("empty.cat", ""));
+  EXPECT_EQ(added.out, VelmoraRun(WriteCatapult("one.cat", "[Geometry]\nFinal Angle=40\n")).out);
+  EXPECT_EQ(added.err.find("ignored"), std::string::npos) << added.err;
+}
+
+std::map<std::string, std::string> CsvRow(const std::vector<std::string>& header,
+                                          const std::string& line) {
+  const std::vector<std::string> cells = Split(line, ',');
+  EXPECT_EQ(cells.size(), header.size()) << line;
+  std::map<std::string, std::string> row;
+  for (size_t i = 0; i < header.size() && i < cells.size(); ++i) row[header[i]] = cells[i];
+  return row;
+}
+
+// Each row is the throw the window makes once the reported value is typed
+// into its field: the same numbers, bit for bit.
+TEST(VelmoraRunSweep, EachRowIsTheThrowOfItsValueAsTyped) {
+  const TRunResult run = VelmoraRun("--sweep 'Geometry/Final Angle=30:60:7.5' " + Sample("Sample.cat"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 6u);
+  const std::vector<std::string> header = Split(lines[0], ',');
+  std::vector<std::string> wanted = {"value"};
+  for (const TSummaryKey& k : kSummaryKeys) wanted.emplace_back(k.Name);
+  wanted.emplace_back("error");
+  EXPECT_EQ(header, wanted);
+  const char* values[] = {"30", "37.5", "45", "52.5", "60"};
+  for (size_t r = 0; r < 5; ++r) {
+    std::map<std::string, std::string> row = CsvRow(header, lines[r + 1]);
+    EXPECT_EQ(row["value"], values[r]);
+    EXPECT_EQ(row["error"], "");
+    EXPECT_EQ(row["landed"], "true");
+    if (r % 2 != 0) continue;  // the window's own throw for a few of them
+    const TRunResult typed = VelmoraRun(std::string("--format=json --set 'Geometry/Final Angle=") +
+                                        values[r] + "' " + Sample("Sample.cat"));
+    const TJson json = TJson::parse(typed.out);
+    for (const TSummaryKey& k : kSummaryKeys) {
+      const std::string key(k.Name);
+      if (key == "landed") continue;
+      ExpectSameBits(ReadBack(row[key]), json[key].get<long double>(), key);
+    }
+  }
+}
+
+TEST(VelmoraRunSweep, ValuesAreThoseTheEntryHolds) {
+  const TRunResult run = VelmoraRun("--sweep 'Geometry/Final Angle=10:10.3:0.1' " + Sample("Sample.cat"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 5u);
+  const char* values[] = {"10", "10.1", "10.2", "10.3"};
+  for (size_t r = 0; r < 4; ++r) EXPECT_EQ(Split(lines[r + 1], ',')[0], values[r]);
+
+  const TRunResult down = VelmoraRun("--sweep 'Simulator/Fire Return rate=40:10:-15' " + Sample("Sample.cat"));
+  const std::vector<std::string> rows = Lines(down.out);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(Split(rows[3], ',')[0], "10");
+}
+
+TEST(VelmoraRunSweep, AThrowThatFaultsGivesItsRowTheErrorAndTheSweepGoesOn) {
+  const TRunResult run = VelmoraRun("--sweep 'Geometry/Beam Length=0:2.5:2.5' " + Sample("Sample.cat"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u);
+  const std::vector<std::string> header = Split(lines[0], ',');
+  std::map<std::string, std::string> faulted = CsvRow(header, lines[1]);
+  EXPECT_EQ(faulted["value"], "0");
+  EXPECT_EQ(faulted["error"], "Floating point division by zero");
+  EXPECT_EQ(faulted["range"], "");
+  std::map<std::string, std::string> fine = CsvRow(header, lines[2]);
+  EXPECT_EQ(fine["error"], "");
+  EXPECT_NE(fine["range"], "");
+}
+
+TEST(VelmoraRunSearch, TheMaximumBeatsEveryThrowOfAFineSweep) {
+  const std::string vary = "--vary 'Geometry/Final Angle=10:85' ";
+  const TRunResult sweep = VelmoraRun("--sweep 'Geometry/Final Angle=10:85:0.25' " + Sample("Sample.cat"));
+  const std::vector<std::string> lines = Lines(sweep.out);
+  const std::vector<std::string> header = Split(lines[0], ',');
+  long double most = -1e30L, least = 1e30L;
+  for (size_t r = 1; r < lines.size(); ++r) {
+    std::map<std::string, std::string> row = CsvRow(header, lines[r]);
+    most = std::max(most, ReadBack(row["range"]));
+    least = std::min(least, ReadBack(row["apex_height"]));
+  }
+  const TRunResult max = VelmoraRun("--maximise range --format=json " + vary + Sample("Sample.cat"));
+  ASSERT_EQ(max.status, 0) << max.err;
+  const TJson best = TJson::parse(max.out);
+  EXPECT_GE(best["range"].get<long double>(), most);
+  EXPECT_LT(best["range"].get<long double>() - most, 1e-2L);  // the sweep came close
+  const long double value = best["value"].get<long double>();
+  EXPECT_GT(value, 10);
+  EXPECT_LT(value, 85);
+
+  const TRunResult min = VelmoraRun("--minimise=apex_height --format=json " + vary + Sample("Sample.cat"));
+  ASSERT_EQ(min.status, 0) << min.err;
+  EXPECT_LE(TJson::parse(min.out)["apex_height"].get<long double>(), least);
+
+  // The text form: the value's line first, naming the key, then the summary.
+  const TRunResult text = VelmoraRun("--maximise range " + vary + Sample("Sample.cat"));
+  EXPECT_EQ(Lines(text.out).front().rfind("value ", 0), 0u);
+  EXPECT_NE(Lines(text.out).front().find(" Geometry/Final Angle"), std::string::npos);
+  EXPECT_EQ(Lines(text.out).size(), kSummaryKeys.size() + 1);
+}
+
+TEST(VelmoraRunSearch, ATargetIsReachedOrSaidToBeOutOfReach) {
+  const std::string vary = "--vary 'Geometry/Final Angle=10:85' ";
+  const TRunResult run = VelmoraRun("--target range=12 --format=json " + vary + Sample("Sample.cat"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const TJson found = TJson::parse(run.out);
+  EXPECT_NEAR(static_cast<double>(found["range"].get<long double>()), 12, 1e-6);
+  // The lowest such value: the range rises with the stopper angle up there.
+  EXPECT_LT(found["value"].get<long double>(), 45);
+
+  const TRunResult none = VelmoraRun("--target range=99 " + vary + Sample("Sample.cat"));
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err.rfind("velmora-run: no value of Geometry/Final Angle in 10:85 reaches "
+                           "range=99 (range runs from ", 0), 0u) << none.err;
+}
+
+}  // namespace
+
+namespace {
+
+// help2man made the page from --help when velmora-run was built.
+TEST(VelmoraRunManual, IsMadeFromTheHelpAndNamesEveryOption) {
+  const std::string page = velmora_run_test::ReadAll(VELMORA_RUN_MAN);
+  ASSERT_FALSE(page.empty());
+  EXPECT_NE(page.find(".TH VELMORA-RUN \"1\""), std::string::npos);
+  EXPECT_NE(page.find(".SH OPTIONS"), std::string::npos);
+  for (const char* option : {"summary", "format", "csv", "set", "sweep", "maximise", "minimise",
+                             "target", "vary", "strict", "version"})
+    EXPECT_NE(page.find(std::string("\\-\\-") + option), std::string::npos) << option;
+  EXPECT_NE(page.find("Velmora " VELMORA_VERSION), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// What velmora-run prints beyond the panes: the summary as aligned lines or
+// one JSON object, the samples as CSV, a sweep's rows. Every number is the
+// shortest text that reads back to the engine's 80-bit value, with ".".
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "KeySweep.h"
+#include "SampleRecords.h"
+#include "ThrowSummary.h"
+
+namespace velmora {
+
+// A search's answer, shown before the summary: the value of the key varied.
+struct TFoundValue {
+  long double Value;
+  std::string KeyName;  // "Section/Key"
+};
+
+// "key value unit" lines, aligned; absent keys left out.
+std::string SummaryText(const TThrowSummary& summary, int32_t unitsIndex,
+                        const std::optional<TFoundValue>& found = std::nullopt);
+
+// One JSON object: the summary's keys (absent ones left out), "value" first
+// for a search's answer, then length_unit, mass_unit and force_unit.
+std::string SummaryJson(const TThrowSummary& summary, int32_t unitsIndex,
+                        const std::optional<TFoundValue>& found = std::nullopt);
+
+// Elements 1 to count, with a header row: "i", then every field of the
+// sample record under its own name, in the record's order.
+std::string FiringCsv(const std::vector<TFireSample>& samples, int32_t count);
+std::string FlightCsv(const std::vector<TFlightSample>& samples, int32_t count);
+
+// "value", the summary's keys and "error"; a row per throw, absent values
+// and the error of a throw that has no summary empty.
+std::string SweepCsvHeader();
+std::string SweepCsvRow(const TSweepRow& row);
+
+}  // namespace velmora
