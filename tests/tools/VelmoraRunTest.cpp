@@ -63,6 +63,12 @@ TEST(VelmoraRun, TheSamplesListAsPinned) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, ReadAll(entry.path().string()));
+    for (const std::string phase : {"firing", "flight"}) {
+      std::filesystem::path csv = entry.path();
+      csv.replace_extension("." + phase + ".csv");
+      EXPECT_EQ(VelmoraRun("--csv=" + phase + " " + catapult.string()).out, ReadAll(csv.string()))
+          << phase;
+    }
     ++pinned;
   }
   EXPECT_EQ(pinned, 4);
