@@ -1,9 +1,15 @@
 #include "CanvasImage.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <utility>
 
-TCanvasImage::TCanvasImage(QWidget* parent) : QWidget(parent) {}
+TCanvasImage::TCanvasImage(QWidget* parent) : QWidget(parent) {
+  // The picture covers the whole control, so nothing beneath it needs
+  // painting first: without this, every repaint of the image also repainted
+  // the page and the tab frame behind it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 QImage& TCanvasImage::Canvas() {
   // The control may have been resized since the last drawing (the layout
@@ -17,4 +23,8 @@ QImage& TCanvasImage::Canvas() {
   return Picture;
 }
 
-void TCanvasImage::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, Canvas()); }
+void TCanvasImage::paintEvent(QPaintEvent* event) {
+  // Only the part asked for: after a flight dot that is a few pixels.
+  const QRect changed = event->rect();
+  QPainter(this).drawImage(changed, Canvas(), changed);
+}

@@ -12,7 +12,8 @@ class TCanvasImage : public QWidget {
   explicit TCanvasImage(QWidget* parent = nullptr);
 
   // The picture, as large as the control; white until first drawn on. After
-  // drawing, call update() (or repaint() to show it at once).
+  // drawing, call update() (or repaint() to show it at once), with the part
+  // drawn on when it is known (PaintedBounds).
   QImage& Canvas();
 
  protected:

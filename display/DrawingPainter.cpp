@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QPolygon>
 #include <QRectF>
+#include <algorithm>
+#include <cstdint>
 
 #include "CatapultDiagram.h"
 #include "MathError.h"
@@ -42,7 +44,49 @@ void PaintShape(QPainter& painter, const TShape& shape) {
   }
 }
 
+// A shape's reach in pixels, inclusive at both ends. In 64 bits: points far
+// outside the image are legal, and widening them must not overflow.
+struct TReach {
+  int64_t Left, Top, Right, Bottom;
+};
+
+TReach ShapeReach(const TShape& shape) {
+  TReach r{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  for (const TPixelPoint& p : shape.Points) {
+    r.Left = std::min<int64_t>(r.Left, p.X);
+    r.Top = std::min<int64_t>(r.Top, p.Y);
+    r.Right = std::max<int64_t>(r.Right, p.X);
+    r.Bottom = std::max<int64_t>(r.Bottom, p.Y);
+  }
+  // A fill covers its box and no more (its far corner is exclusive). A pen
+  // reaches half its width past a point, and so does a round cap or join:
+  // its whole width and one pixel more is beyond any rounding. Width 0 is
+  // Qt's one-pixel cosmetic pen.
+  int64_t reach = shape.Kind == TShapeKind::FillImage ? 0 : std::max<int64_t>(shape.Pen.Width, 1) + 1;
+  // Qt's raster engine fills a flat ellipse past the ends of its box, by up
+  // to a tenth of its length (a 115 x 3 box by 13 pixels); a quarter of the
+  // longer side is allowed for.
+  if (shape.Kind == TShapeKind::Ellipse) reach += std::max(r.Right - r.Left, r.Bottom - r.Top) / 4;
+  return {r.Left - reach, r.Top - reach, r.Right + reach, r.Bottom + reach};
+}
+
 }  // namespace
+
+QRect PaintedBounds(const TDrawing& drawing, QSize imageSize) {
+  QRect painted;
+  for (const TShape& shape : drawing.Shapes) {
+    if (shape.Points.empty()) continue;
+    const TReach r = ShapeReach(shape);
+    const int64_t left = std::max<int64_t>(r.Left, 0);
+    const int64_t top = std::max<int64_t>(r.Top, 0);
+    const int64_t right = std::min<int64_t>(r.Right, int64_t{imageSize.width()} - 1);
+    const int64_t bottom = std::min<int64_t>(r.Bottom, int64_t{imageSize.height()} - 1);
+    if (left > right || top > bottom) continue;
+    painted |= QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
+                     QPoint(static_cast<int>(right), static_cast<int>(bottom)));
+  }
+  return painted;
+}
 
 QColor ToQColor(const TColor& color) {
   if (!color.WindowBackground) return QColor(color.R, color.G, color.B);

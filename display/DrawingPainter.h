@@ -3,6 +3,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
+#include <QSize>
 
 #include "Catapult.h"
 #include "Drawing.h"
@@ -15,6 +17,13 @@ namespace velmora {
 QColor ToQColor(const TColor& color);
 
 void PaintDrawing(QImage& image, const TDrawing& drawing);
+
+// The part of an image of imageSize that PaintDrawing(image, drawing) can
+// change: each shape's box, widened on every side by more than its pen
+// reaches, within the image. A control showing the image need only repaint
+// this part; a flight dot is a few pixels of Image1. Empty when the drawing
+// paints nothing inside the image.
+QRect PaintedBounds(const TDrawing& drawing, QSize imageSize);
 
 // The diagram into image, as the window draws it: computed, then painted.
 // When a floating-point fault cuts the drawing short, what was drawn before

@@ -1,7 +1,23 @@
 #!/usr/bin/env bash
-# Builds and runs the integrator benchmarks.
+# Builds and runs the benchmarks: the integrator's (velmora-bench), the
+# results animation's frames in a started window on the offscreen platform
+# (velmora-frame-bench), and sweeps and searches on every core
+# (velmora-sweep-bench). Any arguments go to each, e.g.
+# --benchmark_repetitions=10.
+#
+#   bench.sh worst-throw [N]   plays instead the heaviest throw the Setup page
+#                              allows, or its first N firing frames, and says
+#                              how long its animation took and the peak memory
 set -euo pipefail
 here="$(dirname "$0")"
+bin="$here/../build/bin"
 bash "$here/deps.sh" bench
-bash "$here/build.sh" --target velmora-bench
-exec "$here/../build/bin/velmora-bench" "$@"
+export QT_QPA_PLATFORM=offscreen
+if [ "${1:-}" = worst-throw ]; then
+  bash "$here/build.sh" --target velmora-frame-bench
+  exec "$bin/velmora-frame-bench" "--worst_throw${2:+=$2}"
+fi
+bash "$here/build.sh" --target velmora-bench velmora-frame-bench velmora-sweep-bench
+"$bin/velmora-bench" "$@"
+"$bin/velmora-frame-bench" "$@"
+"$bin/velmora-sweep-bench" "$@"
