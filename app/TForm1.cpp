@@ -3,12 +3,15 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QMouseEvent>
+#include <QFileInfo>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
+#include "DecimalSeparator.h"
 #include "DesignedSetup.h"
 #include "ProgramFolder.h"
 
@@ -48,6 +51,17 @@ void TForm1::FormCreate(QObject*) {
   ReplaceEdit(Edit14, Ui::TForm1::Edit14);
   ReplaceEdit(Edit16, Ui::TForm1::Edit16);
   ShowDesignedSetup();
+  ThrowReadout = new TThrowReadoutPanel(TabSheet2);
+  ThrowReadout->setGeometry(16, 214, 224, 76);
+  ResultsBtn = new QPushButton(QStringLiteral("Results"), TabSheet2);
+  ResultsBtn->setObjectName(QStringLiteral("ResultsBtn"));
+  ResultsBtn->setGeometry(188, 184, 64, 25);
+  ResultsBtn->setToolTip(QStringLiteral("Plots of the throws, to compare and export (Ctrl+R)"));
+  DesignBtn = new QPushButton(QStringLiteral("Design\u2026"), TabSheet2);
+  DesignBtn->setObjectName(QStringLiteral("DesignBtn"));
+  DesignBtn->setGeometry(188, 156, 64, 25);
+  DesignBtn->setToolTip(QStringLiteral("Search a quantity's value for the furthest, the highest "
+                                       "or a target throw"));
   OpenDialog1.InitialDir = DialogStartFolder(ProgramDir);
   SaveDialog1.InitialDir = DialogStartFolder(ProgramDir);
   Work.CatFileName.clear();
@@ -91,6 +105,11 @@ void TForm1::WireEvents() {
   WireClick(ResetBtn, &TForm1::ResetBtnClick);
   WireClick(LoadBtn, &TForm1::LoadBtnClick);
   WireClick(SaveBtn, &TForm1::SaveBtnClick);
+  WireClick(ResultsBtn, &TForm1::ResultsBtnClick);
+  WireClick(DesignBtn, &TForm1::DesignBtnClick);
+  auto* resultsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+  connect(resultsKey, &QShortcut::activated, this,
+          [this] { Guarded([this] { ResultsBtnClick(ResultsBtn); }); });
   SetUpSheet->installEventFilter(this);
   Label31->installEventFilter(this);
 }
@@ -232,9 +251,78 @@ void TForm1::Label31Click(QObject*) {
 
 void TForm1::LoadCatapult(const QString& path) { Work.LoadCatapult(LocalPath(path)); }
 
+void TForm1::ShowThrowSummary(const velmora::TThrowSummary& summary,
+                              const velmora::TSetupData& thrown) {
+  ThrowReadout->Show(velmora::ReadoutOf(summary, Work.UnitsIndex, ::DecimalSeparator()));
+  Results().AddThrow(Work.Catapult, summary, thrown, ::DecimalSeparator());
+}
+
+void TForm1::ClearThrowSummary() { ThrowReadout->Clear(); }
+
+QString TForm1::ResultsSettingsFile() const {
+  if (Work.IniFileName.empty()) return {};
+  return QFileInfo(FromLocalPath(Work.IniFileName)).absolutePath() +
+         QStringLiteral("/VelmoraResults.ini");
+}
+
+TResultsWindow& TForm1::Results() {
+  if (!ResultsWin) ResultsWin = new TResultsWindow(Prompts, ResultsSettingsFile(), this);
+  return *ResultsWin;
+}
+
+velmora::TSetupData TForm1::SetupData() {
+  velmora::TSetupData data{};
+  for (int entry = 0; entry < velmora::kEntryCount; ++entry)
+    data.Entries[entry] = SetupPage.EntryValue(static_cast<velmora::TEntry>(entry));
+  for (int spin = 0; spin < velmora::kSpinCount; ++spin)
+    data.Spins[spin] = SetupPage.SpinValue(static_cast<velmora::TSpin>(spin));
+  data.SpringDrive = SetupPage.SpringDrive();
+  data.UnitsIndex = Work.UnitsIndex;
+  return data;
+}
+
+void TForm1::ApplyDesignValue(const velmora::TDesignQuantity& quantity, long double value) {
+  // The field's own change raises its handler, as typing does.
+  if (quantity.IsSpin)
+    SpinField(quantity.Spin)->setValue(static_cast<int>(value));
+  else
+    EntryField(quantity.Entry)->SetValue(value);
+}
+
+TDesignDialog& TForm1::Design() {
+  if (!DesignWin) {
+    DesignWin = new TDesignDialog(
+        [this] { return SetupData(); },
+        [this](const velmora::TDesignQuantity& q, long double value) {
+          Guarded([&] { ApplyDesignValue(q, value); });
+        },
+        ::DecimalSeparator(), this);
+  }
+  return *DesignWin;
+}
+
+void TForm1::DesignBtnClick(QObject*) {
+  TDesignDialog& dialog = Design();
+  dialog.show();
+  dialog.raise();
+  dialog.activateWindow();
+}
+
+void TForm1::ResultsBtnClick(QObject*) {
+  TResultsWindow& window = Results();
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   // A throw being animated must not hold the window, nor the program's exit,
   // in its pause.
   Work.EndAnimation();
+  if (ResultsWin) ResultsWin->close();
+  if (DesignWin) {
+    DesignWin->CancelSearch();
+    DesignWin->close();
+  }
   QWidget::closeEvent(event);
 }

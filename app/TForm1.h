@@ -8,10 +8,13 @@
 #include <functional>
 
 #include "CanvasImage.h"
+#include "DesignDialog.h"
 #include "NumEdit2.h"
 #include "Prompts.h"
+#include "ResultsWindow.h"
 #include "Session.h"
 #include "SpinEdit.h"
+#include "ThrowReadoutPanel.h"
 #include "WindowPorts.h"
 #include "ui_TForm1.h"
 
@@ -97,6 +100,35 @@ class TForm1 : public QWidget, public Ui::TForm1 {
 
   void LoadCatapult(const QString& path);
 
+  // The Fire! page's readout of the last whole throw, in free space below
+  // "Cock it" and "Fire!".
+  TThrowReadoutPanel* ThrowReadout = nullptr;
+  void ShowThrowSummary(const velmora::TThrowSummary& summary, const velmora::TSetupData& thrown);
+  void ClearThrowSummary();
+
+  // "Results", beside "Fire!", and Ctrl+R: the results window, made at its
+  // first use; it keeps every whole throw from then on.
+  // A throw's computation that takes longer than this shows its progress,
+  // which repaints the window every so often.
+  int ThrowProgressAfterMs = 300;
+  int ThrowProgressEveryMs = 50;
+
+  QPushButton* ResultsBtn = nullptr;
+  virtual void ResultsBtnClick(QObject* Sender);
+  TResultsWindow& Results();
+  // Where the results window keeps its size and place: beside the settings
+  // file, in a file of its own.
+  QString ResultsSettingsFile() const;
+
+  // "Design…", above "Results": the design search, made at its first use.
+  QPushButton* DesignBtn = nullptr;
+  virtual void DesignBtnClick(QObject* Sender);
+  TDesignDialog& Design();
+  // The Setup page as the model build reads it, entry by entry.
+  velmora::TSetupData SetupData();
+  // A found value written into its field as if typed.
+  void ApplyDesignValue(const velmora::TDesignQuantity& quantity, long double value);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -121,4 +153,6 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   TWindowPrompts SessionPrompts{*this};
   velmora::TSession Work{SetupPage, Pictures, SessionPrompts};
   bool ActivationPosted = false;
+  TResultsWindow* ResultsWin = nullptr;
+  TDesignDialog* DesignWin = nullptr;
 };

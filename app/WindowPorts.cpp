@@ -6,6 +6,7 @@
 #include "DrawingPainter.h"
 #include "TForm1.h"
 #include "Units.h"
+#include "ThrowProgress.h"
 #include "WindowAnimation.h"
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -84,6 +85,18 @@ void TWindowPictures::PaintImage(velmora::TImage image, const velmora::TDrawing&
 std::unique_ptr<velmora::TThrowView> TWindowPictures::StartThrowView() {
   return std::make_unique<TWindowAnimation>(Form);
 }
+
+std::unique_ptr<velmora::TThrowProgress> TWindowPictures::StartThrowProgress() {
+  return std::make_unique<TWindowThrowProgress>(Form, Form.ThrowProgressAfterMs,
+                                                Form.ThrowProgressEveryMs);
+}
+
+void TWindowPictures::ShowThrowSummary(const velmora::TThrowSummary& summary,
+                                       const velmora::TSetupData& thrown) {
+  Form.ShowThrowSummary(summary, thrown);
+}
+
+void TWindowPictures::ClearThrowSummary() { Form.ClearThrowSummary(); }
 
 bool TWindowPrompts::AskYesNo(const std::string& question) {
   return Form.Prompts.AskYesNo(QString::fromStdString(question));

@@ -43,6 +43,11 @@ class TWindowPictures final : public velmora::TPictureView {
   int32_t ImageHeight(velmora::TImage image) override;
   void PaintImage(velmora::TImage image, const velmora::TDrawing& drawing) override;
   std::unique_ptr<velmora::TThrowView> StartThrowView() override;
+  std::unique_ptr<velmora::TThrowProgress> StartThrowProgress() override;
+  bool ShowsThrowSummary() override { return true; }
+  void ShowThrowSummary(const velmora::TThrowSummary& summary,
+                        const velmora::TSetupData& thrown) override;
+  void ClearThrowSummary() override;
 
  private:
   TForm1& Form;

@@ -2,8 +2,8 @@
 # Installs the Debian packages a step needs: as root with apt-get, otherwise
 # says which line to run. Usage: deps.sh build|test|bench
 set -euo pipefail
-packages=(build-essential cmake qt6-base-dev libgtest-dev fonts-dejavu-core
-          nlohmann-json3-dev libtbb-dev libboost-dev help2man)
+packages=(build-essential cmake qt6-base-dev qt6-charts-dev qt6-svg-dev libgtest-dev
+          fonts-dejavu-core nlohmann-json3-dev libtbb-dev libboost-dev help2man)
 case "${1:-build}" in
   # The fuzzers; the checks of an installed tree and its package.
   test) packages+=(clang libclang-rt-14-dev desktop-file-utils appstream shared-mime-info

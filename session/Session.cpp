@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "CatapultDiagram.h"
@@ -10,6 +13,7 @@
 #include "CommandError.h"
 #include "MathError.h"
 #include "SettingsFile.h"
+#include "ThrowSummary.h"
 #include "Units.h"
 
 namespace velmora {
@@ -52,34 +56,124 @@ struct TAnimatedState {
   }
 };
 
+// The Setup page as the throw read it: every read is passed on, and its
+// answer kept, so the analysis throws the very catapult that was thrown
+// without reading (or questioning) the page again.
+class TRecordedInputs final : public TModelInputs {
+ public:
+  explicit TRecordedInputs(TModelInputs& page) : Page(page) {}
+  long double EntryValue(TEntry entry) override {
+    return Entries[static_cast<int>(entry)] = Page.EntryValue(entry);
+  }
+  int32_t SpinValue(TSpin spin) override {
+    return Spins[static_cast<int>(spin)] = Page.SpinValue(spin);
+  }
+  bool SpringDrive() override { return Spring = Page.SpringDrive(); }
+
+  TSetupData Data(int32_t unitsIndex) const { return {Entries, Spins, Spring, unitsIndex}; }
+
+  // What the reads answered, read again.
+  class TReplay final : public TModelInputs {
+   public:
+    explicit TReplay(const TRecordedInputs& recorded) : Recorded(recorded) {}
+    long double EntryValue(TEntry entry) override {
+      return Recorded.Entries[static_cast<int>(entry)];
+    }
+    int32_t SpinValue(TSpin spin) override { return Recorded.Spins[static_cast<int>(spin)]; }
+    bool SpringDrive() override { return Recorded.Spring; }
+
+   private:
+    const TRecordedInputs& Recorded;
+  };
+
+ private:
+  TModelInputs& Page;
+  std::array<long double, kEntryCount> Entries{};
+  std::array<int32_t, kSpinCount> Spins{};
+  bool Spring = false;
+};
+
+// What ends a throw's computation that was cancelled; it never leaves
+// FireBtnClick.
+struct TThrowCancelled {};
+
 }  // namespace
 
 // One throw as it is shown: the result-code lines go into the panes, and the
 // replay into the throw's view. Counts as running while it exists.
+//
+// While the throw is computed its progress may show, and the window's
+// events run in it: the result-code lines wait until the computation has
+// ended, so a cancelled throw leaves the panes as they were.
 class TSession::TThrowListener final : public TFireListener {
  public:
-  TThrowListener(TSession& session, std::unique_ptr<TThrowView> view)
-      : Session(session), View(std::move(view)) {
-    Session.RunningThrows.push_back(View.get());
+  TThrowListener(TSession& session, std::unique_ptr<TThrowView> view,
+                 std::unique_ptr<TThrowProgress> progress)
+      : Session(session), View(std::move(view)), Progress(std::move(progress)) {
+    Session.RunningThrows.push_back(this);
   }
-  ~TThrowListener() override { std::erase(Session.RunningThrows, View.get()); }
+  ~TThrowListener() override { std::erase(Session.RunningThrows, this); }
   TThrowListener(const TThrowListener&) = delete;
   TThrowListener& operator=(const TThrowListener&) = delete;
 
-  void AddFiringLine(const std::string& line) override { View->AppendLine(TPane::Firing, line); }
-  void AddFlightLine(const std::string& line) override { View->AppendLine(TPane::Flight, line); }
+  void AddFiringLine(const std::string& line) override { Waiting.push_back({TPane::Firing, line}); }
+  void AddFlightLine(const std::string& line) override { Waiting.push_back({TPane::Flight, line}); }
+
+  void SampleTaken(bool flight, long double time, long double stopTime) override {
+    if (!Progress) return;
+    // A command that came in the progress's events ends this throw, as it
+    // ends a replay.
+    if (Ended) throw TThrowCancelled{};
+    const long double phase = stopTime > 0 ? std::clamp(time / stopTime, 0.0L, 1.0L) : 0;
+    const long double done =
+        flight ? kFiringShare + (1 - kFiringShare) * phase : kFiringShare * phase;
+    if (!Progress->Continue(done)) {
+      CancelledByUser = true;
+      throw TThrowCancelled{};
+    }
+    if (Ended) throw TThrowCancelled{};
+  }
+
+  // The computation has ended: its progress goes, the readout of the throw
+  // before with it, and its lines are shown.
+  void Computed() {
+    if (Done) return;
+    Done = true;
+    Progress.reset();
+    Session.Pictures.ClearThrowSummary();
+    for (const auto& [pane, line] : Waiting) View->AppendLine(pane, line);
+    Waiting.clear();
+  }
+
   void AnimateResults() override {
+    Computed();
     TAnimationSettings settings;
     settings.ImageWidth = Session.Pictures.ImageWidth(TImage::Image1);
     settings.ImageHeight = Session.Pictures.ImageHeight(TImage::Image1);
     settings.LengthUnit = Session.LengthUnit;
     settings.Separator = Session.Page.DecimalSeparator();
     velmora::AnimateResults(Session.Catapult, Session.Picture, *View, settings);
+    RanToEnd = !Ended;
   }
 
+  void End() {
+    Ended = true;
+    View->End();
+  }
+  // The replay ran its course, with no command ending it on the way.
+  bool RanToEnd = false;
+  // The progress's Cancel ended the computation, not another command.
+  bool CancelledByUser = false;
+
  private:
+  // The firing run's share of the computation, as the progress shows it.
+  static constexpr long double kFiringShare = 0.1L;
+  std::vector<std::pair<TPane, std::string>> Waiting;
+  bool Done = false;
+  bool Ended = false;
   TSession& Session;
   std::unique_ptr<TThrowView> View;
+  std::unique_ptr<TThrowProgress> Progress;
 };
 
 // A load's values on their way to the Setup page: the unit system is taken
@@ -189,6 +283,7 @@ void TSession::ParamChanged() {
   Catapult.BuildModel(Page);
   Catapult.FireCount = 0;
   Catapult.FlightCount = 0;
+  Pictures.ClearThrowSummary();
   DrawCatapult(TImage::Image2, ClientRect(TImage::Image2));
   Modified = true;
 }
@@ -218,12 +313,51 @@ void TSession::SetupEnter() {
 void TSession::FireBtnClick() {
   EndAnimation();
   Page.ShowFirePage();
-  TThrowListener listener(*this, Pictures.StartThrowView());
-  Catapult.Fire(Page, listener);
+  std::unique_ptr<TThrowProgress> progress = Pictures.StartThrowProgress();
+  // What a Cancel puts back: the catapult as it was before Fire!.
+  std::optional<TCatapult> before;
+  if (progress) before = Catapult;
+  TThrowListener listener(*this, Pictures.StartThrowView(), std::move(progress));
+  TRecordedInputs read(Page);
+  try {
+    Catapult.Fire(read, listener);
+  } catch (const TThrowCancelled&) {
+    // A command that ran in the progress's events has left the catapult as
+    // it wants it; the user's Cancel leaves it as before.
+    if (listener.CancelledByUser) Catapult = *before;
+    return;
+  } catch (...) {
+    // A fault ends the throw with what was done until then shown.
+    listener.Computed();
+    throw;
+  }
+  listener.Computed();
+  // A replay that another command ended leaves a throw that is no longer
+  // the one shown: only a whole one is summarised.
+  if (listener.RanToEnd && Pictures.ShowsThrowSummary()) {
+    TRecordedInputs::TReplay again(read);
+    ShowThrowSummary(again, read.Data(UnitsIndex));
+  }
+}
+
+void TSession::ShowThrowSummary(TModelInputs& thrownFrom, const TSetupData& thrown) {
+  std::optional<TThrowSummary> summary;
+  try {
+    summary = AnalyseThrow(Catapult, thrownFrom);
+  } catch (const EMathError&) {
+    // The finer throw faulted, not this one: its summary stands without
+    // the range change.
+    try {
+      summary = SummariseThrow(Catapult);
+    } catch (const EMathError&) {
+    }
+  }
+  if (summary) Pictures.ShowThrowSummary(*summary, thrown);
 }
 
 void TSession::ResetBtnClick() {
   EndAnimation();
+  Pictures.ClearThrowSummary();
   // Image2 shows the beam where the throw left it, Image1 the cocked beam.
   RedrawSetup();
   Catapult.FireCount = 0;
@@ -252,12 +386,15 @@ void TSession::RedrawSetup() {
 }
 
 void TSession::EndAnimation() {
-  for (TThrowView* view : RunningThrows) view->End();
+  for (TThrowListener* listener : RunningThrows) listener->End();
 }
 
 void TSession::UnitsGrpClick() {
   EndAnimation();
   const int32_t selected = Page.UnitsIndex();
+  // The readout's units are the system's: it is cleared with any change of
+  // them, converted or relabelled.
+  if (selected != UnitsIndex) Pictures.ClearThrowSummary();
   if (selected != UnitsIndex && Prompts.AskYesNo("Convert current values?")) {
     TLoadSink fields(*this);
     // Relabelled before the last redraw, so a catapult that faults in the
@@ -321,6 +458,7 @@ void TSession::LoadCatapultFrom(const std::string& path,
     }
   }
   EndAnimation();
+  Pictures.ClearThrowSummary();
   CatFileName = path;
   ShowCatFileName();
   TLoadSink fields(*this);

@@ -98,6 +98,8 @@ class TSession {
   class TThrowListener;
   class TLoadSink;
 
+  void ShowThrowSummary(TModelInputs& thrownFrom, const TSetupData& thrown);
+
   void LoadCatapultFrom(const std::string& path, const std::function<TIniReader()>& contents);
   void TakeUnitSystem(int32_t index);
   void ShowCatFileName();
@@ -109,7 +111,7 @@ class TSession {
   std::string StartFile;
 
   // The throws being replayed, innermost last.
-  std::vector<TThrowView*> RunningThrows;
+  std::vector<TThrowListener*> RunningThrows;
   int OwnChanges = 0;
   int ValuesArriving = 0;
   std::exception_ptr PendingError;

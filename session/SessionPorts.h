@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "DesignedSetup.h"
 #include "Drawing.h"
 #include "ResultsAnimation.h"
 #include "SetupPage.h"
+#include "ThrowSummary.h"
 
 namespace velmora {
 
@@ -46,6 +48,17 @@ class TThrowView : public TAnimationView {
   virtual void End() = 0;
 };
 
+// A throw's computation as it goes, for one that takes long: shown, with a
+// way to cancel it, once it has taken long enough to be noticed.
+class TThrowProgress {
+ public:
+  virtual ~TThrowProgress() = default;
+  // At each sample, with the share of the computation done (0 to 1); false
+  // when the user cancelled. The floating-point state is as it was on
+  // return.
+  virtual bool Continue(long double done) = 0;
+};
+
 class TPictureView {
  public:
   virtual ~TPictureView() = default;
@@ -54,6 +67,17 @@ class TPictureView {
   // Paints the drawing over what the image holds, and shows it.
   virtual void PaintImage(TImage image, const TDrawing& drawing) = 0;
   virtual std::unique_ptr<TThrowView> StartThrowView() = 0;
+  // The progress of a throw's computation; nothing where none is shown.
+  virtual std::unique_ptr<TThrowProgress> StartThrowProgress() = 0;
+  // Whether the throw's summary is shown at all: the analysis costs a
+  // second throw, which a view without a readout is spared.
+  virtual bool ShowsThrowSummary() = 0;
+  // The summary of the throw whose replay has just run to its end, with the
+  // Setup page as that throw read it; and the end of it when the throw is
+  // cleared (Cock it, a change of the catapult, the next Fire!). The
+  // catapult still holds the throw summarised.
+  virtual void ShowThrowSummary(const TThrowSummary& summary, const TSetupData& thrown) = 0;
+  virtual void ClearThrowSummary() = 0;
 };
 
 enum class TAnswer { Yes, No, Cancel };

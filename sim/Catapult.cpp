@@ -262,6 +262,7 @@ bool TCatapult::RecordFireSample(const TRKState& state) {
   // A fault in the steps since the last sample ends the run before anything
   // of this state is kept.
   CheckFpFlags();
+  if (Listening) Listening->SampleTaken(false, state.Time, StopTime);
   const long double time = state.Time;
   const long double angle = state.Pairs[0].Value;
   const long double angVel = state.Pairs[0].Rate;
@@ -310,6 +311,7 @@ long double TCatapult::FlightAccelY(const TRKState& state) {
 
 bool TCatapult::StoreFlightSample(const TRKState& state) {
   CheckFpFlags();
+  if (Listening) Listening->SampleTaken(true, state.Time, StopTime);
   TFlightSample& s = AppendSample(FlightSamples, FlightCount);
   s = {state.Time, state.Pairs[0].Value, state.Pairs[0].Rate, state.Pairs[1].Value,
        state.Pairs[1].Rate};
@@ -318,6 +320,11 @@ bool TCatapult::StoreFlightSample(const TRKState& state) {
 }
 
 void TCatapult::Fire(TModelInputs& inputs, TFireListener& listener) {
+  struct TListening {
+    TCatapult& c;
+    ~TListening() { c.Listening = nullptr; }
+  } listening{*this};
+  Listening = &listener;
   RKResult = 0;
   FireCount = 0;
   SizeTo100(FireSamples);

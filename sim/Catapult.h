@@ -26,6 +26,10 @@ class TFireListener {
   virtual void AddFiringLine(const std::string& line) = 0;  // Memo1
   virtual void AddFlightLine(const std::string& line) = 0;  // Memo2
   virtual void AnimateResults() = 0;
+  // Each sample of either run as it comes, after its fault check and before
+  // it is kept, with the run's time and its end: a throw that takes long
+  // shows its progress here. What it raises ends the throw there.
+  virtual void SampleTaken(bool /*flight*/, long double /*time*/, long double /*stopTime*/) {}
 };
 
 // The line for an integrator result code 1 to 3; empty for any other code.
@@ -120,6 +124,8 @@ class TCatapult : public TCatapultModel, public TThrow {
   long double RotationalForceSin();
   long double SinCacheAngle = 0;
   long double SinCacheValue = 0;
+  // The listener of the throw under way.
+  TFireListener* Listening = nullptr;
 };
 
 }  // namespace velmora

@@ -53,6 +53,11 @@ class TSilentWindow final : public TSetupPageView, public TPictureView, public T
   int32_t ImageHeight(TImage image) override;
   void PaintImage(TImage, const TDrawing&) override {}
   std::unique_ptr<TThrowView> StartThrowView() override;
+  // No progress and no readout: the listing is the panes alone.
+  std::unique_ptr<TThrowProgress> StartThrowProgress() override { return nullptr; }
+  bool ShowsThrowSummary() override { return false; }
+  void ShowThrowSummary(const TThrowSummary&, const TSetupData&) override {}
+  void ClearThrowSummary() override {}
 
   // No question comes during a load or a throw; an error is kept.
   bool AskYesNo(const std::string&) override { return false; }

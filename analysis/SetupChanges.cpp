@@ -1,0 +1,91 @@
+#include "SetupChanges.h"
+
+#include "FloatText.h"
+#include "Units.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kArrow = " \u2192 ";
+
+std::string Change(std::string_view name, const std::string& before, const std::string& after) {
+  return std::string(name) + " " + before + std::string(kArrow) + after;
+}
+
+std::string_view DriveName(bool spring) { return spring ? "spring" : "rotational"; }
+
+}  // namespace
+
+std::string_view EntryShortName(TEntry entry) {
+  switch (entry) {
+    case TEntry::InitialAngle: return "Initial Angle";
+    case TEntry::Force: return "Force";
+    case TEntry::Gravity: return "Gravity";
+    case TEntry::ProjectileMass: return "Projectile Mass";
+    case TEntry::FinalAngle: return "Final Angle";
+    case TEntry::ForceDist: return "Force Distance";
+    case TEntry::ProjectileDist: return "Projectile Distance";
+    case TEntry::BeamLength: return "Beam Length";
+    case TEntry::SpringFixedX: return "Spring X";
+    case TEntry::SpringFixedY: return "Spring Y";
+    case TEntry::BeamMass: return "Beam Mass";
+    case TEntry::SpringK: return "Spring K";
+    case TEntry::DragCoef: return "Drag";
+    case TEntry::PivotHeight: return "Pivot Height";
+  }
+  return "";
+}
+
+std::string_view SpinShortName(TSpin spin) {
+  switch (spin) {
+    case TSpin::Maxsecs: return "Firing Max secs";
+    case TSpin::ReturnSPS: return "Firing Return samples/sec";
+    case TSpin::CalcSPRet: return "Firing Calc samples";
+    case TSpin::Maxsecs2: return "Flight Max secs";
+    case TSpin::ReturnSPS2: return "Flight Return samples/sec";
+    case TSpin::CalcSPRet2: return "Flight Calc samples";
+  }
+  return "";
+}
+
+std::vector<std::string> SetupChanges(const TSetupData& before, const TSetupData& after,
+                                      char separator) {
+  std::vector<std::string> changes;
+  for (int i = 0; i < kEntryCount; ++i) {
+    const auto entry = static_cast<TEntry>(i);
+    // Compared as the fields show them: a value the field writes the same
+    // is no change to its user.
+    const std::string was = FormatFloat(before.Entry(entry), separator);
+    const std::string is = FormatFloat(after.Entry(entry), separator);
+    if (was != is) changes.push_back(Change(EntryShortName(entry), was, is));
+  }
+  if (before.SpringDrive != after.SpringDrive) {
+    changes.push_back(Change("Drive", std::string(DriveName(before.SpringDrive)),
+                             std::string(DriveName(after.SpringDrive))));
+  }
+  for (int i = 0; i < kSpinCount; ++i) {
+    const auto spin = static_cast<TSpin>(i);
+    if (before.Spin(spin) != after.Spin(spin)) {
+      changes.push_back(Change(SpinShortName(spin), std::to_string(before.Spin(spin)),
+                               std::to_string(after.Spin(spin))));
+    }
+  }
+  if (before.UnitsIndex != after.UnitsIndex) {
+    changes.push_back(Change("Units", std::string(UnitNames(before.UnitsIndex).LengthUnit),
+                             std::string(UnitNames(after.UnitsIndex).LengthUnit)));
+  }
+  return changes;
+}
+
+std::string SetupChangesText(const TSetupData& before, const TSetupData& after, char separator) {
+  const std::vector<std::string> changes = SetupChanges(before, after, separator);
+  if (changes.empty()) return kNoChange;
+  std::string text;
+  for (const std::string& change : changes) {
+    if (!text.empty()) text += ", ";
+    text += change;
+  }
+  return text;
+}
+
+}  // namespace velmora

@@ -1,0 +1,30 @@
+#pragma once
+// The Fire! page's readout of the last whole throw: its summary's lines in
+// two columns, and a sign when the answer is not yet steady. Empty while
+// there is no throw to read.
+
+#include <QLabel>
+#include <QList>
+#include <QWidget>
+
+#include "ThrowReadout.h"
+
+class TThrowReadoutPanel final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TThrowReadoutPanel(QWidget* parent);
+
+  void Show(const velmora::TThrowReadout& readout);
+  void Clear();
+
+  // What is shown, line by line, in reading order; empty when cleared.
+  QStringList Lines() const;
+  // The sign that the range is not yet steady, with its hint as tooltip.
+  QLabel* UnsteadySign() const { return Sign; }
+
+ private:
+  QList<QLabel*> LineLabels;
+  QLabel* Sign = nullptr;
+  QWidget* FirstCell = nullptr;  // the first line and the sign
+};

@@ -1,0 +1,301 @@
+// The results window: opened by "Results" and Ctrl+R beside a window that
+// goes on working; its plots drawn from the throw's own samples; the last
+// eight throws compared, labelled with what changed; hidden and cleared;
+// exports read back against what velmora-run prints for the same file; its
+// size and place kept for the next start.
+#include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QProcess>
+#include <QScatterSeries>
+#include <QTest>
+#include <QTimer>
+
+#include "RunOutput.h"
+#include "ThrowSummary.h"
+#include "ThrowTest.h"
+
+namespace {
+
+using TPlot = TResultsWindow::TPlot;
+using velmora::TEntry;
+
+QString VelmoraRun(const QStringList& arguments) {
+  QProcess run;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  run.setProcessEnvironment(environment);
+  run.start(QStringLiteral(VELMORA_RUN), arguments);
+  EXPECT_TRUE(run.waitForFinished(60000));
+  EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+  return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll();
+}
+
+// The series of a chart that carry a name, by it.
+template <class Series>
+std::vector<Series*> SeriesNamed(QChart* chart, const QString& name) {
+  std::vector<Series*> found;
+  for (QAbstractSeries* series : chart->series())
+    if (series->name() == name)
+      if (auto* typed = qobject_cast<Series*>(series)) found.push_back(typed);
+  return found;
+}
+
+class ResultsTest : public ThrowWindowTest {
+ protected:
+  void SetUp() override { Start(); }
+
+  void Fire() { QTest::mouseClick(Form.FireBtn, Qt::LeftButton); }
+
+  // A change on the Setup page, as the user types it, then Fire!.
+  void FireWith(TEntry entry, long double value) {
+    Form.PageControl1->setCurrentWidget(Form.SetUpSheet);
+    Form.EntryField(entry)->SetValue(value);
+    Fire();
+  }
+
+  TResultsWindow& Window() { return Form.Results(); }
+  QChart* Chart(TPlot plot) { return Window().Chart(plot); }
+};
+
+TEST_F(ResultsTest, TheButtonAndCtrlROpenAWindowThatIsNotModal) {
+  ASSERT_NE(Form.ResultsBtn, nullptr);
+  EXPECT_EQ(Form.ResultsBtn->parentWidget(), Form.TabSheet2);
+  Form.PageControl1->setCurrentWidget(Form.TabSheet2);
+  QTest::mouseClick(Form.ResultsBtn, Qt::LeftButton);
+  EXPECT_TRUE(Window().isVisible());
+  EXPECT_FALSE(Window().isModal());
+  EXPECT_TRUE(Window().isWindow());
+  Window().close();
+  EXPECT_FALSE(Window().isVisible());
+  Form.activateWindow();
+  QTest::keyClick(&Form, Qt::Key_R, Qt::ControlModifier);
+  EXPECT_TRUE(Window().isVisible());
+  // The main window goes on working beside it.
+  Fire();
+  EXPECT_EQ(Window().Throws().size(), 1u);
+  EXPECT_FALSE(Form.ThrowReadout->Lines().isEmpty());
+}
+
+TEST_F(ResultsTest, ThePlotsAreTheThrowsOwnSamples) {
+  Fire();
+  const velmora::TCatapult& c = Form.Session().Catapult;
+  const velmora::TThrowSummary summary = velmora::AnalyseThrow(Form.Inputs());
+  ASSERT_EQ(Window().Throws().size(), 1u);
+
+  const auto paths = SeriesNamed<QLineSeries>(Chart(TPlot::Path), QStringLiteral("1: first throw"));
+  ASSERT_EQ(paths.size(), 1u);
+  const QList<QPointF> points = paths[0]->points();
+  ASSERT_EQ(points.size(), c.FlightCount);
+  for (int32_t i = 1; i <= c.FlightCount; ++i) {
+    EXPECT_EQ(points[i - 1].x(), static_cast<double>(c.FlightSamples[i].X));
+    EXPECT_EQ(points[i - 1].y(), static_cast<double>(c.FlightSamples[i].Y + c.PivotHeight));
+  }
+  const auto ground = SeriesNamed<QLineSeries>(Chart(TPlot::Path), QStringLiteral("ground"));
+  ASSERT_EQ(ground.size(), 1u);
+  for (const QPointF& p : ground[0]->points()) EXPECT_EQ(p.y(), 0.0);
+  const auto apex = SeriesNamed<QScatterSeries>(Chart(TPlot::Path), QStringLiteral("apex"));
+  ASSERT_EQ(apex.size(), 1u);
+  ASSERT_EQ(apex[0]->count(), 1);
+  EXPECT_EQ(apex[0]->at(0),
+            QPointF(static_cast<double>(summary.ApexX), static_cast<double>(summary.ApexHeight)));
+
+  const auto angle = SeriesNamed<QLineSeries>(Chart(TPlot::Firing), QStringLiteral("beam angle"));
+  const auto angVel =
+      SeriesNamed<QLineSeries>(Chart(TPlot::Firing), QStringLiteral("angular velocity"));
+  ASSERT_EQ(angle.size(), 1u);
+  ASSERT_EQ(angVel.size(), 1u);
+  ASSERT_EQ(angle[0]->count(), c.FireCount + 1);
+  EXPECT_EQ(angle[0]->at(c.FireCount).x(), static_cast<double>(c.FireSamples[c.FireCount].Time));
+  EXPECT_NEAR(angVel[0]->at(c.FireCount).y(),
+              static_cast<double>(c.FireSamples[c.FireCount].AngVel) * 180 / M_PI, 1e-9);
+
+  const auto speed = SeriesNamed<QLineSeries>(Chart(TPlot::Flight), QStringLiteral("speed"));
+  ASSERT_EQ(speed.size(), 1u);
+  ASSERT_EQ(speed[0]->count(), c.FlightCount);
+  EXPECT_NEAR(speed[0]->at(0).y(), static_cast<double>(summary.ReleaseSpeed), 1e-9);
+
+  QList<QAbstractSeries*> bars = Chart(TPlot::Energy)->series();
+  ASSERT_EQ(bars.size(), 1);
+  QBarSet* energies = qobject_cast<QBarSeries*>(bars[0])->barSets().at(0);
+  ASSERT_EQ(energies->count(), 3);
+  EXPECT_EQ(energies->at(0), static_cast<double>(summary.DriveWork));
+  EXPECT_NEAR(energies->at(1) + energies->at(2), static_cast<double>(summary.BeamEnergy), 1e-9);
+  EXPECT_NEAR(energies->at(2) / (energies->at(1) + energies->at(2)),
+              static_cast<double>(summary.ProjectileShare), 1e-12);
+  ASSERT_TRUE(summary.EnergyError);
+  EXPECT_TRUE(Chart(TPlot::Energy)
+                  ->title()
+                  .contains(QString::number(static_cast<double>(*summary.EnergyError), 'g', 3)));
+}
+
+TEST_F(ResultsTest, ComparedThrowsAreLabelledWithWhatChanged) {
+  Form.Edit6->SetValue(45);
+  Form.Edit13->SetValue(30);
+  Fire();
+  FireWith(TEntry::FinalAngle, 50);
+  FireWith(TEntry::SpringK, 40);
+  Fire();  // nothing changed
+  EXPECT_EQ(
+      Window().Labels(),
+      (QStringList{QStringLiteral("1: first throw"), QStringLiteral("2: Final Angle 45 \u2192 50"),
+                   QStringLiteral("3: Spring K 30 \u2192 40"), QStringLiteral("4: no change")}));
+  // Each path in a colour of its own, named by its label.
+  QList<QColor> colours;
+  for (const QString& label : Window().Labels()) {
+    const auto path = SeriesNamed<QLineSeries>(Chart(TPlot::Path), label);
+    ASSERT_EQ(path.size(), 1u) << label.toStdString();
+    EXPECT_FALSE(colours.contains(path[0]->color()));
+    colours << path[0]->color();
+  }
+  EXPECT_EQ(Window().ThrowList->count(), 4);
+  EXPECT_EQ(Window().ThrowList->item(1)->text(), Window().Labels()[1]);
+}
+
+TEST_F(ResultsTest, TheLastEightThrowsAreKept) {
+  for (int angle = 41; angle <= 50; ++angle) FireWith(TEntry::FinalAngle, angle);
+  ASSERT_EQ(Window().Throws().size(), 8u);
+  EXPECT_EQ(Window().Throws().front().Number, 3);
+  EXPECT_EQ(Window().Throws().back().Number, 10);
+  EXPECT_EQ(Window().Labels().back(), QStringLiteral("10: Final Angle 49 \u2192 50"));
+  QList<QColor> colours;
+  for (const TResultsThrow& kept : Window().Throws()) {
+    EXPECT_FALSE(colours.contains(kept.Colour));
+    colours << kept.Colour;
+  }
+}
+
+TEST_F(ResultsTest, AThrowCanBeHiddenAndAllCleared) {
+  Fire();
+  FireWith(TEntry::FinalAngle, 55);
+  const QString second = Window().Labels()[1];
+  Window().ThrowList->item(1)->setCheckState(Qt::Unchecked);
+  EXPECT_TRUE(Window().Throws()[1].Hidden);
+  EXPECT_TRUE(SeriesNamed<QLineSeries>(Chart(TPlot::Path), second).empty());
+  EXPECT_EQ(SeriesNamed<QLineSeries>(Chart(TPlot::Path), Window().Labels()[0]).size(), 1u);
+  Window().ThrowList->item(1)->setCheckState(Qt::Checked);
+  EXPECT_EQ(SeriesNamed<QLineSeries>(Chart(TPlot::Path), second).size(), 1u);
+  Window().ThrowList->setCurrentRow(0);
+  QTest::mouseClick(Window().HideBtn, Qt::LeftButton);
+  EXPECT_TRUE(Window().Throws()[0].Hidden);
+  EXPECT_EQ(Window().ThrowList->item(0)->checkState(), Qt::Unchecked);
+
+  QTest::mouseClick(Window().ClearBtn, Qt::LeftButton);
+  EXPECT_TRUE(Window().Throws().empty());
+  EXPECT_EQ(Window().ThrowList->count(), 0);
+  EXPECT_TRUE(Chart(TPlot::Path)->series().isEmpty());
+  EXPECT_TRUE(Chart(TPlot::Firing)->series().isEmpty());
+  // The numbering goes on, and the next throw is the first compared.
+  Fire();
+  EXPECT_EQ(Window().Labels(), QStringList{QStringLiteral("3: first throw")});
+}
+
+TEST_F(ResultsTest, ClearingTheReadoutKeepsTheComparedThrows) {
+  Fire();
+  QTest::mouseClick(Form.ResetBtn, Qt::LeftButton);
+  EXPECT_TRUE(Form.ThrowReadout->Lines().isEmpty());
+  EXPECT_EQ(Window().Throws().size(), 1u);
+}
+
+TEST_F(ResultsTest, AReplayEndedByACommandIsNotCompared) {
+  Fire();
+  const QMetaObject::Connection trigger = WhenPaneHolds(
+      Form, Form.Memo1, 6, 0, [&] { QTest::mouseClick(Form.ResetBtn, Qt::LeftButton); });
+  Fire();
+  QObject::disconnect(trigger);
+  EXPECT_EQ(Window().Throws().size(), 1u);
+}
+
+TEST_F(ResultsTest, TheExportsAreWhatVelmoraRunPrints) {
+  const QString sample = QStringLiteral(SAMPLES_DIR "/SpringUp.cat");
+  Form.LoadCatapult(sample);
+  Fire();
+  const QString firing = Folder.filePath(QStringLiteral("firing.csv"));
+  const QString flight = Folder.filePath(QStringLiteral("flight.csv"));
+  const QString json = Folder.filePath(QStringLiteral("summary.json"));
+  Prompts.PlanSaveFile(firing);
+  QTest::mouseClick(Window().FiringCsvBtn, Qt::LeftButton);
+  Prompts.PlanSaveFile(flight);
+  QTest::mouseClick(Window().FlightCsvBtn, Qt::LeftButton);
+  Prompts.PlanSaveFile(json);
+  QTest::mouseClick(Window().JsonBtn, Qt::LeftButton);
+  EXPECT_EQ(QString::fromUtf8(FileBytes(firing)),
+            VelmoraRun({QStringLiteral("--csv=firing"), sample}));
+  EXPECT_EQ(QString::fromUtf8(FileBytes(flight)),
+            VelmoraRun({QStringLiteral("--csv=flight"), sample}));
+  EXPECT_EQ(QString::fromUtf8(FileBytes(json)),
+            VelmoraRun({QStringLiteral("--format=json"), sample}));
+  // Each save went through the prompts, as a save dialog.
+  EXPECT_EQ(Prompts.Texts(ScriptedPrompts::Kind::SaveFile).size(), 3);
+
+  QTest::mouseClick(Window().CopyBtn, Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text(), VelmoraRun({QStringLiteral("--summary"), sample}));
+}
+
+TEST_F(ResultsTest, APlotExportsAsPngAndSvg) {
+  Fire();
+  Form.ResultsBtnClick(Form.ResultsBtn);
+  QCoreApplication::processEvents();
+  Window().PlotTabs->setCurrentIndex(static_cast<int>(TPlot::Flight));
+  const QString png = Folder.filePath(QStringLiteral("flight.png"));
+  const QString svg = Folder.filePath(QStringLiteral("flight.svg"));
+  Prompts.PlanSaveFile(png);
+  QTest::mouseClick(Window().PngBtn, Qt::LeftButton);
+  Prompts.PlanSaveFile(svg);
+  QTest::mouseClick(Window().SvgBtn, Qt::LeftButton);
+  const QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), Window().ChartView(TPlot::Flight)->size());
+  // Not a blank picture: the plot has more than its background.
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 4)
+    for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
+  EXPECT_GT(colours.size(), 3);
+  const QByteArray svgText = FileBytes(svg);
+  EXPECT_TRUE(svgText.contains("<svg"));
+  EXPECT_TRUE(svgText.contains("<title>Flight</title>"));
+}
+
+TEST_F(ResultsTest, AFileThatCannotBeWrittenSaysSo) {
+  Fire();
+  const QString nowhere = Folder.filePath(QStringLiteral("no-such-folder/summary.json"));
+  Prompts.PlanSaveFile(nowhere);
+  QTest::mouseClick(Window().JsonBtn, Qt::LeftButton);
+  EXPECT_EQ(Prompts.Texts(ScriptedPrompts::Kind::Error),
+            QStringList{QStringLiteral("Unable to write to ") + nowhere + QLatin1Char('.')});
+  // A cancelled dialog writes nothing and says nothing.
+  Prompts.Clear();
+  Prompts.PlanSaveFile(std::nullopt);
+  QTest::mouseClick(Window().FiringCsvBtn, Qt::LeftButton);
+  EXPECT_TRUE(Prompts.Texts(ScriptedPrompts::Kind::Error).isEmpty());
+}
+
+TEST_F(ResultsTest, ItsSizeAndPlaceAreKeptForTheNextStart) {
+  Form.ResultsBtnClick(Form.ResultsBtn);
+  QCoreApplication::processEvents();
+  Window().setGeometry(QRect(60, 70, 700, 450));
+  QCoreApplication::processEvents();
+  const QRect placed = Window().geometry();
+  Window().close();
+  EXPECT_TRUE(QFile::exists(Form.ResultsSettingsFile()));
+  auto next = StartedWindow();
+  next->ResultsBtnClick(next->ResultsBtn);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(next->Results().geometry().size(), placed.size());
+  EXPECT_EQ(next->Results().geometry().topLeft(), placed.topLeft());
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The Fire! page's readout: after a whole throw it shows the analysis of
+// that very catapult, in the units and separator of the window; it is
+// cleared with the throw, and a replay that a command ended shows none.
+#include <QTest>
+
+#include "ThrowReadout.h"
+#include "ThrowSummary.h"
+#include "ThrowTest.h"
+
+namespace {
+
+using velmora::TEntry;
+
+class ReadoutTest : public ThrowWindowTest {
+ protected:
+  void SetUp() override { Start(); }
+
+  // What the analysis answers for the catapult the Setup page holds now.
+  velmora::TThrowSummary Analysed() { return velmora::AnalyseThrow(Form.Inputs()); }
+
+  QStringList ExpectedLines(const velmora::TThrowSummary& summary, char separator) {
+    QStringList lines;
+    for (const std::string& line :
+         velmora::ReadoutOf(summary, Form.Session().UnitsIndex, separator).Lines)
+      lines << QString::fromStdString(line);
+    return lines;
+  }
+
+  void Fire() { QTest::mouseClick(Form.FireBtn, Qt::LeftButton); }
+};
+
+// The number a line shows after its caption, read with separator.
+long double ShownNumber(const QString& line, const QString& caption, QChar separator) {
+  EXPECT_TRUE(line.startsWith(caption + QLatin1Char(' '))) << line.toStdString();
+  QString number = line.mid(caption.size() + 1).section(QLatin1Char(' '), 0, 0);
+  number.replace(separator, QLatin1Char('.'));
+  bool ok = false;
+  const double value = number.toDouble(&ok);
+  EXPECT_TRUE(ok) << line.toStdString();
+  return value;
+}
+
+TEST_F(ReadoutTest, NothingIsShownBeforeAThrow) {
+  EXPECT_TRUE(Form.ThrowReadout->Lines().isEmpty());
+  EXPECT_FALSE(Form.ThrowReadout->UnsteadySign()->isVisibleTo(Form.ThrowReadout));
+}
+
+TEST_F(ReadoutTest, TheDefaultThrowShowsTheAnalysisOfItsCatapult) {
+  Fire();
+  const velmora::TThrowSummary summary = Analysed();
+  ASSERT_TRUE(summary.Landed);
+  const QStringList lines = Form.ThrowReadout->Lines();
+  EXPECT_EQ(lines, ExpectedLines(summary, '.'));
+  ASSERT_EQ(lines.size(), 7);
+  EXPECT_NEAR(ShownNumber(lines[0], QStringLiteral("Range"), QLatin1Char('.')),
+              static_cast<double>(*summary.Range), 0.005);
+  EXPECT_NEAR(ShownNumber(lines[1], QStringLiteral("Apex height"), QLatin1Char('.')),
+              static_cast<double>(summary.ApexHeight), 0.005);
+  EXPECT_NEAR(ShownNumber(lines[2], QStringLiteral("Impact"), QLatin1Char('.')),
+              static_cast<double>(*summary.ImpactSpeed), 0.005);
+  EXPECT_NEAR(ShownNumber(lines[3], QStringLiteral("Flight time"), QLatin1Char('.')),
+              static_cast<double>(*summary.FlightTime), 0.005);
+  EXPECT_NEAR(ShownNumber(lines[4], QStringLiteral("Release"), QLatin1Char('.')),
+              static_cast<double>(summary.ReleaseSpeed), 0.005);
+  EXPECT_NEAR(ShownNumber(lines[6], QStringLiteral("Projectile's share"), QLatin1Char('.')),
+              static_cast<double>(summary.ProjectileShare * 100), 0.05);
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" m")));
+  // The sign follows the analysis's range change, with its hint.
+  ASSERT_TRUE(summary.RangeChangeAtDoubleRate);
+  const bool unsteady =
+      std::fabs(*summary.RangeChangeAtDoubleRate) > std::fabs(*summary.Range) / 1000;
+  EXPECT_EQ(Form.ThrowReadout->UnsteadySign()->isVisibleTo(Form.ThrowReadout), unsteady);
+  EXPECT_EQ(Form.ThrowReadout->UnsteadySign()->toolTip(),
+            QStringLiteral("raise Return samples/sec for a steadier answer"));
+  // The readout lies on the Fire! page, clear of every designed control.
+  EXPECT_EQ(Form.ThrowReadout->parentWidget(), Form.TabSheet2);
+  for (QWidget* designed : Form.TabSheet2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (designed == Form.ThrowReadout) continue;
+    EXPECT_FALSE(designed->geometry().intersects(Form.ThrowReadout->geometry()))
+        << designed->objectName().toStdString();
+  }
+}
+
+TEST_F(ReadoutTest, ACoarseFiringShowsTheUnsteadySign) {
+  // Few returned samples a second make the range move when they double.
+  Form.ReturnSPS->setValue(5);
+  Form.CalcSPRet->setValue(1);
+  Fire();
+  const velmora::TThrowSummary summary = Analysed();
+  ASSERT_TRUE(summary.RangeChangeAtDoubleRate);
+  ASSERT_GT(std::fabs(*summary.RangeChangeAtDoubleRate), std::fabs(*summary.Range) / 1000);
+  EXPECT_TRUE(Form.ThrowReadout->UnsteadySign()->isVisibleTo(Form.ThrowReadout));
+  EXPECT_EQ(Form.ThrowReadout->Lines(), ExpectedLines(summary, '.'));
+}
+
+TEST_F(ReadoutTest, UnderACommaLocaleTheNumbersTakeItsSeparator) {
+  DefaultLocale comma{CommaLocale()};
+  auto form = StartedWindow();
+  QTest::mouseClick(form->FireBtn, Qt::LeftButton);
+  const velmora::TThrowSummary summary = velmora::AnalyseThrow(form->Inputs());
+  QStringList expected;
+  for (const std::string& line : velmora::ReadoutOf(summary, 0, ',').Lines)
+    expected << QString::fromStdString(line);
+  EXPECT_EQ(form->ThrowReadout->Lines(), expected);
+  EXPECT_TRUE(form->ThrowReadout->Lines()[0].contains(QLatin1Char(',')));
+}
+
+TEST_F(ReadoutTest, AThrowThatDoesNotLandSaysSo) {
+  Form.Edit16->SetValue(5000);  // the pivot far above the ground
+  Fire();
+  const QStringList lines = Form.ThrowReadout->Lines();
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.last(), QStringLiteral("Did not land within the flight time"));
+  EXPECT_FALSE(lines[0].startsWith(QStringLiteral("Range")));
+  EXPECT_EQ(lines, ExpectedLines(Analysed(), '.'));
+}
+
+TEST_F(ReadoutTest, CockItClearsIt) {
+  Fire();
+  ASSERT_FALSE(Form.ThrowReadout->Lines().isEmpty());
+  QTest::mouseClick(Form.ResetBtn, Qt::LeftButton);
+  EXPECT_TRUE(Form.ThrowReadout->Lines().isEmpty());
+  EXPECT_FALSE(Form.ThrowReadout->UnsteadySign()->isVisibleTo(Form.ThrowReadout));
+}
+
+TEST_F(ReadoutTest, AnEditClearsIt) {
+  Fire();
+  ASSERT_FALSE(Form.ThrowReadout->Lines().isEmpty());
+  Form.Edit6->SetValue(Form.Edit6->Value() + 2);
+  EXPECT_TRUE(Form.ThrowReadout->Lines().isEmpty());
+  EXPECT_TRUE(Form.Session().Modified);
+}
+
+TEST_F(ReadoutTest, ALoadClearsIt) {
+  Fire();
+  ASSERT_FALSE(Form.ThrowReadout->Lines().isEmpty());
+  Prompts.PlanYesNoCancel(TAnswer::No);  // the throw's edits are not saved
+  Form.Session().Modified = true;
+  Form.LoadCatapult(QStringLiteral(SAMPLES_DIR "/Sample.cat"));
+  EXPECT_TRUE(Form.ThrowReadout->Lines().isEmpty());
+}
+
+TEST_F(ReadoutTest, AChangeOfUnitsClearsItConvertedOrNot) {
+  for (const bool convert : {true, false}) {
+    SCOPED_TRACE(convert);
+    Fire();
+    ASSERT_FALSE(Form.ThrowReadout->Lines().isEmpty());
+    Prompts.PlanYesNo(convert);
+    Form.SetUnitsItemIndex(Form.UnitsItemIndex() == 1 ? 2 : 1);
+    EXPECT_TRUE(Form.ThrowReadout->Lines().isEmpty());
+  }
+}
+
+TEST_F(ReadoutTest, TheNextThrowReplacesIt) {
+  Fire();
+  const QStringList first = Form.ThrowReadout->Lines();
+  Form.PageControl1->setCurrentWidget(Form.SetUpSheet);
+  Form.Edit6->SetValue(60);
+  Fire();
+  EXPECT_NE(Form.ThrowReadout->Lines(), first);
+  EXPECT_EQ(Form.ThrowReadout->Lines(), ExpectedLines(Analysed(), '.'));
+}
+
+TEST_F(ReadoutTest, AReplayEndedByAnotherCommandShowsNoReadout) {
+  // The window closes during the firing: the throw is not whole.
+  const QMetaObject::Connection trigger =
+      WhenPaneHolds(Form, Form.Memo1, 6, 0, [&] { Form.close(); });
+  Fire();
+  QObject::disconnect(trigger);
+  EXPECT_FALSE(Form.isVisible());
+  EXPECT_TRUE(Form.ThrowReadout->Lines().isEmpty());
+}
+
+TEST_F(ReadoutTest, FireDuringFireShowsTheInnerThrowsReadoutOnly) {
+  Form.Edit6->SetValue(55);
+  const QMetaObject::Connection trigger = WhenPaneHolds(Form, Form.Memo1, 6, 0, [&] {
+    Form.Edit6->SetValue(45);
+    Fire();
+  });
+  Fire();
+  QObject::disconnect(trigger);
+  EXPECT_EQ(Form.ThrowReadout->Lines(), ExpectedLines(Analysed(), '.'));
+  EXPECT_EQ(Form.EntryField(TEntry::FinalAngle)->text(), QStringLiteral("45"));
+}
+
+}  // namespace
