@@ -216,11 +216,16 @@ void FireSilently(TModelInputs& inputs, TCatapult& catapult) {
 }
 
 TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs) {
+  TNoListener quiet;
+  return AnalyseThrow(thrown, inputs, quiet);
+}
+
+TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs, TFireListener& finer) {
   TThrowSummary s = SummariseThrow(thrown);
   TDoubledRates doubled(inputs);
-  TCatapult finer;
-  FireSilently(doubled, finer);
-  const TThrowSummary fine = SummariseThrow(finer);
+  TCatapult finerThrow;
+  finerThrow.Fire(doubled, finer);
+  const TThrowSummary fine = SummariseThrow(finerThrow);
   if (s.Range && fine.Range) {
     ClearFpFlags();
     long double change = *fine.Range - *s.Range;

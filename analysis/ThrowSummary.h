@@ -53,6 +53,9 @@ void FireSilently(TModelInputs& inputs, TCatapult& catapult);
 TThrowSummary AnalyseThrow(TModelInputs& inputs);
 // The same for a throw already made of inputs into thrown.
 TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs);
+// The same, with the second throw reporting to finer as it goes (its
+// SampleTaken may end it by raising).
+TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs, TFireListener& finer);
 
 // The summary's keys in their order, for every output of it.
 enum class TUnitKind { None, Seconds, Degrees, Length, Speed, Energy };

@@ -160,6 +160,8 @@ class TSession::TThrowListener final : public TFireListener {
     Ended = true;
     View->End();
   }
+  // A command ended the throw: what it left is no longer this throw's.
+  bool EndedByCommand() const { return Ended; }
   // The replay ran its course, with no command ending it on the way.
   bool RanToEnd = false;
   // The progress's Cancel ended the computation, not another command.
@@ -336,14 +338,50 @@ void TSession::FireBtnClick() {
   // the one shown: only a whole one is summarised.
   if (listener.RanToEnd && Pictures.ShowsThrowSummary()) {
     TRecordedInputs::TReplay again(read);
-    ShowThrowSummary(again, read.Data(UnitsIndex));
+    ShowThrowSummary(again, read.Data(UnitsIndex), listener);
   }
 }
 
-void TSession::ShowThrowSummary(TModelInputs& thrownFrom, const TSetupData& thrown) {
+// The summary's second throw, at doubled rates, as long as the first one or
+// twice that: it shows its progress as the first one did, and a Cancel
+// leaves the summary without the range change. A command that comes in its
+// events ends it, and the summary with it.
+class TSession::TAnalysisListener final : public TFireListener {
+ public:
+  TAnalysisListener(const TThrowListener& thrown, std::unique_ptr<TThrowProgress> progress)
+      : Thrown(thrown), Progress(std::move(progress)) {}
+  void AddFiringLine(const std::string&) override {}
+  void AddFlightLine(const std::string&) override {}
+  void AnimateResults() override {}
+  void SampleTaken(bool flight, long double time, long double stopTime) override {
+    if (Thrown.EndedByCommand()) throw TThrowCancelled{};
+    if (!Progress) return;
+    const long double phase = stopTime > 0 ? std::clamp(time / stopTime, 0.0L, 1.0L) : 0;
+    if (!Progress->Continue(flight ? 0.1L + 0.9L * phase : 0.1L * phase)) {
+      CancelledByUser = true;
+      throw TThrowCancelled{};
+    }
+    if (Thrown.EndedByCommand()) throw TThrowCancelled{};
+  }
+  bool CancelledByUser = false;
+
+ private:
+  const TThrowListener& Thrown;
+  std::unique_ptr<TThrowProgress> Progress;
+};
+
+void TSession::ShowThrowSummary(TModelInputs& thrownFrom, const TSetupData& thrown,
+                                const TThrowListener& listener) {
   std::optional<TThrowSummary> summary;
+  TAnalysisListener finer(listener, Pictures.StartThrowProgress());
   try {
-    summary = AnalyseThrow(Catapult, thrownFrom);
+    summary = AnalyseThrow(Catapult, thrownFrom, finer);
+  } catch (const TThrowCancelled&) {
+    if (!finer.CancelledByUser) return;
+    try {
+      summary = SummariseThrow(Catapult);
+    } catch (const EMathError&) {
+    }
   } catch (const EMathError&) {
     // The finer throw faulted, not this one: its summary stands without
     // the range change.

@@ -96,9 +96,11 @@ class TSession {
 
  private:
   class TThrowListener;
+  class TAnalysisListener;
   class TLoadSink;
 
-  void ShowThrowSummary(TModelInputs& thrownFrom, const TSetupData& thrown);
+  void ShowThrowSummary(TModelInputs& thrownFrom, const TSetupData& thrown,
+                        const TThrowListener& listener);
 
   void LoadCatapultFrom(const std::string& path, const std::function<TIniReader()>& contents);
   void TakeUnitSystem(int32_t index);

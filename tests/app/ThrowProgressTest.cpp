@@ -6,6 +6,9 @@
 #include <QTest>
 #include <cstring>
 
+#include "ThrowReadout.h"
+#include "ThrowReadoutPanel.h"
+#include "ThrowSummary.h"
 #include "ThrowTest.h"
 
 namespace {
@@ -155,6 +158,41 @@ TEST_F(ProgressTest, ACommandThatComesDuringTheComputationEndsIt) {
   EXPECT_NEAR(static_cast<double>(Form.Session().Catapult.FinalAngle), 52 * M_PI / 180, 1e-12);
   EXPECT_TRUE(Form.ThrowReadout->Lines().isEmpty());
   EXPECT_TRUE(Prompts.Shown().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The summary's second throw, at doubled rates, takes twice as long: it shows
+// its own progress, and its Cancel leaves the readout without the range
+// change rather than a frozen window.
+TEST_F(ProgressTest, TheSummarysSecondThrowShowsItsProgressAndCanBeCancelled) {
+  ShowProgressAtOnce();
+  bool cancelled = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &Form, [&] {
+    auto* shown = Form.findChild<QProgressDialog*>(QStringLiteral("ThrowProgress"));
+    const velmora::TCatapult& c = Form.Session().Catapult;
+    // Once the replay has listed the whole flight, a progress is the summary's.
+    if (cancelled || !shown || !shown->isVisible() || c.FlightCount == 0 ||
+        PaneLines(Form.Memo2).size() != c.FlightCount)
+      return;
+    cancelled = true;
+    shown->cancel();
+  });
+  watch.start(0);
+  QTest::mouseClick(Form.FireBtn, Qt::LeftButton);
+  watch.stop();
+  ASSERT_TRUE(cancelled) << "the summary's throw showed no progress";
+
+  const velmora::TThrowReadout expected = velmora::ReadoutOf(
+      velmora::SummariseThrow(Form.Session().Catapult), Form.Session().UnitsIndex, '.');
+  QStringList lines;
+  for (const std::string& line : expected.Lines) lines << QString::fromStdString(line);
+  EXPECT_EQ(Form.ThrowReadout->Lines(), lines);
+  EXPECT_FALSE(Form.ThrowReadout->UnsteadySign()->isVisible());
+  EXPECT_EQ(PaneLines(Form.Memo2), ExpectedFlightPane(Form.Session().Catapult));
 }
 
 }  // namespace
