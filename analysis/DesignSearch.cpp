@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "CatapultFile.h"
 #include "FloatText.h"
 #include "IniFile.h"
 #include "SetupChanges.h"
@@ -10,29 +11,7 @@
 namespace velmora {
 namespace {
 
-// The file's sections and keys of the page's quantities, by TEntry and by
-// TSpin.
-const TCatapultKey kEntryKeys[kEntryCount] = {
-    {"Geometry", "Initial Angle"},
-    {"Geometry", "Fixed Angle Force"},
-    {"General", "Gravity"},
-    {"Geometry", "Projectile Mass"},
-    {"Geometry", "Final Angle"},
-    {"Geometry", "Beam Force Dist."},
-    {"Geometry", "Beam Projectile Dist."},
-    {"Geometry", "Beam Length"},
-    {"Geometry", "Spring Fixed X"},
-    {"Geometry", "Spring Fixed Y"},
-    {"Geometry", "Beam Mass"},
-    {"Geometry", "Spring Constant"},
-    {"General", "Air Drag Coef"},
-    {"Geometry", "Pivot Height"},
-};
-const TCatapultKey kSpinKeys[kSpinCount] = {
-    {"Simulator", "Fire Max Secs"},        {"Simulator", "Fire Return rate"},
-    {"Simulator", "Fire Calc per return"}, {"Simulator", "Flight Max Secs"},
-    {"Simulator", "Flight Return rate"},   {"Simulator", "Flight Calc per return"},
-};
+TCatapultKey KeyOf(TFileKey key) { return {std::string(key.Section), std::string(key.Key)}; }
 
 // The sweep's values, from to to in equal steps, both included.
 std::vector<long double> SweepPoints(long double from, long double to, int points) {
@@ -56,7 +35,7 @@ std::string QuantityName(const TDesignQuantity& q) {
 }
 
 TCatapultKey QuantityKey(const TDesignQuantity& q) {
-  return q.IsSpin ? kSpinKeys[static_cast<int>(q.Spin)] : kEntryKeys[static_cast<int>(q.Entry)];
+  return KeyOf(q.IsSpin ? SpinFileKey(q.Spin) : EntryFileKey(q.Entry));
 }
 
 long double QuantityValue(const TSetupData& page, const TDesignQuantity& q) {
@@ -68,11 +47,11 @@ std::string CatapultText(const TSetupData& page) {
   ini.WriteInteger("General", "Unitstype", page.UnitsIndex);
   ini.WriteBool("Geometry", "Fixed Spring End", page.SpringDrive);
   for (int i = 0; i < kEntryCount; ++i) {
-    const TCatapultKey& key = kEntryKeys[i];
+    const TFileKey key = EntryFileKey(static_cast<TEntry>(i));
     ini.WriteFloat(key.Section, key.Key, page.Entries[i], '.');
   }
   for (int i = 0; i < kSpinCount; ++i) {
-    const TCatapultKey& key = kSpinKeys[i];
+    const TFileKey key = SpinFileKey(static_cast<TSpin>(i));
     ini.WriteInteger(key.Section, key.Key, page.Spins[i]);
   }
   return ini.Apply("");

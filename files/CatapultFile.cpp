@@ -99,6 +99,22 @@ void ReadCatapult(const TIniReader& ini, TSetupSink& sink, char separator) {
   }
 }
 
+TFileKey EntryFileKey(TEntry entry) {
+  using TKeys = std::span<const TFloatKey>;
+  for (const TKeys keys : {TKeys(kLeadingFloats), TKeys(kSpringFloats), TKeys(kRotationalFloats),
+                           TKeys(kTrailingFloats)}) {
+    for (const TFloatKey& k : keys)
+      if (k.Entry == entry) return {k.Section, k.Key};
+  }
+  return {};
+}
+
+TFileKey SpinFileKey(TSpin spin) {
+  for (const TSpinKey& k : kSpinKeys)
+    if (k.Spin == spin) return {kSimulator, k.Key};
+  return {};
+}
+
 int CatapultKeyCount(const TIniReader& ini) {
   int count = 0;
   auto count1 = [&](std::string_view section, std::string_view key) {

@@ -25,6 +25,14 @@ void ReadCatapult(const std::string& path, TSetupSink& sink, char separator);
 // The same from a file's text already read.
 void ReadCatapult(const TIniReader& ini, TSetupSink& sink, char separator);
 
+// The section and key under which a catapult file holds an entry, or a spin
+// value.
+struct TFileKey {
+  std::string_view Section, Key;
+};
+TFileKey EntryFileKey(TEntry entry);
+TFileKey SpinFileKey(TSpin spin);
+
 // How many of the catapult file's keys ini holds in their sections: none
 // means the text is no catapult, whatever else it holds.
 int CatapultKeyCount(const TIniReader& ini);
