@@ -1,67 +1,11 @@
 #include "WindowAnimation.h"
 
 #include <QCoreApplication>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QSignalBlocker>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTimer>
-#include <algorithm>
 
 #include "DrawingPainter.h"
+#include "ListingPane.h"
 #include "TForm1.h"
-
-namespace {
-
-// Marks a block that holds a pane line. An empty document looks the same
-// with no line and with one empty line; the summary's blank line can be the
-// first line of a cleared pane, and it must still count.
-constexpr int kPaneLine = 1;
-
-// Appends one line to a pane as one edit, cheaply enough for a listing of
-// 200,000 lines, and brings it into view.
-//
-// The document holds only the text: the panes have undo turned off in the
-// window's layout (TForm1.ui), so no edit is kept for it. One edit block makes the line a
-// single change of the document, which the pane's layout follows once, not
-// once for the new paragraph and again for its text; and the cursor's x
-// position, which nothing here reads, is not measured.
-//
-// The vertical scroll bar is kept quiet while the line goes in. Its range
-// grows with every line, and the scroll area answers each range change by
-// laying out both scroll bars again (queued), which raises and repaints
-// them: the horizontal one too, although nothing about it changed. The
-// scroll area needs that layout only when the bar comes to be needed or not
-// needed (an "as needed" policy), and then it is asked for here. During the
-// edit the pane sets its view and the bar together, without the signals; the
-// scroll to the newest line below goes through them as before.
-void AppendPaneLine(QPlainTextEdit* pane, const std::string& line) {
-  QTextDocument* document = pane->document();
-  const bool holdsLines = !document->isEmpty() || document->firstBlock().userState() == kPaneLine;
-  QScrollBar* down = pane->verticalScrollBar();
-  const bool downNeeded = down->minimum() < down->maximum();
-  {
-    const QSignalBlocker quiet(down);
-    QTextCursor end(document);
-    end.beginEditBlock();
-    end.movePosition(QTextCursor::End);
-    if (holdsLines) end.insertBlock();
-    end.insertText(QString::fromUtf8(line));
-    end.block().setUserState(kPaneLine);
-    end.endEditBlock();
-  }
-  if (downNeeded != (down->minimum() < down->maximum()))
-    pane->setVerticalScrollBarPolicy(pane->verticalScrollBarPolicy());
-  // The newest line comes into view, and the view stays sideways where it
-  // was: at the left edge with the time column, unless the user scrolled.
-  QScrollBar* sideways = pane->horizontalScrollBar();
-  const int across = sideways->value();
-  down->setValue(down->maximum());
-  sideways->setValue(across);
-}
-
-}  // namespace
 
 TWindowAnimation::TWindowAnimation(TForm1& form) : Form(form) {}
 
@@ -72,10 +16,10 @@ void TWindowAnimation::End() {
   if (Pause) Pause->quit();
 }
 
-void TWindowAnimation::ClearPane(velmora::TPane pane) { Pane(pane)->clear(); }
+void TWindowAnimation::ClearPane(velmora::TPane pane) { Pane(pane)->Clear(); }
 
 void TWindowAnimation::AppendLine(velmora::TPane pane, const std::string& line) {
-  AppendPaneLine(Pane(pane), line);
+  Pane(pane)->AppendLine(line);
 }
 
 void TWindowAnimation::RepaintNow() {
@@ -111,6 +55,6 @@ bool TWindowAnimation::AnimationDelay() {
   return Running;
 }
 
-QPlainTextEdit* TWindowAnimation::Pane(velmora::TPane pane) const {
+TListingPane* TWindowAnimation::Pane(velmora::TPane pane) const {
   return pane == velmora::TPane::Firing ? Form.Memo1 : Form.Memo2;
 }

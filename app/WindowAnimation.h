@@ -12,7 +12,7 @@
 
 #include "SessionPorts.h"
 
-class QPlainTextEdit;
+class TListingPane;
 class TForm1;
 
 class TWindowAnimation final : public velmora::TThrowView {
@@ -31,7 +31,7 @@ class TWindowAnimation final : public velmora::TThrowView {
   bool AnimationDelay() override;
 
  private:
-  QPlainTextEdit* Pane(velmora::TPane pane) const;
+  TListingPane* Pane(velmora::TPane pane) const;
 
   TForm1& Form;
   bool Running = true;

@@ -17,9 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "ListingPane.h"
 #include "Prompts.h"
 #include "TForm1.h"
 
@@ -105,25 +104,45 @@ enum class TPhase { Firing, Flight };
 // The phase of the frame whose pause is beginning: the summary line closes
 // the firing listing, and no firing or spring line looks like it.
 TPhase PhaseShown(const TForm1& form) {
-  const bool summarised =
-      form.Memo1->document()->lastBlock().text().startsWith(QLatin1String("Projectile fired"));
+  const TListingPane& pane = *form.Memo1;
+  const bool summarised = pane.LineCount() > 0 &&
+                          pane.Line(pane.LineCount() - 1).startsWith(QLatin1String("Projectile fired"));
   return summarised ? TPhase::Flight : TPhase::Firing;
 }
 
-// Calls atPause at the start of every pause of the animation while it
-// lives. With the slider at its right end a pause is one pass of the event
-// loop, which starts by telling its dispatcher's listeners it is awake.
-class TPauseHook {
+// Calls atFrame at the start of every pause of the animation. With the
+// slider at its right end a pause is one pass of the event loop, which
+// starts by telling its dispatcher's listeners it is awake. The loop wakes
+// at other times too: the throw's progress handles the window's events
+// while the throw is computed, and again for the readout's second throw. A
+// pause of the animation follows a frame, and every frame changes a pane,
+// the first by clearing Memo1 as the replay begins.
+class TFrameHook {
  public:
-  explicit TPauseHook(std::function<void()> atPause)
-      : Connection(QObject::connect(QAbstractEventDispatcher::instance(),
-                                    &QAbstractEventDispatcher::awake, std::move(atPause))) {}
-  ~TPauseHook() { QObject::disconnect(Connection); }
-  TPauseHook(const TPauseHook&) = delete;
-  TPauseHook& operator=(const TPauseHook&) = delete;
+  TFrameHook(const TForm1& form, std::function<void()> atFrame) : AtFrame(std::move(atFrame)) {
+    for (const TListingPane* pane : {form.Memo1, form.Memo2})
+      Connections.push_back(
+          QObject::connect(pane, &TListingPane::LinesChanged, [this] { ++PaneChanges; }));
+    Connections.push_back(QObject::connect(QAbstractEventDispatcher::instance(),
+                                           &QAbstractEventDispatcher::awake, [this] { Awake(); }));
+  }
+  ~TFrameHook() {
+    for (const QMetaObject::Connection& connection : Connections) QObject::disconnect(connection);
+  }
+  TFrameHook(const TFrameHook&) = delete;
+  TFrameHook& operator=(const TFrameHook&) = delete;
 
  private:
-  QMetaObject::Connection Connection;
+  void Awake() {
+    if (PaneChanges == ChangesAtLastFrame) return;
+    ChangesAtLastFrame = PaneChanges;
+    AtFrame();
+  }
+
+  std::function<void()> AtFrame;
+  std::vector<QMetaObject::Connection> Connections;
+  long PaneChanges = 0;
+  long ChangesAtLastFrame = 0;
 };
 
 // Plays the throw and times frames of the phase, one per iteration, after
@@ -137,7 +156,7 @@ void PlayFrames(benchmark::State& state, const TThrowSetup& setup, TPhase phase,
   bool done = false;
   bool ranOut = false;
   {
-    TPauseHook hook([&] {
+    const TFrameHook hook(form, [&] {
       if (done) return;
       const TPhase now = PhaseShown(form);
       if (now != phase) {
@@ -204,9 +223,12 @@ struct TWorstThrowClock {
   qint64 FirstPauseNs = -1;  // the throw computed, the first frame played
   qint64 LastFiringNs = -1;
   qint64 FirstFlightNs = -1;
+  qint64 LastFlightNs = -1;
   int FiringFrames = 0;
   int FlightFrames = 0;
   int StoredFiring = -1;  // FireCount as the animation starts
+  double ResidentMbAtEnd = 0;  // as the last flight frame was shown
+  double PeakMbAtEnd = 0;
 };
 
 // Plays the worst legal throw, whole or its first firingLimit firing frames.
@@ -218,16 +240,21 @@ int RunWorstThrow(int firingLimit) {
   TWorstThrowClock t;
   // Memo1 is cleared when the replay begins, before any frame is played.
   const QMetaObject::Connection cleared =
-      QObject::connect(form.Memo1, &QPlainTextEdit::textChanged, [&] {
+      QObject::connect(form.Memo1, &TListingPane::LinesChanged, [&] {
         if (t.StoredFiring < 0) t.StoredFiring = form.Session().Catapult.FireCount;
       });
   {
-    TPauseHook hook([&] {
+    const TFrameHook hook(form, [&] {
       const qint64 now = t.Clock.nsecsElapsed();
       if (t.FirstPauseNs < 0) t.FirstPauseNs = now;
       if (PhaseShown(form) == TPhase::Flight) {
         if (t.FirstFlightNs < 0) t.FirstFlightNs = now;
+        t.LastFlightNs = now;
         ++t.FlightFrames;
+        if (form.Memo2->LineCount() == form.Session().Catapult.FlightCount) {
+          t.ResidentMbAtEnd = StatusMegabytes("VmRSS:");
+          t.PeakMbAtEnd = StatusMegabytes("VmHWM:");
+        }
         return;
       }
       t.LastFiringNs = now;
@@ -241,7 +268,6 @@ int RunWorstThrow(int firingLimit) {
     t.Clock.start();
     form.Button2->click();
   }
-  const qint64 endNs = t.Clock.nsecsElapsed();
   QObject::disconnect(cleared);
   if (window.Prompts.Count > 0 || t.FiringFrames == 0) {
     std::fprintf(stderr, "the worst throw did not play (a dialog, or no frame)\n");
@@ -259,19 +285,25 @@ int RunWorstThrow(int firingLimit) {
   std::printf("  firing frames played: %d, %.1f s, %.3f ms each\n", t.FiringFrames, firing,
               perFiring * 1e3);
   if (t.FlightFrames > 0) {
-    const double flight = (endNs - t.FirstFlightNs) / 1e9;
-    std::printf("  flight frames played: %d, %.2f s, %.3f ms each\n", t.FlightFrames,
-                flight, flight / t.FlightFrames * 1e3);
+    const double flight = (t.LastFlightNs - t.FirstFlightNs) / 1e9;
+    std::printf("  flight frames played: %d, %.2f s, %.3f ms each\n", t.FlightFrames, flight,
+                t.FlightFrames > 1 ? flight / (t.FlightFrames - 1) * 1e3 : 0);
     std::printf("  whole animation: %.1f s (%.2f min) after the throw was computed\n",
-                (endNs - t.FirstPauseNs) / 1e9, (endNs - t.FirstPauseNs) / 60e9);
+                (t.LastFlightNs - t.FirstPauseNs) / 1e9, (t.LastFlightNs - t.FirstPauseNs) / 60e9);
+    std::printf("  resident memory: %.1f MB with the window started, %.1f MB as the last frame "
+                "showed, peak %.1f MB until then\n",
+                startedMb, t.ResidentMbAtEnd, t.PeakMbAtEnd);
+    std::printf("  with the readout's throw at the doubled rate after it: resident %.1f MB, "
+                "peak %.1f MB\n",
+                StatusMegabytes("VmRSS:"), StatusMegabytes("VmHWM:"));
   } else {
     const double allFiring = perFiring * t.StoredFiring;
     std::printf("  all %d firing frames at that rate: %.1f s (%.2f min)\n", t.StoredFiring,
                 allFiring, allFiring / 60);
+    std::printf("  resident memory: %.1f MB with the window started, %.1f MB at the end, "
+                "peak %.1f MB\n",
+                startedMb, StatusMegabytes("VmRSS:"), StatusMegabytes("VmHWM:"));
   }
-  std::printf("  resident memory: %.1f MB with the window started, %.1f MB at the end, "
-              "peak %.1f MB\n",
-              startedMb, StatusMegabytes("VmRSS:"), StatusMegabytes("VmHWM:"));
   return 0;
 }
 

@@ -9,7 +9,6 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <optional>
 #include <vector>
 
@@ -109,8 +108,8 @@ QImage FreshlyPainted(QWidget* widget) {
 class TWindowFrames final : public QObject {
  public:
   explicit TWindowFrames(TForm1& form) : Form(form) {
-    for (QPlainTextEdit* pane : {form.Memo1, form.Memo2})
-      connect(pane, &QPlainTextEdit::textChanged, this, [this] { Ask(); });
+    for (TListingPane* pane : {form.Memo1, form.Memo2})
+      connect(pane, &TListingPane::LinesChanged, this, [this] { Ask(); });
   }
 
   std::vector<TFrame> Frames;
@@ -130,13 +129,13 @@ class TWindowFrames final : public QObject {
 
   void Take() {
     QImage& picture = Form.Image1->Canvas();
-    Frames.push_back({Digest(picture), Form.Memo1->toPlainText(), Form.Memo2->toPlainText()});
+    Frames.push_back({Digest(picture), Form.Memo1->PlainText(), Form.Memo2->PlainText()});
     QCoreApplication::sendPostedEvents(Form.window(), QEvent::UpdateRequest);
     if (OnScreen(Form, Form.Image1) != picture) Fault("Image1 on the screen is not its picture");
-    for (QPlainTextEdit* pane : {Form.Memo1, Form.Memo2}) CheckPane(pane);
+    for (TListingPane* pane : {Form.Memo1, Form.Memo2}) CheckPane(pane);
   }
 
-  void CheckPane(QPlainTextEdit* pane) {
+  void CheckPane(TListingPane* pane) {
     const QString name = pane->objectName();
     if (OnScreen(Form, pane) != FreshlyPainted(pane))
       Fault(name + QStringLiteral(" on the screen is not the pane repainted afresh"));
@@ -147,7 +146,7 @@ class TWindowFrames final : public QObject {
     // The view itself, not only its scroll bar: the bottom row of the
     // viewport belongs to the newest line.
     const QPoint bottom(1, pane->viewport()->height() - 2);
-    if (pane->cursorForPosition(bottom).block() != pane->document()->lastBlock())
+    if (pane->LineAt(bottom) != pane->LineCount() - 1)
       Fault(name + QStringLiteral(" does not show its newest line"));
   }
 

@@ -145,7 +145,7 @@ class TMonkey {
     EXPECT_LE(Form.Session().UnitsIndex, 3);
     EXPECT_GE(Form.UnitsItemIndex(), 0);
     EXPECT_LE(Form.UnitsItemIndex(), 3);
-    for (const QPlainTextEdit* pane : {Form.Memo1, Form.Memo2})
+    for (const TListingPane* pane : {Form.Memo1, Form.Memo2})
       for (const QString& line : PaneLines(pane))
         EXPECT_FALSE(ShowsNoNumber(line)) << line.toStdString();
   }

@@ -24,7 +24,7 @@ class DuringAnimationTest : public ThrowWindowTest {
 
   // Fires, and runs command in the pause after the frame that brings pane
   // to lines lines.
-  TFrame FireWithCommandAt(QPlainTextEdit* pane, int lines, const std::function<void()>& command) {
+  TFrame FireWithCommandAt(TListingPane* pane, int lines, const std::function<void()>& command) {
     TFrame frame;
     bool ran = false;
     const QMetaObject::Connection trigger = WhenPaneHolds(Form, pane, lines, 0, [&] {
@@ -117,7 +117,7 @@ TEST_F(DuringAnimationTest, ALookAtTheSetupPageLetsTheThrowGoOn) {
   const int lastFiringFrame = 2 * alone->Session().Catapult.FireCount;
   struct LookCase {
     const char* name;
-    QPlainTextEdit* TForm1::*pane;
+    TListingPane* TForm1::*pane;
     int atLine;
   };
   const LookCase cases[] = {

@@ -44,7 +44,7 @@ TEST_F(ThrowTest, TheDefaultSpringCatapultIsListedSampleBySample) {
 TEST_F(ThrowTest, ThePanesShowTheStartOfEveryLine) {
   Start();
   Form.FireBtn->click();
-  for (QPlainTextEdit* pane : {Form.Memo1, Form.Memo2}) {
+  for (TListingPane* pane : {Form.Memo1, Form.Memo2}) {
     EXPECT_EQ(pane->horizontalScrollBar()->value(), 0) << pane->objectName().toStdString();
     EXPECT_EQ(pane->verticalScrollBar()->value(), pane->verticalScrollBar()->maximum());
   }
@@ -128,8 +128,8 @@ TEST_F(ThrowTest, ARefusedRunAddsItsLineToWhatThePaneHeld) {
   for (const RunCase& k : cases) {
     SCOPED_TRACE(k.name);
     const std::unique_ptr<TForm1> form = StartedWindow();
-    form->Memo1->setPlainText(QStringLiteral("earlier"));
-    form->Memo2->setPlainText(QStringLiteral("earlier too"));
+    form->Memo1->AppendLine("earlier");
+    form->Memo2->AppendLine("earlier too");
     for (QSpinBox* seconds : {form->Maxsecs, form->Maxsecs2}) seconds->setMinimum(0);
     form->Maxsecs2->setValue(0);
     if (k.refuseFiring) form->Maxsecs->setValue(0);

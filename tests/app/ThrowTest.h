@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QPlainTextEdit>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,14 +18,16 @@
 #include "DefaultLocale.h"
 #include "DrawingPainter.h"
 #include "ListingLines.h"
+#include "ListingPane.h"
 #include "QtPrinting.h"
 #include "ScriptedPrompts.h"
 #include "TForm1.h"
 
 // The lines a pane holds.
-inline QStringList PaneLines(const QPlainTextEdit* pane) {
-  const QString text = pane->toPlainText();
-  return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
+inline QStringList PaneLines(const TListingPane* pane) {
+  QStringList lines;
+  for (int i = 0; i < pane->LineCount(); ++i) lines << pane->Line(i);
+  return lines;
 }
 
 // Memo1 after an animation of the throw held in c has run to its end.
@@ -71,11 +72,11 @@ inline velmora::TIntRect Image2Rect(const TForm1& form) {
 // Runs command once the pane has come to hold lines lines, after delay
 // milliseconds: 0 puts it into the pause that follows the frame. The
 // connection is undone when it has served.
-inline QMetaObject::Connection WhenPaneHolds(TForm1& form, QPlainTextEdit* pane, int lines,
+inline QMetaObject::Connection WhenPaneHolds(TForm1& form, TListingPane* pane, int lines,
                                              int delay, std::function<void()> command) {
   auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection = QObject::connect(pane, &QPlainTextEdit::textChanged, &form, [=, &form] {
-    if (PaneLines(pane).size() != lines) return;
+  *connection = QObject::connect(pane, &TListingPane::LinesChanged, &form, [=, &form] {
+    if (pane->LineCount() != lines) return;
     QObject::disconnect(*connection);
     QTimer::singleShot(delay, &form, command);
   });
