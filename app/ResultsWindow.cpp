@@ -188,6 +188,9 @@ void TResultsWindow::AddThrow(const velmora::TCatapult& c, const velmora::TThrow
           : QString::fromStdString(velmora::SetupChangesText(Kept.back().Setup, thrown, separator));
   kept.Label = QString::number(kept.Number) + QStringLiteral(": ") + change;
   if (Kept.size() >= kKeptThrows) Kept.pop_front();
+  // Only the latest throw's firing is plotted and exported; a long throw's
+  // firing samples run to tens of megabytes.
+  if (!Kept.empty()) Kept.back().FireSamples = {};
   // Each kept throw in a colour of its own: the first one no other has.
   for (const QColor& colour : kThrowColours) {
     bool taken = false;

@@ -26,7 +26,7 @@ class QTabWidget;
 
 // One throw as the window keeps it: its samples, summary and Setup page.
 struct TResultsThrow {
-  std::vector<velmora::TFireSample> FireSamples;
+  std::vector<velmora::TFireSample> FireSamples;  // while it is the latest
   std::vector<velmora::TFlightSample> FlightSamples;
   int32_t FireCount = 0, FlightCount = 0;
   long double PivotHeight = 0;

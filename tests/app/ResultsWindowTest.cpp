@@ -176,6 +176,12 @@ TEST_F(ResultsTest, TheLastEightThrowsAreKept) {
     EXPECT_FALSE(colours.contains(kept.Colour));
     colours << kept.Colour;
   }
+  // The firing is plotted and exported for the latest throw alone: the
+  // others keep no firing samples.
+  for (const TResultsThrow& kept : Window().Throws()) {
+    const bool latest = &kept == &Window().Throws().back();
+    EXPECT_EQ(kept.FireSamples.size(), latest ? size_t(kept.FireCount) + 1 : 0u) << kept.Number;
+  }
 }
 
 TEST_F(ResultsTest, AThrowCanBeHiddenAndAllCleared) {
