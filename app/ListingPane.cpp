@@ -239,7 +239,6 @@ void TListingPane::timerEvent(QTimerEvent* event) {
 void TListingPane::LayOut(QTextLayout& layout, int line) const {
   layout.setText(Line(line));
   layout.setFont(font());
-  layout.setCacheEnabled(true);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   layout.setTextOption(option);
