@@ -1,0 +1,122 @@
+#include "MostReliable.h"
+
+#include <algorithm>
+#include <boost/math/tools/roots.hpp>
+#include <numeric>
+#include <stdexcept>
+
+namespace velmora {
+namespace {
+
+constexpr long double kSearchTolerance = 1e-9L;  // of the interval
+
+class TCandidates {
+ public:
+  TCandidates(const TSpreadStudy& study, const TCatapultKey& key, const TLandingZone& zone,
+              uint64_t throws)
+      : Study(study), Key(key), Zone(zone), Indices(throws) {
+    std::iota(Indices.begin(), Indices.end(), uint64_t(0));
+    Plain = study;
+    Plain.Tolerances.clear();
+  }
+
+  TReliablePoint At(long double value) const {
+    const std::vector<TSpreadThrow> throws = SpreadThrowsAt(Study, Key, value, Indices);
+    std::vector<TThrowOutcomes> outcomes;
+    for (const TSpreadThrow& t : throws) outcomes.push_back(OutcomesOf(t));
+    const long double held = KeyValueOf(Key, value, Study.Separator).Value;
+    return {held, *SpreadStatisticsOf(outcomes, Zone).Hit};
+  }
+
+  // The range of the throw without deviations at value, if it lands.
+  std::optional<long double> NominalRange(long double value) const {
+    const uint64_t index = 0;
+    const TSpreadThrow t = SpreadThrowsAt(Plain, Key, value, std::span(&index, 1)).front();
+    return t.Summary ? t.Summary->Range : std::nullopt;
+  }
+
+  std::vector<TReliablePoint> Grid(long double lo, long double hi, int count) const {
+    std::vector<TReliablePoint> points;
+    for (int i = 0; i <= count; ++i)
+      points.push_back(At(i == count ? hi : lo + (hi - lo) * i / count));
+    return points;
+  }
+
+  // The lowest value whose nominal throw lands on the centre: the first
+  // crossing over a grid, refined to kSearchTolerance of the interval.
+  std::optional<long double> NominalValue(long double lo, long double hi, int count) const {
+    std::vector<long double> xs(count + 1);
+    std::vector<std::optional<long double>> gs(count + 1);
+    for (int i = 0; i <= count; ++i) {
+      xs[i] = i == count ? hi : lo + (hi - lo) * i / count;
+      if (const auto r = NominalRange(xs[i])) gs[i] = *r - Zone.Centre;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (!gs[i] || !gs[i + 1]) continue;
+      if (*gs[i] == 0) return xs[i];
+      if ((*gs[i] < 0) == (*gs[i + 1] < 0) && *gs[i + 1] != 0) continue;
+      auto g = [&](long double x) {
+        const auto r = NominalRange(x);
+        if (!r) throw std::domain_error("no landing");
+        return *r - Zone.Centre;
+      };
+      const long double width = kSearchTolerance * (hi - lo);
+      try {
+        boost::uintmax_t iterations = 200;
+        const auto [a, b] = boost::math::tools::toms748_solve(
+            g, xs[i], xs[i + 1], *gs[i], *gs[i + 1],
+            [width](long double a, long double b) { return b - a <= width; }, iterations);
+        return std::fabs(g(a)) <= std::fabs(g(b)) ? a : b;
+      } catch (const std::domain_error&) {
+        return std::fabs(*gs[i]) <= std::fabs(*gs[i + 1]) ? xs[i] : xs[i + 1];
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const TSpreadStudy& Study;
+  TSpreadStudy Plain;
+  TCatapultKey Key;
+  TLandingZone Zone;
+  std::vector<uint64_t> Indices;
+};
+
+bool Better(const TReliablePoint& a, const TReliablePoint& b) {
+  if (a.Hit.P != b.Hit.P) return a.Hit.P > b.Hit.P;
+  return a.Value < b.Value;
+}
+
+}  // namespace
+
+TMostReliable MostReliableSetting(const TSpreadStudy& study, const TCatapultKey& key,
+                                  long double lo, long double hi, const TLandingZone& zone,
+                                  uint64_t throws, int candidates) {
+  if (throws == 0 || candidates < 1) throw std::invalid_argument("no throws to judge by");
+  const TCandidates judge(study, key, zone, throws);
+  TMostReliable result;
+  result.Curve = judge.Grid(lo, hi, candidates);
+  const auto coarseBest = std::min_element(result.Curve.begin(), result.Curve.end(), Better);
+  // The two intervals around the best, once more as finely: a narrow peak
+  // between two candidates is found.
+  const long double step = (hi - lo) / candidates;
+  const long double fineLo = std::max(lo, coarseBest->Value - step);
+  const long double fineHi = std::min(hi, coarseBest->Value + step);
+  for (const TReliablePoint& p : judge.Grid(fineLo, fineHi, candidates)) result.Curve.push_back(p);
+
+  if (const std::optional<long double> nominal = judge.NominalValue(lo, hi, candidates)) {
+    result.Nominal = judge.At(*nominal);
+    result.Curve.push_back(*result.Nominal);
+  }
+  std::sort(result.Curve.begin(), result.Curve.end(),
+            [](const TReliablePoint& a, const TReliablePoint& b) { return a.Value < b.Value; });
+  result.Curve.erase(std::unique(result.Curve.begin(), result.Curve.end(),
+                                 [](const TReliablePoint& a, const TReliablePoint& b) {
+                                   return a.Value == b.Value;
+                                 }),
+                     result.Curve.end());
+  result.Best = *std::min_element(result.Curve.begin(), result.Curve.end(), Better);
+  return result;
+}
+
+}  // namespace velmora

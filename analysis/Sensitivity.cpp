@@ -1,0 +1,91 @@
+#include "Sensitivity.h"
+
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "CatapultFile.h"
+
+namespace velmora {
+namespace {
+
+constexpr long double kRelativeStep = 1e-4L;
+constexpr long double kUntoleratedShare = 0.01L;
+
+bool DriveUses(bool spring, TEntry entry) {
+  if (spring) return entry != TEntry::Force;
+  return entry != TEntry::SpringFixedX && entry != TEntry::SpringFixedY &&
+         entry != TEntry::SpringK;
+}
+
+TCatapultKey KeyOf(TEntry entry) {
+  const TFileKey k = EntryFileKey(entry);
+  return {std::string(k.Section), std::string(k.Key)};
+}
+
+// The range of the throw with key at value, no tolerance applied.
+std::optional<long double> RangeAt(const TSpreadStudy& plain, const TCatapultKey& key,
+                                   long double value, std::string& error) {
+  const uint64_t index = 0;
+  const TSpreadThrow t = SpreadThrowsAt(plain, key, value, std::span(&index, 1)).front();
+  error = t.Error;
+  if (!t.Summary) return std::nullopt;
+  if (!t.Summary->Range) error = "the throw does not land";
+  return t.Summary->Range;
+}
+
+long double ToleranceOf(const TSpreadStudy& study, TEntry entry, long double value) {
+  for (const TTolerance& t : study.Tolerances)
+    if (EntryOfKey(t.Key) == entry) return t.Width;
+  return kUntoleratedShare * std::fabs(value);
+}
+
+}  // namespace
+
+std::vector<TSensitivity> RangeSensitivities(const TSpreadStudy& study) {
+  TSpreadStudy plain = study;
+  plain.Tolerances.clear();
+  TSetupValues base = LoadedSetup(study.Text, study.Separator);
+  const long double range = *[&] {
+    TSetupValues nominal = base;
+    const TThrowSummary s = study.Thrower(nominal);
+    if (!s.Range) throw std::invalid_argument("the nominal throw does not land");
+    return s.Range;
+  }();
+
+  std::vector<TSensitivity> rows;
+  for (int i = 0; i < kEntryCount; ++i) {
+    const TEntry entry = static_cast<TEntry>(i);
+    if (DriveUses(base.Spring, entry)) {
+      TSensitivity row;
+      row.Key = KeyOf(entry);
+      row.Value = base.EntryValue(entry);
+      rows.push_back(row);
+    }
+  }
+  tbb::parallel_for(size_t(0), rows.size(), [&](size_t r) {
+    TSensitivity& row = rows[r];
+    const long double h = kRelativeStep * (row.Value != 0 ? std::fabs(row.Value) : 1);
+    // The values the entries hold, which may differ from x ± h in the last
+    // digits: the difference is taken over them.
+    const long double below = KeyValueOf(row.Key, row.Value - h, study.Separator).Value;
+    const long double above = KeyValueOf(row.Key, row.Value + h, study.Separator).Value;
+    std::string error;
+    const std::optional<long double> rBelow = RangeAt(plain, row.Key, below, error);
+    if (!rBelow) return void(row.Error = error);
+    const std::optional<long double> rAbove = RangeAt(plain, row.Key, above, error);
+    if (!rAbove) return void(row.Error = error);
+    row.DRange = (*rAbove - *rBelow) / (above - below);
+    if (row.Value != 0 && range != 0) row.Elasticity = *row.DRange * row.Value / range;
+    row.RangeChange = std::fabs(*row.DRange) * ToleranceOf(study, EntryOfKey(row.Key).value(), row.Value);
+  });
+  std::stable_sort(rows.begin(), rows.end(), [](const TSensitivity& a, const TSensitivity& b) {
+    if (a.DRange.has_value() != b.DRange.has_value()) return a.DRange.has_value();
+    return a.RangeChange > b.RangeChange;
+  });
+  return rows;
+}
+
+}  // namespace velmora

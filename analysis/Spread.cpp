@@ -1,0 +1,255 @@
+#include "Spread.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <boost/histogram.hpp>
+#include <boost/random/mersenne_twister.hpp>
+#include <boost/random/normal_distribution.hpp>
+#include <boost/random/seed_seq.hpp>
+#include <boost/random/uniform_real_distribution.hpp>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+#include "CatapultFile.h"
+#include "MathError.h"
+
+namespace velmora {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+// The error text of what ended a throw; every other exception goes on.
+template <class Work>
+std::string ErrorOf(Work work) {
+  try {
+    work();
+  } catch (const EMathError& e) {
+    return e.what();
+  } catch (const std::bad_alloc&) {
+    return "Out of memory";
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
+  return {};
+}
+
+// The throw's own stream: a seed sequence of the seed and the index, both
+// in full, so streams of neighbouring throws or seeds share nothing. The
+// generator and both distributions are Boost's, whose algorithms are fixed,
+// so a draw is the same with any compiler and standard library.
+class TThrowStream {
+ public:
+  TThrowStream(uint64_t seed, uint64_t index) {
+    const uint32_t words[] = {uint32_t(seed), uint32_t(seed >> 32), uint32_t(index),
+                              uint32_t(index >> 32)};
+    boost::random::seed_seq sequence(std::begin(words), std::end(words));
+    Engine.seed(sequence);
+  }
+
+  long double Deviation(const TTolerance& t) {
+    if (t.Kind == TToleranceKind::Normal)
+      return t.Width * boost::random::normal_distribution<double>(0, 1)(Engine);
+    return t.Width * boost::random::uniform_real_distribution<double>(-1, 1)(Engine);
+  }
+
+ private:
+  boost::random::mt19937_64 Engine;
+};
+
+// A tolerance's place on the Setup page, found once.
+struct TVaried {
+  TEntry Entry;
+  long double Nominal;
+};
+
+TEntry EntryOrRefuse(const TCatapultKey& key) {
+  const std::optional<TEntry> entry = EntryOfKey(key);
+  if (!entry) throw std::invalid_argument(key.Name() + " is no entry quantity");
+  return *entry;
+}
+
+// The base catapult, loaded once, with the nominal values the tolerances
+// vary about.
+struct TLoadedStudy {
+  TLoadedStudy(const TSpreadStudy& study, const std::optional<TCatapultKey>& key,
+               long double value)
+      : Study(study), Base(LoadedSetup(study.Text, study.Separator)) {
+    if (key) {
+      const TKeyValue kv = KeyValueOf(*key, value, study.Separator);
+      Base.Text(EntryOrRefuse(*key)) = kv.FileText;
+    }
+    for (const TTolerance& t : study.Tolerances) {
+      const TEntry entry = EntryOrRefuse(t.Key);
+      Varied.push_back({entry, Base.EntryValue(entry)});
+    }
+  }
+
+  TSpreadThrow Throw(uint64_t index) const {
+    TSpreadThrow thrown;
+    thrown.Index = index;
+    thrown.Error = ErrorOf([&] {
+      TSetupValues setup = Base;
+      TThrowStream stream(Study.Seed, index);
+      for (size_t i = 0; i < Varied.size(); ++i) {
+        const long double drawn = Varied[i].Nominal + stream.Deviation(Study.Tolerances[i]);
+        // As its entry holds the value once written, so the drawn value a
+        // user reads gives this very throw.
+        const TKeyValue kv = KeyValueOf(Study.Tolerances[i].Key, drawn, Study.Separator);
+        setup.Text(Varied[i].Entry) = kv.FileText;
+        thrown.Values.push_back(kv.Value);
+      }
+      thrown.Summary = Study.Thrower(setup);
+    });
+    if (!thrown.Error.empty()) thrown.Summary.reset();
+    return thrown;
+  }
+
+  const TSpreadStudy& Study;
+  TSetupValues Base;
+  std::vector<TVaried> Varied;
+};
+
+std::vector<TSpreadThrow> ThrowAll(const TLoadedStudy& loaded, std::span<const uint64_t> indices) {
+  std::vector<TSpreadThrow> throws(indices.size());
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, indices.size(), 1),
+                    [&](const tbb::blocked_range<size_t>& r) {
+                      for (size_t i = r.begin(); i != r.end(); ++i)
+                        throws[i] = loaded.Throw(indices[i]);
+                    });
+  return throws;
+}
+
+// The p-th fraction point of sorted values, interpolated linearly between
+// the order statistics around (n - 1) p.
+long double PercentagePoint(const std::vector<long double>& sorted, long double p) {
+  const long double at = (sorted.size() - 1) * p;
+  const size_t below = static_cast<size_t>(std::floor(at));
+  if (below + 1 >= sorted.size()) return sorted.back();
+  return sorted[below] + (sorted[below + 1] - sorted[below]) * (at - below);
+}
+
+TOutcomeStatistics StatisticsOf(std::string_view name, std::vector<long double> values) {
+  TOutcomeStatistics s;
+  s.Name = name;
+  s.Count = values.size();
+  long double sum = 0;
+  for (long double v : values) sum += v;
+  s.Mean = sum / values.size();
+  long double squares = 0;
+  for (long double v : values) squares += (v - s.Mean) * (v - s.Mean);
+  s.Sd = values.size() > 1 ? std::sqrt(squares / (values.size() - 1)) : 0;
+  std::sort(values.begin(), values.end());
+  s.Min = values.front();
+  s.Max = values.back();
+  s.P05 = PercentagePoint(values, 0.05L);
+  s.P50 = PercentagePoint(values, 0.5L);
+  s.P95 = PercentagePoint(values, 0.95L);
+  return s;
+}
+
+}  // namespace
+
+std::optional<TEntry> EntryOfKey(const TCatapultKey& key) {
+  for (int i = 0; i < kEntryCount; ++i) {
+    const TFileKey fk = EntryFileKey(static_cast<TEntry>(i));
+    if (SameName(fk.Section, key.Section) && SameName(fk.Key, key.Key))
+      return static_cast<TEntry>(i);
+  }
+  return std::nullopt;
+}
+
+bool TLandingZone::Holds(long double range) const {
+  return std::fabs(range - Centre) <= HalfWidth;
+}
+
+TThrowSummary SpecifiedSummary(TSetupValues& setup) {
+  TCatapult thrown;
+  FireSilently(setup, thrown);
+  return SummariseThrow(thrown);
+}
+
+std::vector<long double> Deviations(std::span<const TTolerance> tolerances, uint64_t seed,
+                                    uint64_t index) {
+  TThrowStream stream(seed, index);
+  std::vector<long double> deviations;
+  for (const TTolerance& t : tolerances) deviations.push_back(stream.Deviation(t));
+  return deviations;
+}
+
+std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
+                                       std::span<const uint64_t> indices) {
+  return ThrowAll(TLoadedStudy(study, std::nullopt, 0), indices);
+}
+
+std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study, uint64_t count) {
+  std::vector<uint64_t> indices(count);
+  for (uint64_t i = 0; i < count; ++i) indices[i] = i;
+  return SpreadThrows(study, indices);
+}
+
+std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatapultKey& key,
+                                         long double value, std::span<const uint64_t> indices) {
+  return ThrowAll(TLoadedStudy(study, key, value), indices);
+}
+
+TThrowOutcomes OutcomesOf(const TSpreadThrow& thrown) {
+  TThrowOutcomes outcomes;
+  if (!thrown.Summary) return outcomes;
+  outcomes.Landed = thrown.Summary->Landed;
+  for (size_t k = 0; k < kSpreadOutcomes.size(); ++k)
+    outcomes.Numbers[k] = SummaryNumber(*thrown.Summary, kSpreadOutcomes[k]);
+  return outcomes;
+}
+
+TSpreadStatistics SpreadStatisticsOf(std::span<const TThrowOutcomes> throws,
+                                     const std::optional<TLandingZone>& zone) {
+  TSpreadStatistics s;
+  s.Throws = throws.size();
+  size_t hits = 0;
+  for (const TThrowOutcomes& t : throws) {
+    s.Landed += t.Landed;
+    hits += zone && t.Numbers[0] && zone->Holds(*t.Numbers[0]);
+  }
+  for (size_t k = 0; k < kSpreadOutcomes.size(); ++k) {
+    std::vector<long double> values;
+    for (const TThrowOutcomes& t : throws)
+      if (t.Numbers[k]) values.push_back(*t.Numbers[k]);
+    if (!values.empty()) s.Outcomes.push_back(StatisticsOf(kSpreadOutcomes[k], std::move(values)));
+  }
+  if (zone && s.Throws > 0) {
+    const long double p = static_cast<long double>(hits) / s.Throws;
+    s.Hit = THitProbability{p, std::sqrt(p * (1 - p) / s.Throws)};
+  }
+  return s;
+}
+
+TRangeHistogram RangeHistogram(std::span<const TThrowOutcomes> throws, int bins) {
+  std::vector<long double> ranges;
+  for (const TThrowOutcomes& t : throws)
+    if (t.Numbers[0]) ranges.push_back(*t.Numbers[0]);
+  TRangeHistogram histogram;
+  if (ranges.empty() || bins < 1) return histogram;
+  const auto [lo, hi] = std::minmax_element(ranges.begin(), ranges.end());
+  histogram.From = *lo;
+  // One bin of no width when every throw landed alike.
+  const long double to = *hi > *lo ? *hi : *lo + 1;
+  histogram.BinWidth = (to - *lo) / bins;
+  auto h = boost::histogram::make_histogram(
+      boost::histogram::axis::regular<long double>(bins, *lo, to));
+  for (long double r : ranges) h(r);
+  histogram.Counts.resize(bins);
+  for (int i = 0; i < bins; ++i) histogram.Counts[i] = static_cast<size_t>(h.at(i));
+  // The greatest lies on the upper edge, which the last bin holds here.
+  histogram.Counts.back() += static_cast<size_t>(h.at(bins));
+  return histogram;
+}
+
+}  // namespace velmora

@@ -1,0 +1,128 @@
+#pragma once
+// A spread of throws: a real catapult never throws twice alike, so each of
+// N throws draws the quantities given a tolerance from it, and the outcomes
+// are summed up as a user judges a setting: how far on average, how widely
+// scattered, how often inside a landing zone. Each throw draws from a stream
+// of its own, made from the seed and the throw's index, so a throw is the
+// same whichever thread runs it and whichever shard of a study holds it.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CatapultSetup.h"
+#include "ThrowSummary.h"
+
+namespace velmora {
+
+// How one entry quantity varies from throw to throw, in the unit the file
+// holds it in (degrees for an angle): a normal law of standard deviation
+// Width, or a uniform one of half-width Width about the nominal value.
+enum class TToleranceKind { Normal, Uniform };
+struct TTolerance {
+  TCatapultKey Key;
+  TToleranceKind Kind = TToleranceKind::Normal;
+  long double Width = 0;
+};
+
+// The entry a catapult file key holds (names match regardless of case);
+// empty for a key that is no entry quantity (the unit system, the drive, the
+// spin values).
+std::optional<TEntry> EntryOfKey(const TCatapultKey& key);
+
+// Where a throw hits: a landing distance from the release point within
+// HalfWidth of Centre, edges included.
+struct TLandingZone {
+  long double Centre = 0, HalfWidth = 0;
+  bool Holds(long double range) const;
+};
+
+// A throw of a Setup page, summed up; it may raise EMathError, or
+// std::invalid_argument for a throw with no flight.
+using TThrower = std::function<TThrowSummary(TSetupValues&)>;
+// The throw "Fire!" makes, at the file's rates.
+TThrowSummary SpecifiedSummary(TSetupValues& setup);
+
+// The catapult every throw starts from (a file's text and its separator),
+// and what varies.
+struct TSpreadStudy {
+  std::string Text;
+  char Separator = '.';
+  std::vector<TTolerance> Tolerances;
+  uint64_t Seed = 0;
+  TThrower Thrower = SpecifiedSummary;
+};
+
+// The deviations from nominal of throw index, one per tolerance in their
+// order, each in its tolerance's unit.
+std::vector<long double> Deviations(std::span<const TTolerance> tolerances, uint64_t seed,
+                                    uint64_t index);
+
+struct TSpreadThrow {
+  uint64_t Index = 0;
+  // The drawn values, one per tolerance, as their entries hold them.
+  std::vector<long double> Values;
+  std::optional<TThrowSummary> Summary;
+  std::string Error;  // what ended the throw, without a full stop
+};
+
+// The throws of the given indices, on every core; throw i is at place i.
+// The study's keys must be entry quantities (std::invalid_argument).
+std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
+                                       std::span<const uint64_t> indices);
+// Throws 0 to count - 1.
+std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study, uint64_t count);
+
+// The same throws with the nominal value of key replaced by value (its
+// tolerance, if any, still applied about it): throws of two values with one
+// study draw the same deviations, so their difference is the value's alone.
+std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatapultKey& key,
+                                         long double value, std::span<const uint64_t> indices);
+
+// The outcomes a spread sums up, in their order, and a throw's numbers of
+// them (absent when the throw did not land or failed).
+inline constexpr std::array<std::string_view, 5> kSpreadOutcomes = {
+    "range", "landing_x", "flight_time", "apex_height", "impact_speed"};
+struct TThrowOutcomes {
+  bool Landed = false;
+  std::array<std::optional<long double>, kSpreadOutcomes.size()> Numbers;
+};
+TThrowOutcomes OutcomesOf(const TSpreadThrow& thrown);
+
+struct TOutcomeStatistics {
+  std::string_view Name;
+  size_t Count = 0;  // the throws that have the number
+  long double Mean = 0, Sd = 0, P05 = 0, P50 = 0, P95 = 0, Min = 0, Max = 0;
+};
+struct THitProbability {
+  long double P = 0, Se = 0;
+};
+struct TSpreadStatistics {
+  size_t Throws = 0, Landed = 0;
+  // One per outcome that some throw has, in kSpreadOutcomes' order.
+  std::vector<TOutcomeStatistics> Outcomes;
+  std::optional<THitProbability> Hit;  // with a landing zone
+};
+
+// The statistics of throws in the order given (so their last bits do not
+// depend on who made the throws): the sample standard deviation, the
+// percentage points interpolated between order statistics, and the share of
+// all throws (a failed one a miss) whose range the zone holds, with its
+// binomial standard error.
+TSpreadStatistics SpreadStatisticsOf(std::span<const TThrowOutcomes> throws,
+                                     const std::optional<TLandingZone>& zone);
+
+// The landing distances of the throws in bins equal wide from the least to
+// the greatest; empty when no throw landed.
+struct TRangeHistogram {
+  long double From = 0, BinWidth = 0;
+  std::vector<size_t> Counts;
+};
+TRangeHistogram RangeHistogram(std::span<const TThrowOutcomes> throws, int bins);
+
+}  // namespace velmora

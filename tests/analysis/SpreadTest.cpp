@@ -1,0 +1,256 @@
+// Spreads of throws under tolerances, the sensitivities of the range and the
+// most reliable setting: checked against the linearised spread, the closed
+// form of a drag-free flight, and results that do not depend on the number
+// of threads, bit for bit.
+#include <gtest/gtest.h>
+
+#include <tbb/task_arena.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "MostReliable.h"
+#include "Sensitivity.h"
+#include "Spread.h"
+
+namespace velmora {
+namespace {
+
+const TCatapultKey kFinalAngle{"Geometry", "Final Angle"};
+const TCatapultKey kGravity{"General", "Gravity"};
+const TCatapultKey kDrag{"General", "Air Drag Coef"};
+
+std::string SampleText() {
+  std::ifstream in(SAMPLES_DIR "/Sample.cat", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The start-up sample without air drag: its flight has a closed form.
+TSpreadStudy DragFree(std::vector<TTolerance> tolerances = {}, uint64_t seed = 1) {
+  TSpreadStudy study;
+  study.Text = WithKey(SampleText(), kDrag, "0");
+  study.Tolerances = std::move(tolerances);
+  study.Seed = seed;
+  return study;
+}
+
+std::vector<TThrowOutcomes> Outcomes(const std::vector<TSpreadThrow>& throws) {
+  std::vector<TThrowOutcomes> outcomes;
+  for (const TSpreadThrow& t : throws) outcomes.push_back(OutcomesOf(t));
+  return outcomes;
+}
+
+const TOutcomeStatistics& Outcome(const TSpreadStatistics& s, std::string_view name) {
+  for (const TOutcomeStatistics& o : s.Outcomes)
+    if (o.Name == name) return o;
+  throw std::logic_error("no outcome " + std::string(name));
+}
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+bool SameThrows(const std::vector<TSpreadThrow>& a, const std::vector<TSpreadThrow>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].Index != b[i].Index || a[i].Values.size() != b[i].Values.size()) return false;
+    for (size_t k = 0; k < a[i].Values.size(); ++k)
+      if (!SameBits(a[i].Values[k], b[i].Values[k])) return false;
+    if (!a[i].Summary || !b[i].Summary || !SameBits(*a[i].Summary->Range, *b[i].Summary->Range))
+      return false;
+  }
+  return true;
+}
+
+TEST(Deviations, FollowTheirLaw) {
+  const std::vector<TTolerance> laws{{kFinalAngle, TToleranceKind::Normal, 2},
+                                     {kGravity, TToleranceKind::Uniform, 0.5L}};
+  const int n = 20000;
+  long double sum = 0, squares = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::vector<long double> d = Deviations(laws, 7, i);
+    ASSERT_EQ(d.size(), 2u);
+    sum += d[0];
+    squares += d[0] * d[0];
+    EXPECT_LE(std::fabs(d[1]), 0.5L);
+  }
+  // Mean 0 and standard deviation 2, within four standard errors.
+  EXPECT_NEAR(static_cast<double>(sum / n), 0, 4 * 2 / std::sqrt(n));
+  EXPECT_NEAR(static_cast<double>(std::sqrt(squares / n)), 2, 4 * 2 / std::sqrt(2.0 * n));
+  // A throw's stream is its own: the same index gives the same draws,
+  // another index or seed others.
+  EXPECT_EQ(Deviations(laws, 7, 3), Deviations(laws, 7, 3));
+  EXPECT_NE(Deviations(laws, 7, 3), Deviations(laws, 7, 4));
+  EXPECT_NE(Deviations(laws, 7, 3), Deviations(laws, 8, 3));
+}
+
+TEST(Spread, IsTheSameOnOneThreadAndOnAllAndDiffersWithTheSeed) {
+  const TSpreadStudy study = DragFree({{kFinalAngle, TToleranceKind::Normal, 1},
+                                       {kGravity, TToleranceKind::Uniform, 0.1L}});
+  std::vector<TSpreadThrow> alone;
+  tbb::task_arena(1).execute([&] { alone = SpreadThrows(study, 300); });
+  const std::vector<TSpreadThrow> all = SpreadThrows(study, 300);
+  EXPECT_TRUE(SameThrows(alone, all));
+
+  TSpreadStudy other = study;
+  other.Seed = 2;
+  const std::vector<TSpreadThrow> reseeded = SpreadThrows(other, 300);
+  EXPECT_FALSE(SameThrows(all, reseeded));
+
+  // A subset of the indices gives those very throws: the shards of a
+  // study are throws of the whole.
+  const std::vector<uint64_t> odd{1, 3, 299};
+  const std::vector<TSpreadThrow> some = SpreadThrows(study, odd);
+  EXPECT_TRUE(SameThrows(some, {all[1], all[3], all[299]}));
+}
+
+TEST(Spread, DrawsValuesAsTheirEntriesHoldThem) {
+  const TSpreadStudy study = DragFree({{kFinalAngle, TToleranceKind::Uniform, 3}});
+  for (const TSpreadThrow& t : SpreadThrows(study, 50)) {
+    ASSERT_EQ(t.Values.size(), 1u);
+    EXPECT_LE(std::fabs(t.Values[0] - 45), 3);
+    EXPECT_EQ(t.Values[0], KeyValueOf(kFinalAngle, t.Values[0], '.').Value);
+    ASSERT_TRUE(t.Summary) << t.Error;
+  }
+  EXPECT_THROW(SpreadThrows(DragFree({{{"Simulator", "Fire Return rate"}}}), 1),
+               std::invalid_argument);
+}
+
+TEST(Spread, MatchesTheLinearisedSpreadOfASmallTolerance) {
+  const long double sd = 0.05L;  // degrees
+  const TSpreadStudy study = DragFree({{kFinalAngle, TToleranceKind::Normal, sd}});
+  const TSpreadStatistics s = SpreadStatisticsOf(Outcomes(SpreadThrows(study, 10000)), {});
+  ASSERT_EQ(s.Landed, 10000u);
+  long double dRange = 0;
+  for (const TSensitivity& row : RangeSensitivities(DragFree()))
+    if (row.Key.Key == kFinalAngle.Key) dRange = *row.DRange;
+  ASSERT_NE(dRange, 0);
+  EXPECT_NEAR(static_cast<double>(Outcome(s, "range").Sd / (std::fabs(dRange) * sd)), 1, 0.02);
+}
+
+TEST(SpreadStatistics, OfKnownOutcomes) {
+  // Ranges 1 to 101, then two throws that did not land.
+  std::vector<TThrowOutcomes> throws(103);
+  for (int i = 0; i < 101; ++i) {
+    throws[i].Landed = true;
+    throws[i].Numbers[0] = i + 1;
+    throws[i].Numbers[1] = 2 * (i + 1);
+  }
+  const TSpreadStatistics s = SpreadStatisticsOf(throws, TLandingZone{51, 10});
+  EXPECT_EQ(s.Throws, 103u);
+  EXPECT_EQ(s.Landed, 101u);
+  ASSERT_EQ(s.Outcomes.size(), 2u);  // only the outcomes some throw has
+  const TOutcomeStatistics& range = Outcome(s, "range");
+  EXPECT_EQ(range.Count, 101u);
+  EXPECT_EQ(range.Mean, 51);
+  // Sum of (i - 51)² over 1 ... 101 is 2 (1² + ... + 50²) = 85850.
+  EXPECT_NEAR(static_cast<double>(range.Sd), std::sqrt(85850.0 / 100), 1e-12);
+  EXPECT_EQ(range.Min, 1);
+  EXPECT_EQ(range.Max, 101);
+  EXPECT_EQ(range.P05, 6);
+  EXPECT_EQ(range.P50, 51);
+  EXPECT_EQ(range.P95, 96);
+  EXPECT_EQ(Outcome(s, "landing_x").P50, 102);
+  // 41 ... 61 hit, of all 103 throws.
+  ASSERT_TRUE(s.Hit);
+  const long double p = 21.0L / 103;
+  EXPECT_EQ(s.Hit->P, p);
+  EXPECT_NEAR(static_cast<double>(s.Hit->Se), std::sqrt(p * (1 - p) / 103), 1e-15);
+  EXPECT_FALSE(SpreadStatisticsOf(throws, std::nullopt).Hit);
+
+  // Four percentage points between order statistics.
+  std::vector<TThrowOutcomes> four(4);
+  for (int i = 0; i < 4; ++i) four[i].Numbers[0] = 10 * (4 - i);
+  const TOutcomeStatistics& r4 = Outcome(SpreadStatisticsOf(four, {}), "range");
+  EXPECT_NEAR(static_cast<double>(r4.P05), 11.5, 1e-15);
+  EXPECT_EQ(r4.P50, 25);
+  EXPECT_NEAR(static_cast<double>(r4.P95), 38.5, 1e-15);
+
+  const TRangeHistogram h = RangeHistogram(throws, 10);
+  ASSERT_EQ(h.Counts.size(), 10u);
+  EXPECT_EQ(h.From, 1);
+  EXPECT_EQ(h.BinWidth, 10);
+  size_t total = 0;
+  for (size_t c : h.Counts) total += c;
+  EXPECT_EQ(total, 101u);
+  EXPECT_EQ(h.Counts.front(), 10u);  // 1 ... 10
+  EXPECT_EQ(h.Counts.back(), 11u);   // 91 ... 101, the greatest included
+}
+
+// The drag-free flight from height h at speed v and angle a reaches the
+// ground after R = v cos a (v sin a + sqrt(v² sin² a + 2 g h)) / g; the
+// firing phase knows no gravity, so v, a and h stay as they are.
+long double ClosedFormDRangeDGravity(long double v, long double a, long double h, long double g) {
+  const long double s = v * std::sin(a), c = v * std::cos(a);
+  const long double root = std::sqrt(s * s + 2 * g * h);
+  return c * (h / (root * g) - (s + root) / (g * g));
+}
+
+TEST(Sensitivity, ToGravityMatchesTheClosedForm) {
+  const TSpreadStudy study = DragFree();
+  TSetupValues setup = LoadedSetup(study.Text, '.');
+  TCatapult thrown;
+  FireSilently(setup, thrown);
+  const TFlightSample& release = thrown.FlightSamples[1];
+  const long double v = std::hypot(release.VX, release.VY);
+  const long double a = std::atan2(release.VY, release.VX);
+  const long double h = release.Y + thrown.PivotHeight;
+  const long double expected = ClosedFormDRangeDGravity(v, a, h, thrown.Gravity);
+
+  const std::vector<TSensitivity> rows = RangeSensitivities(study);
+  const TSensitivity* gravity = nullptr;
+  for (const TSensitivity& row : rows) {
+    if (row.Key.Key == kGravity.Key) gravity = &row;
+    // The spring drive's catapult has no rotational force to vary.
+    EXPECT_NE(row.Key.Key, "Fixed Angle Force");
+  }
+  ASSERT_TRUE(gravity && gravity->DRange);
+  EXPECT_NEAR(static_cast<double>(*gravity->DRange / expected), 1, 1e-6);
+  // Drag-free, the range goes with 1/g at the same launch from the ground,
+  // a little less steeply from above it.
+  ASSERT_TRUE(gravity->Elasticity);
+  EXPECT_LT(*gravity->Elasticity, -0.5L);
+  EXPECT_GT(*gravity->Elasticity, -1);
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (!rows[i].DRange) continue;
+    EXPECT_GE(rows[i - 1].RangeChange, rows[i].RangeChange);
+  }
+}
+
+TEST(Sensitivity, RanksByTheRangeChangeOfTheGivenTolerance) {
+  // A large tolerance on the pivot height puts it first, whatever its
+  // elasticity.
+  const TSpreadStudy study = DragFree({{{"Geometry", "Pivot Height"}, TToleranceKind::Normal, 5}});
+  const std::vector<TSensitivity> rows = RangeSensitivities(study);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().Key.Key, "Pivot Height");
+  EXPECT_EQ(rows.front().RangeChange, std::fabs(*rows.front().DRange) * 5);
+}
+
+TEST(MostReliable, HitsAtLeastAsOftenAsTheNominalSetting) {
+  const TSpreadStudy study = DragFree({{kFinalAngle, TToleranceKind::Normal, 2},
+                                       {kGravity, TToleranceKind::Normal, 0.2L}});
+  TSetupValues nominal = LoadedSetup(study.Text, '.');
+  const long double centre = *SpecifiedSummary(nominal).Range;
+  const TLandingZone zone{centre, 0.05L};  // narrower than the spread
+  const TMostReliable found = MostReliableSetting(study, kFinalAngle, 30, 60, zone, 300, 12);
+  ASSERT_TRUE(found.Nominal && found.Best);
+  // The nominal value is one whose throw without deviations lands on the
+  // centre.
+  const uint64_t first = 0;
+  const TSpreadThrow ideal =
+      SpreadThrowsAt(DragFree(), kFinalAngle, found.Nominal->Value, std::span(&first, 1)).front();
+  ASSERT_TRUE(ideal.Summary && ideal.Summary->Range);
+  EXPECT_NEAR(static_cast<double>(*ideal.Summary->Range), static_cast<double>(centre), 1e-6);
+  EXPECT_GE(found.Best->Hit.P, found.Nominal->Hit.P);
+  EXPECT_GT(found.Best->Hit.P, 0);
+  EXPECT_GE(found.Best->Value, 30);
+  EXPECT_LE(found.Best->Value, 60);
+  for (size_t i = 1; i < found.Curve.size(); ++i)
+    EXPECT_LT(found.Curve[i - 1].Value, found.Curve[i].Value);
+}
+
+}  // namespace
+}  // namespace velmora
