@@ -91,32 +91,42 @@ std::vector<TProbe> CoarseSweep(const TSweepBase& base, const TCatapultKey& key,
   return probes;
 }
 
+// Each step keeps 0.618 of the interval, so 1e-9 of it takes 44 steps; an
+// interval already narrow takes more to reach a width a fraction of its own.
+constexpr int kMaxGoldenSteps = 200;
+
 // The golden-section search over [a, b] to width, keeping the best probe
 // it made. Written here rather than taken from Boost.Math: its Brent
 // minimiser's tolerance is relative to the abscissa and capped at half the
 // bits of the type, coarser than 1e-9 of an interval away from zero.
+//
+// Near the spacing of the numbers about a and b the inner points round
+// onto each other or onto the ends and the interval stops shrinking: the
+// search ends there, as it does after kMaxGoldenSteps.
 TProbe GoldenSection(long double a, long double b, long double width, TGoal goal,
                      const std::function<TProbe(long double)>& probe) {
   const long double inv = (std::sqrt(5.0L) - 1) / 2;
   long double c = b - inv * (b - a), d = a + inv * (b - a);
   TProbe pc = probe(c), pd = probe(d);
   TProbe best = Better(pc, pd, goal);
-  while (b - a > width) {
-    if (Score(pc, goal) >= Score(pd, goal)) {
+  for (int step = 0; step < kMaxGoldenSteps && b - a > width; ++step) {
+    const long double before = b - a;
+    const bool left = Score(pc, goal) >= Score(pd, goal);
+    if (left) {
       b = d;
       d = c;
       pd = pc;
       c = b - inv * (b - a);
-      pc = probe(c);
-      best = Better(best, pc, goal);
     } else {
       a = c;
       c = d;
       pc = pd;
       d = a + inv * (b - a);
-      pd = probe(d);
-      best = Better(best, pd, goal);
     }
+    if (!(b - a < before) || !(a < c && c < d && d < b)) break;
+    TProbe& made = left ? pc : pd;
+    made = probe(left ? c : d);
+    best = Better(best, made, goal);
   }
   return best;
 }

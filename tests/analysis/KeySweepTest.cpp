@@ -128,5 +128,27 @@ TEST(KeySweep, TheBestOfSeveralLocalOptimaIsFound) {
   for (const TSweepRow& row : fine) EXPECT_LE(lowest->Summary->ApexHeight, row.Summary->ApexHeight);
 }
 
+// An interval narrower than its search's width, down to the spacing of the
+// numbers about it: the inner points round onto each other and the
+// interval cannot shrink. Every search still ends, inside the interval.
+TEST(KeySweep, ASearchOverAnIntervalTooNarrowToHalveEnds) {
+  const TSweepBase base = SampleCatapult();
+  const long double lows[] = {45, 45, 1e-3L};
+  const long double highs[] = {45.00000000001L, std::nextafter(45.0L, 46.0L),
+                               std::nextafter(1e-3L, 1.0L)};
+  for (size_t i = 0; i < std::size(lows); ++i) {
+    for (TGoal goal : {TGoal::Maximise, TGoal::Minimise}) {
+      const std::optional<TSweepRow> best =
+          OptimiseKey(base, kFinalAngle, lows[i], highs[i], "range", goal);
+      ASSERT_TRUE(best && best->Summary) << i;
+      EXPECT_GE(best->Value, lows[i]);
+      EXPECT_LE(best->Value, highs[i]);
+    }
+    const TTargetResult target = TargetKey(base, kFinalAngle, lows[i], highs[i], "range", 1e6L);
+    EXPECT_FALSE(target.Found);
+    EXPECT_TRUE(target.Lowest && target.Highest);
+  }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -355,6 +355,19 @@ TEST(VelmoraRunSearch, TheMaximumBeatsEveryThrowOfAFineSweep) {
   EXPECT_EQ(Lines(text.out).size(), kSummaryKeys.size() + 1);
 }
 
+// Narrower than the search can halve: it ends (a CPU-time limit stands for
+// "forever") with the interval's value.
+TEST(VelmoraRunSearch, AnIntervalTooNarrowToHalveEnds) {
+  const TRunResult run =
+      VelmoraRun("--maximise range --format=json --vary 'Geometry/Final Angle=45:45.00000000001' " +
+                     Sample("Sample.cat"),
+                 "C", "ulimit -t 60; ");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const long double value = TJson::parse(run.out)["value"].get<long double>();
+  EXPECT_GE(value, 45);
+  EXPECT_LE(value, 45.00000000001L);
+}
+
 TEST(VelmoraRunSearch, ATargetIsReachedOrSaidToBeOutOfReach) {
   const std::string vary = "--vary 'Geometry/Final Angle=10:85' ";
   const TRunResult run = VelmoraRun("--target range=12 --format=json " + vary + Sample("Sample.cat"));
