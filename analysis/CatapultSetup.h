@@ -1,7 +1,7 @@
 #pragma once
 // A catapult as its file's text, with keys set as if the file held them,
-// loaded onto the window's start-up values as "Load Catapult" loads it.
-// Sweeps and searches build each of their throws this way.
+// loaded onto the window's start-up values as "Load Catapult" loads it:
+// velmora-run's --set, and the base every study starts from.
 
 #include <string>
 #include <string_view>
@@ -16,7 +16,8 @@ struct TCatapultKey {
   std::string Name() const { return Section + "/" + Key; }
 };
 
-// One of the keys a catapult file holds (names match regardless of case).
+// One of the keys a catapult file holds (names match as the file's reader
+// matches them).
 bool IsCatapultKey(const TCatapultKey& key);
 // The unit system, the drive and the spin values: whole numbers.
 bool IsWholeNumberKey(const TCatapultKey& key);
@@ -26,14 +27,5 @@ std::string WithKey(std::string_view text, const TCatapultKey& key, std::string_
 
 // The Setup page after the load of text onto the start-up values.
 TSetupValues LoadedSetup(const std::string& text, char separator);
-
-// A number for key as its entry field holds it once its text is written: 15
-// significant digits (a whole number for a whole-number key, whose value is
-// truncated), with the file's separator.
-struct TKeyValue {
-  std::string FileText;  // as the file holds it
-  long double Value;     // as the entry reads it back
-};
-TKeyValue KeyValueOf(const TCatapultKey& key, long double value, char separator);
 
 }  // namespace velmora

@@ -63,7 +63,7 @@ std::string GoalKey(TDesignGoal goal) {
 
 TDesignResult SearchDesign(const TDesignRequest& request,
                            const std::function<bool(int done, int total)>& progress) {
-  const TSweepBase base{CatapultText(request.Page), '.'};
+  const TStudyBase base(CatapultText(request.Page), '.');
   const TCatapultKey key = QuantityKey(request.Quantity);
   const std::string objective = GoalKey(request.Goal);
   const std::vector<long double> values = SweepPoints(request.From, request.To, request.Points);

@@ -50,13 +50,12 @@ struct TProbe {
   std::optional<long double> Number;
 };
 
-TProbe Probe(const TSweepBase& base, const TCatapultKey& key, long double value,
+TProbe Probe(const TStudyBase& base, const TCatapultKey& key, long double value,
              const std::string& objective) {
   TProbe probe{value, std::nullopt};
   ErrorOf([&] {
-    const TKeyValue kv = KeyValueOf(key, value, base.Separator);
-    probe.Value = kv.Value;
-    TSetupValues setup = LoadedSetup(WithKey(base.Text, key, kv.FileText), base.Separator);
+    probe.Value = TStudyBase::AppliedValue(key, value, base.Separator());
+    TSetupValues setup = base.With(key, value);
     TCatapult thrown;
     FireSilently(setup, thrown);
     const TThrowSummary s = objective == "range_change_at_double_rate"
@@ -81,7 +80,7 @@ const TProbe& Better(const TProbe& a, const TProbe& b, TGoal goal) {
   return a.Value <= b.Value ? a : b;
 }
 
-std::vector<TProbe> CoarseSweep(const TSweepBase& base, const TCatapultKey& key, long double lo,
+std::vector<TProbe> CoarseSweep(const TStudyBase& base, const TCatapultKey& key, long double lo,
                                 long double hi, const std::string& objective, int count) {
   std::vector<TProbe> probes(count + 1);
   ForEachIndex(probes.size(), [&](size_t i) {
@@ -147,27 +146,26 @@ std::vector<long double> SweepValues(long double from, long double to, long doub
   return values;
 }
 
-TSweepRow ThrowAt(const TSweepBase& base, const TCatapultKey& key, long double value) {
+TSweepRow ThrowAt(const TStudyBase& base, const TCatapultKey& key, long double value) {
   TSweepRow row;
   row.Value = value;
   row.Error = ErrorOf([&] {
-    const TKeyValue kv = KeyValueOf(key, value, base.Separator);
-    row.Value = kv.Value;
-    TSetupValues setup = LoadedSetup(WithKey(base.Text, key, kv.FileText), base.Separator);
+    row.Value = TStudyBase::AppliedValue(key, value, base.Separator());
+    TSetupValues setup = base.With(key, value);
     row.Summary = AnalyseThrow(setup);
   });
   if (!row.Error.empty()) row.Summary.reset();
   return row;
 }
 
-std::vector<TSweepRow> SweepKey(const TSweepBase& base, const TCatapultKey& key,
+std::vector<TSweepRow> SweepKey(const TStudyBase& base, const TCatapultKey& key,
                                 std::span<const long double> values) {
   std::vector<TSweepRow> rows(values.size());
   ForEachIndex(values.size(), [&](size_t i) { rows[i] = ThrowAt(base, key, values[i]); });
   return rows;
 }
 
-std::optional<TSweepRow> OptimiseKey(const TSweepBase& base, const TCatapultKey& key,
+std::optional<TSweepRow> OptimiseKey(const TStudyBase& base, const TCatapultKey& key,
                                      long double lo, long double hi,
                                      const std::string& objective, TGoal goal,
                                      int coarseCount) {
@@ -204,7 +202,7 @@ std::optional<TSweepRow> OptimiseKey(const TSweepBase& base, const TCatapultKey&
   return ThrowAt(base, key, best.Value);
 }
 
-TTargetResult TargetKey(const TSweepBase& base, const TCatapultKey& key, long double lo,
+TTargetResult TargetKey(const TStudyBase& base, const TCatapultKey& key, long double lo,
                         long double hi, const std::string& objective, long double target,
                         int coarseCount) {
   const std::vector<TProbe> grid = CoarseSweep(base, key, lo, hi, objective, coarseCount);

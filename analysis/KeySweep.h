@@ -10,17 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "CatapultSetup.h"
+#include "StudyBase.h"
 #include "ThrowSummary.h"
 
 namespace velmora {
-
-// The catapult every throw starts from: a file's text (with any keys set),
-// read with the file's separator.
-struct TSweepBase {
-  std::string Text;
-  char Separator = '.';
-};
 
 struct TSweepRow {
   long double Value = 0;  // as the entry holds it
@@ -35,11 +28,11 @@ std::vector<long double> SweepValues(long double from, long double to, long doub
                                      size_t maxCount = 1000000);
 
 // The full summary of the throw at each value of key, in the values' order.
-std::vector<TSweepRow> SweepKey(const TSweepBase& base, const TCatapultKey& key,
+std::vector<TSweepRow> SweepKey(const TStudyBase& base, const TCatapultKey& key,
                                 std::span<const long double> values);
 
 // The full summary at one value.
-TSweepRow ThrowAt(const TSweepBase& base, const TCatapultKey& key, long double value);
+TSweepRow ThrowAt(const TStudyBase& base, const TCatapultKey& key, long double value);
 
 enum class TGoal { Maximise, Minimise };
 
@@ -48,7 +41,7 @@ enum class TGoal { Maximise, Minimise };
 // golden-section search around each of the best few local optima, to
 // 1e-9 of the interval. Empty when no throw of the coarse sweep has the
 // number.
-std::optional<TSweepRow> OptimiseKey(const TSweepBase& base, const TCatapultKey& key,
+std::optional<TSweepRow> OptimiseKey(const TStudyBase& base, const TCatapultKey& key,
                                      long double lo, long double hi,
                                      const std::string& objective, TGoal goal,
                                      int coarseCount = 64);
@@ -61,7 +54,7 @@ struct TTargetResult {
   std::optional<TSweepRow> Found;
   std::optional<long double> Lowest, Highest;
 };
-TTargetResult TargetKey(const TSweepBase& base, const TCatapultKey& key, long double lo,
+TTargetResult TargetKey(const TStudyBase& base, const TCatapultKey& key, long double lo,
                         long double hi, const std::string& objective, long double target,
                         int coarseCount = 64);
 

@@ -77,8 +77,8 @@ void WriteFloats(TIniWriter& ini, std::span<const TFloatKey> keys, TSetupSource&
 }
 
 int32_t ReadUnitsIndex(const TIniReader& ini) {
-  const int32_t index = ini.ReadInteger(kGeneral, kUnitsKey, 0);
-  return index >= 0 && index < kUnitSystemCount ? index : 0;
+  return LoadedWholeNumber({TCatapultField::TKind::Units, {}, {}},
+                           ini.ReadInteger(kGeneral, kUnitsKey, 0));
 }
 
 }  // namespace
@@ -88,9 +88,12 @@ void ReadCatapult(const std::string& path, TSetupSink& sink, char separator) {
 }
 
 void ReadCatapult(const TIniReader& ini, TSetupSink& sink, char separator) {
+  ReadCatapult(ini, ini.ReadBool(kGeometry, kSpringKey, true), sink, separator);
+}
+
+void ReadCatapult(const TIniReader& ini, bool spring, TSetupSink& sink, char separator) {
   sink.SetUnitsIndex(ReadUnitsIndex(ini));
   ReadFloats(ini, kLeadingFloats, sink, separator);
-  const bool spring = ini.ReadBool(kGeometry, kSpringKey, true);
   sink.SetSpringDrive(spring);
   ReadFloats(ini, DriveFloats(spring), sink, separator);
   ReadFloats(ini, kTrailingFloats, sink, separator);
@@ -113,6 +116,38 @@ TFileKey SpinFileKey(TSpin spin) {
   for (const TSpinKey& k : kSpinKeys)
     if (k.Spin == spin) return {kSimulator, k.Key};
   return {};
+}
+
+std::optional<TCatapultField> CatapultField(std::string_view section, std::string_view key) {
+  using TKind = TCatapultField::TKind;
+  auto is = [&](std::string_view s, std::string_view k) {
+    return SameIniName(section, s) && SameIniName(key, k);
+  };
+  if (is(kGeneral, kUnitsKey)) return TCatapultField{TKind::Units, {}, {}};
+  if (is(kGeometry, kSpringKey)) return TCatapultField{TKind::Drive, {}, {}};
+  using TKeys = std::span<const TFloatKey>;
+  for (const TKeys keys : {TKeys(kLeadingFloats), TKeys(kSpringFloats), TKeys(kRotationalFloats),
+                           TKeys(kTrailingFloats)}) {
+    for (const TFloatKey& k : keys)
+      if (is(k.Section, k.Key)) return TCatapultField{TKind::Entry, k.Entry, {}};
+  }
+  for (const TSpinKey& k : kSpinKeys)
+    if (is(kSimulator, k.Key)) return TCatapultField{TKind::Spin, {}, k.Spin};
+  return std::nullopt;
+}
+
+int32_t LoadedWholeNumber(const TCatapultField& field, int32_t value) {
+  switch (field.Kind) {
+    case TCatapultField::TKind::Units:
+      return value >= 0 && value < kUnitSystemCount ? value : 0;
+    case TCatapultField::TKind::Drive:
+      return value != 0;
+    case TCatapultField::TKind::Spin:
+      return ClampSpin(field.Spin, value);
+    case TCatapultField::TKind::Entry:
+      break;
+  }
+  return value;
 }
 
 int CatapultKeyCount(const TIniReader& ini) {

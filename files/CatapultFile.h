@@ -3,6 +3,7 @@
 // "General", "Geometry" and "Simulator". Lengths, masses and forces are
 // numbers of the file's own unit system; no unit names are stored.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ constexpr std::string_view kFlightReturnRateKey = "Flight Return rate";
 void ReadCatapult(const std::string& path, TSetupSink& sink, char separator);
 // The same from a file's text already read.
 void ReadCatapult(const TIniReader& ini, TSetupSink& sink, char separator);
+// The same as if the file held drive (true the spring) in place of its own.
+void ReadCatapult(const TIniReader& ini, bool drive, TSetupSink& sink, char separator);
 
 // The section and key under which a catapult file holds an entry, or a spin
 // value.
@@ -32,6 +35,23 @@ struct TFileKey {
 };
 TFileKey EntryFileKey(TEntry entry);
 TFileKey SpinFileKey(TSpin spin);
+
+// What one of the file's keys holds: the unit system, the drive, an entry
+// or a spin value.
+struct TCatapultField {
+  enum class TKind { Units, Drive, Entry, Spin };
+  TKind Kind = TKind::Entry;
+  TEntry Entry = TEntry::InitialAngle;  // of an entry
+  TSpin Spin = TSpin::Maxsecs;          // of a spin value
+};
+// The field under section and key, names matched as the file's reader
+// matches them (regardless of ASCII case, blanks around them not counting);
+// nullopt for a key the file does not hold.
+std::optional<TCatapultField> CatapultField(std::string_view section, std::string_view key);
+// The value a file's text for a whole-number field loads as: a unit system
+// other than 0 to 3 as 0, the drive as spring unless 0, a spin value brought
+// into its edit's range.
+int32_t LoadedWholeNumber(const TCatapultField& field, int32_t value);
 
 // How many of the catapult file's keys ini holds in their sections: none
 // means the text is no catapult, whatever else it holds.

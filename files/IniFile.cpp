@@ -138,6 +138,8 @@ bool EndsWithBlankLine(std::string_view text) {
 
 }  // namespace
 
+bool SameIniName(std::string_view a, std::string_view b) { return SameName(Trim(a), Trim(b)); }
+
 TIniReader TIniReader::FromFile(const std::string& path) {
   TFileText file = ReadFileText(path);
   return TIniReader(file.Status == TFileText::TStatus::Read ? std::move(file.Text) : std::string());

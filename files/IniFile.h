@@ -15,6 +15,10 @@
 
 namespace velmora {
 
+// Whether two section or key names are one name to the file: ASCII case and
+// blanks around them do not count.
+bool SameIniName(std::string_view a, std::string_view b);
+
 // The values of one file as it stood when it was read. A missing file,
 // section or key, and a value that does not read as its type, give the
 // default the caller passes.

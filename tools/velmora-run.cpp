@@ -182,7 +182,7 @@ int PrintSamples(const TRunOptions& options, const std::string& path, const std:
 
 TCatapultKey KeyOf(const std::string& section, const std::string& key) { return {section, key}; }
 
-int PrintSweep(const TRunOptions& options, const TSweepBase& base) {
+int PrintSweep(const TRunOptions& options, const TStudyBase& base) {
   const TKeyRange& r = *options.Sweep;
   std::vector<long double> values;
   try {
@@ -206,10 +206,10 @@ int PrintFound(const TRunOptions& options, const TSweepRow& row, const TCatapult
   return 0;
 }
 
-int PrintSearch(const TRunOptions& options, const TSweepBase& base) {
+int PrintSearch(const TRunOptions& options, const TStudyBase& base) {
   const TKeyRange& r = *options.Vary;
   const TCatapultKey key = KeyOf(r.Section, r.Key);
-  const int32_t units = LoadedSetup(base.Text, base.Separator).Units;
+  const int32_t units = base.Page().Units;
   const std::string interval = ShortestText(r.From) + ":" + ShortestText(r.To);
   if (options.Mode == TRunMode::Target) {
     const TTargetResult result =
@@ -283,11 +283,11 @@ int Run(const TRunOptions& options) {
     case TRunMode::Csv:
       return PrintSamples(options, path, text, separator);
     case TRunMode::Sweep:
-      return Guarded([&] { return PrintSweep(options, {text, separator}); });
+      return Guarded([&] { return PrintSweep(options, TStudyBase(text, separator)); });
     case TRunMode::Maximise:
     case TRunMode::Minimise:
     case TRunMode::Target:
-      return Guarded([&] { return PrintSearch(options, {text, separator}); });
+      return Guarded([&] { return PrintSearch(options, TStudyBase(text, separator)); });
   }
   return 0;
 }

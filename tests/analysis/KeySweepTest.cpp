@@ -14,11 +14,11 @@
 namespace velmora {
 namespace {
 
-TSweepBase SampleCatapult() {
+TStudyBase SampleCatapult() {
   std::ifstream in(SAMPLES_DIR "/Sample.cat", std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  return {text.str(), '.'};
+  return TStudyBase(text.str(), '.');
 }
 
 const TCatapultKey kFinalAngle{"Geometry", "Final Angle"};
@@ -45,12 +45,8 @@ TEST(SweepValues, RunFromFromToToByStep) {
 }
 
 TEST(KeyValue, IsWhatTheEntryHoldsOnceItsTextIsWritten) {
-  const TKeyValue third = KeyValueOf(kFinalAngle, 100.0L / 3, ',');
-  EXPECT_EQ(third.FileText, "33,3333333333333");
-  EXPECT_EQ(third.Value, 33.3333333333333L);
-  const TKeyValue spin = KeyValueOf({"Simulator", "Fire Return rate"}, 40.9L, '.');
-  EXPECT_EQ(spin.FileText, "40");
-  EXPECT_EQ(spin.Value, 40);
+  EXPECT_EQ(TStudyBase::AppliedValue(kFinalAngle, 100.0L / 3, ','), 33.3333333333333L);
+  EXPECT_EQ(TStudyBase::AppliedValue({"Simulator", "Fire Return rate"}, 40.9L, '.'), 40);
   EXPECT_TRUE(IsCatapultKey({"geometry", "final angle"}));
   EXPECT_FALSE(IsCatapultKey({"Geometry", "Final Angel"}));
   EXPECT_FALSE(IsCatapultKey({"Geometry]\n[General", "Gravity"}));
@@ -75,7 +71,7 @@ void ExpectSameRows(const std::vector<TSweepRow>& a, const std::vector<TSweepRow
 }
 
 TEST(KeySweep, OneThreadAndEveryCoreGiveTheSameRows) {
-  const TSweepBase base = SampleCatapult();
+  const TStudyBase base = SampleCatapult();
   const std::vector<long double> values = SweepValues(10, 85, 2.5L);
   std::vector<TSweepRow> serial, parallel;
   tbb::task_arena(1).execute([&] { serial = SweepKey(base, kFinalAngle, values); });
@@ -87,7 +83,7 @@ TEST(KeySweep, OneThreadAndEveryCoreGiveTheSameRows) {
 }
 
 TEST(KeySweep, OneThreadAndEveryCoreFindTheSameOptimumAndTarget) {
-  const TSweepBase base = SampleCatapult();
+  const TStudyBase base = SampleCatapult();
   std::optional<TSweepRow> serialMax, parallelMax;
   TTargetResult serialTarget, parallelTarget;
   tbb::task_arena(1).execute([&] {
@@ -105,7 +101,7 @@ TEST(KeySweep, OneThreadAndEveryCoreFindTheSameOptimumAndTarget) {
 // rises in teeth, one per firing sample the release moves by: five local
 // maxima in this interval, the last the highest. The search finds it.
 TEST(KeySweep, TheBestOfSeveralLocalOptimaIsFound) {
-  const TSweepBase base = SampleCatapult();
+  const TStudyBase base = SampleCatapult();
   const TCatapultKey fixedX{"Geometry", "Spring Fixed X"};
   const std::vector<TSweepRow> fine = SweepKey(base, fixedX, SweepValues(-3, -1.55L, 0.001L));
   int peaks = 0;

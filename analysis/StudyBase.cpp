@@ -1,0 +1,89 @@
+#include "StudyBase.h"
+
+#include <cfloat>
+#include <cmath>
+#include <stdexcept>
+
+#include "CatapultFile.h"
+#include "FloatText.h"
+#include "IniFile.h"
+#include "MathError.h"
+
+namespace velmora {
+namespace {
+
+TCatapultField FieldOf(const TCatapultKey& key) {
+  const std::optional<TCatapultField> field = CatapultField(key.Section, key.Key);
+  if (!field) throw std::invalid_argument("no catapult key " + key.Name());
+  return *field;
+}
+
+// As the entry field's Value write stores a number: through a double, then
+// 15 significant digits.
+long double AsWritten(long double value) {
+  if (!(std::fabs(value) <= DBL_MAX)) throw EMathError(EMathError::Kind::Overflow);
+  return static_cast<double>(value);
+}
+
+TSetupValues WithDrive(const TSetupValues& page, bool spring) {
+  TSetupValues flipped = page;
+  flipped.Spring = spring;
+  return flipped;
+}
+
+// The page a file's text loads as with the drive it does not hold.
+TSetupValues WithOtherDrive(const TSetupValues& page, const std::string& text) {
+  TSetupValues flipped(page.Separator);
+  ReadCatapult(TIniReader(text), !page.Spring, flipped, page.Separator);
+  return flipped;
+}
+
+}  // namespace
+
+TStudyBase::TStudyBase(const std::string& catapultText, char separator)
+    : Base(LoadedSetup(catapultText, separator)),
+      OtherDrive(WithOtherDrive(Base, catapultText)) {}
+
+TStudyBase::TStudyBase(const TSetupValues& loaded)
+    : Base(loaded), OtherDrive(WithDrive(loaded, !loaded.Spring)) {}
+
+TSetupValues TStudyBase::With(std::span<const TKeyOverride> overrides) const {
+  using TKind = TCatapultField::TKind;
+  // The drive decides which page the other keys go on, as a load reads the
+  // drive before the values of it.
+  bool spring = Base.Spring;
+  for (const TKeyOverride& o : overrides) {
+    const TCatapultField field = FieldOf(o.Key);
+    if (field.Kind == TKind::Drive) spring = LoadedWholeNumber(field, Trunc(o.Value)) != 0;
+  }
+  TSetupValues page = spring == Base.Spring ? Base : OtherDrive;
+  for (const TKeyOverride& o : overrides) {
+    const TCatapultField field = FieldOf(o.Key);
+    switch (field.Kind) {
+      case TKind::Entry:
+        page.SetEntryValue(field.Entry, AsWritten(o.Value));
+        break;
+      case TKind::Spin:
+        page.SetSpinValue(field.Spin, LoadedWholeNumber(field, Trunc(o.Value)));
+        break;
+      case TKind::Units:
+        page.SetUnitsIndex(LoadedWholeNumber(field, Trunc(o.Value)));
+        break;
+      case TKind::Drive:
+        break;
+    }
+  }
+  return page;
+}
+
+TSetupValues TStudyBase::With(const TCatapultKey& key, long double value) const {
+  const TKeyOverride one{key, value};
+  return With(std::span<const TKeyOverride>(&one, 1));
+}
+
+long double TStudyBase::AppliedValue(const TCatapultKey& key, long double value, char separator) {
+  if (FieldOf(key).Kind != TCatapultField::TKind::Entry) return Trunc(value);
+  return *ReadFieldText(FormatFloat(AsWritten(value), separator), separator);
+}
+
+}  // namespace velmora

@@ -1,0 +1,53 @@
+#pragma once
+// The catapult a study starts from, loaded once, and each of its throws'
+// pages made from it by setting keys directly: no file text is written or
+// read per throw. Sweeps, searches and every other study of several throws
+// build their pages here.
+
+#include <span>
+#include <string>
+
+#include "CatapultSetup.h"
+#include "SetupValues.h"
+
+namespace velmora {
+
+// One key set to a value, the value as requested (AppliedValue gives the one
+// it lands as).
+struct TKeyOverride {
+  TCatapultKey Key;
+  long double Value;
+};
+
+class TStudyBase {
+ public:
+  // A catapult file's text, loaded onto the start-up values as "Load
+  // Catapult" loads it, with the file's separator.
+  TStudyBase(const std::string& catapultText, char separator);
+  // A page already loaded; both drives' entries are taken as it holds them.
+  explicit TStudyBase(const TSetupValues& loaded);
+
+  // A copy of the base page with each override applied as its entry field
+  // would hold it once written (15 significant digits, whole-number keys
+  // truncated and loaded as the file loads them), so the bits are those of a
+  // typed value. Of two overrides of one key the later counts. An unknown key
+  // throws std::invalid_argument naming it, a value a double cannot hold
+  // EMathError (overflow). Safe to call from several threads at once.
+  TSetupValues With(std::span<const TKeyOverride> overrides) const;
+  TSetupValues With(const TCatapultKey& key, long double value) const;
+
+  // The value an override lands as (read back as the entry holds it; for a
+  // whole-number key the truncated number, before the load's range rule).
+  static long double AppliedValue(const TCatapultKey& key, long double value, char separator);
+
+  const TSetupValues& Page() const { return Base; }
+  char Separator() const { return Base.Separator; }
+
+ private:
+  TSetupValues Base;
+  // The page as it loads with the other drive: a file's text holds the
+  // values of both, of which a load reads only those of its drive.
+  TSetupValues OtherDrive;
+};
+
+}  // namespace velmora
