@@ -1,7 +1,12 @@
 #include "CatapultSetup.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "CatapultFile.h"
+#include "FloatText.h"
 #include "IniFile.h"
+#include "MathError.h"
 
 namespace velmora {
 
@@ -24,6 +29,19 @@ TSetupValues LoadedSetup(const std::string& text, char separator) {
   TSetupValues values(separator);
   ReadCatapult(TIniReader(text), values, separator);
   return values;
+}
+
+TKeyValue KeyValueOf(const TCatapultKey& key, long double value, char separator) {
+  if (IsWholeNumberKey(key)) {
+    const int32_t whole = Trunc(value);
+    return {std::to_string(whole), static_cast<long double>(whole)};
+  }
+  // As the entry field's Value write stores it: through a double, then 15
+  // significant digits.
+  if (!(std::fabs(value) <= DBL_MAX)) throw EMathError(EMathError::Kind::Overflow);
+  const std::string text =
+      FormatFloat(static_cast<long double>(static_cast<double>(value)), separator);
+  return {text, *ReadFieldText(text, separator)};
 }
 
 }  // namespace velmora

@@ -28,4 +28,14 @@ std::string WithKey(std::string_view text, const TCatapultKey& key, std::string_
 // The Setup page after the load of text onto the start-up values.
 TSetupValues LoadedSetup(const std::string& text, char separator);
 
+// A number for key as its entry field holds it once its text is written: 15
+// significant digits (a whole number for a whole-number key, whose value is
+// truncated), with the file's separator. A value a double cannot hold is an
+// overflow (EMathError).
+struct TKeyValue {
+  std::string FileText;  // as the file holds it
+  long double Value;     // as the entry reads it back
+};
+TKeyValue KeyValueOf(const TCatapultKey& key, long double value, char separator);
+
 }  // namespace velmora

@@ -1,11 +1,8 @@
 #include "StudyBase.h"
 
-#include <cfloat>
-#include <cmath>
 #include <stdexcept>
 
 #include "CatapultFile.h"
-#include "FloatText.h"
 #include "IniFile.h"
 #include "MathError.h"
 
@@ -16,13 +13,6 @@ TCatapultField FieldOf(const TCatapultKey& key) {
   const std::optional<TCatapultField> field = CatapultField(key.Section, key.Key);
   if (!field) throw std::invalid_argument("no catapult key " + key.Name());
   return *field;
-}
-
-// As the entry field's Value write stores a number: through a double, then
-// 15 significant digits.
-long double AsWritten(long double value) {
-  if (!(std::fabs(value) <= DBL_MAX)) throw EMathError(EMathError::Kind::Overflow);
-  return static_cast<double>(value);
 }
 
 TSetupValues WithDrive(const TSetupValues& page, bool spring) {
@@ -61,7 +51,7 @@ TSetupValues TStudyBase::With(std::span<const TKeyOverride> overrides) const {
     const TCatapultField field = FieldOf(o.Key);
     switch (field.Kind) {
       case TKind::Entry:
-        page.SetEntryValue(field.Entry, AsWritten(o.Value));
+        page.Text(field.Entry) = KeyValueOf(o.Key, o.Value, page.Separator).FileText;
         break;
       case TKind::Spin:
         page.SetSpinValue(field.Spin, LoadedWholeNumber(field, Trunc(o.Value)));
@@ -82,8 +72,8 @@ TSetupValues TStudyBase::With(const TCatapultKey& key, long double value) const 
 }
 
 long double TStudyBase::AppliedValue(const TCatapultKey& key, long double value, char separator) {
-  if (FieldOf(key).Kind != TCatapultField::TKind::Entry) return Trunc(value);
-  return *ReadFieldText(FormatFloat(AsWritten(value), separator), separator);
+  FieldOf(key);
+  return KeyValueOf(key, value, separator).Value;
 }
 
 }  // namespace velmora

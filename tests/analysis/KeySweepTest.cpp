@@ -128,7 +128,7 @@ TEST(KeySweep, TheBestOfSeveralLocalOptimaIsFound) {
 // numbers about it: the inner points round onto each other and the
 // interval cannot shrink. Every search still ends, inside the interval.
 TEST(KeySweep, ASearchOverAnIntervalTooNarrowToHalveEnds) {
-  const TSweepBase base = SampleCatapult();
+  const TStudyBase base = SampleCatapult();
   const long double lows[] = {45, 45, 1e-3L};
   const long double highs[] = {45.00000000001L, std::nextafter(45.0L, 46.0L),
                                std::nextafter(1e-3L, 1.0L)};
