@@ -41,17 +41,12 @@ bool Given(const std::vector<std::string_view>& args, std::string_view word) {
   return std::find(args.begin(), args.end(), word) != args.end();
 }
 
-// The usage text's options: flags, and those that take a value, after "="
-// or as the next argument.
-constexpr std::string_view kFlags[] = {"-h", "--help", "--version", "--strict", "--summary"};
-constexpr std::string_view kValueOptions[] = {"--format",   "--csv",      "--set",
-                                              "--sweep",    "--vary",     "--maximise",
-                                              "--maximize", "--minimise", "--minimize",
-                                              "--target"};
-
-template <size_t N>
-bool OneOf(std::string_view name, const std::string_view (&names)[N]) {
-  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+// The option of the table the usage text is made from: a flag, or one that
+// takes a value after "=" or as the next argument.
+const velmora::TRunOption* OptionNamed(std::string_view name) {
+  for (const velmora::TRunOption& o : velmora::RunOptionTable())
+    if (o.Name == name) return &o;
+  return nullptr;
 }
 
 // What the arguments plainly are, read as the usage text describes them:
@@ -73,12 +68,13 @@ TSeen Classify(const std::vector<std::string_view>& args) {
     } else {
       const size_t equals = arg.find('=');
       const std::string_view name = arg.substr(0, equals);
-      if (OneOf(name, kFlags)) {
-        if (equals != std::string_view::npos) seen.MustBeRefused = true;
-      } else if (OneOf(name, kValueOptions)) {
-        if (equals == std::string_view::npos) ++i;  // its value is the next argument
-      } else {
+      const velmora::TRunOption* option = OptionNamed(name);
+      if (!option) {
         seen.MustBeRefused = true;
+      } else if (!option->TakesValue) {
+        if (equals != std::string_view::npos) seen.MustBeRefused = true;
+      } else if (equals == std::string_view::npos) {
+        ++i;  // its value is the next argument
       }
     }
   }

@@ -4,7 +4,192 @@
 
 namespace velmora {
 
-const char kRunUsage[] =
+struct TOptionParse {
+  TRunOptions Options;
+  bool ModeGiven = false;
+  bool FormatGiven = false;
+  std::string Error;
+
+  bool Fail(const std::string& why) {
+    Error = why;
+    return false;
+  }
+
+  // One thing to print; --summary may be repeated, the others not.
+  bool SetMode(std::string_view name, TRunMode mode) {
+    if (ModeGiven && Options.Mode != mode)
+      return Fail("choose one of --summary, --csv, --sweep, --maximise, --minimise and --target");
+    if (ModeGiven && mode != TRunMode::Summary)
+      return Fail("option " + std::string(name) + " given twice");
+    ModeGiven = true;
+    Options.Mode = mode;
+    return true;
+  }
+};
+
+namespace {
+
+std::optional<TKeyArgument> KeyArgument(std::string_view name, std::string_view text,
+                                        std::string& error) {
+  const size_t slash = text.find('/');
+  const size_t equals = text.find('=', slash == std::string_view::npos ? 0 : slash);
+  if (slash == std::string_view::npos || slash == 0 || equals == std::string_view::npos ||
+      equals == slash + 1) {
+    error = std::string(name) + " takes SECTION/KEY=..., not '" + std::string(text) + "'";
+    return std::nullopt;
+  }
+  return TKeyArgument{std::string(text.substr(0, slash)),
+                      std::string(text.substr(slash + 1, equals - slash - 1)),
+                      std::string(text.substr(equals + 1))};
+}
+
+// count numbers separated by ':' after the key.
+std::optional<TKeyRange> Range(std::string_view name, std::string_view text, int count,
+                               std::string& error) {
+  const std::string form = count == 3 ? "SECTION/KEY=FROM:TO:STEP" : "SECTION/KEY=LO:HI";
+  const std::optional<TKeyArgument> key = KeyArgument(name, text, error);
+  if (!key) return std::nullopt;
+  long double numbers[3] = {};
+  std::string_view rest = key->Value;
+  for (int i = 0; i < count; ++i) {
+    const size_t colon = rest.find(':');
+    const bool last = i == count - 1;
+    if (last != (colon == std::string_view::npos)) break;
+    const std::optional<long double> n = ParseFloat(rest.substr(0, colon), '.');
+    if (!n) break;
+    numbers[i] = *n;
+    if (last) {
+      TKeyRange range{key->Section, key->Key, numbers[0], numbers[1], numbers[2]};
+      if (count == 2 && !(range.From < range.To)) {
+        error = std::string(name) + ": LO must be below HI";
+        return std::nullopt;
+      }
+      if (count == 3 && (range.Step == 0 || (range.To - range.From) / range.Step < 0)) {
+        error = std::string(name) + ": STEP must lead from FROM to TO";
+        return std::nullopt;
+      }
+      return range;
+    }
+    rest = rest.substr(colon + 1);
+  }
+  error = std::string(name) + " takes " + form + ", not '" + std::string(text) + "'";
+  return std::nullopt;
+}
+
+// The handlers, one per option.
+
+bool Help(TOptionParse& p, std::string_view, std::string_view) {
+  p.Options.Help = true;
+  return true;
+}
+
+bool Version(TOptionParse& p, std::string_view, std::string_view) {
+  p.Options.Version = true;
+  return true;
+}
+
+bool Strict(TOptionParse& p, std::string_view, std::string_view) {
+  p.Options.Strict = true;
+  return true;
+}
+
+bool Summary(TOptionParse& p, std::string_view name, std::string_view) {
+  return p.SetMode(name, TRunMode::Summary);
+}
+
+bool Format(TOptionParse& p, std::string_view, std::string_view value) {
+  if (value == "json") p.Options.Format = TRunFormat::Json;
+  else if (value == "text") p.Options.Format = TRunFormat::Text;
+  else return p.Fail("--format takes text or json, not '" + std::string(value) + "'");
+  p.FormatGiven = true;
+  return true;
+}
+
+bool Csv(TOptionParse& p, std::string_view name, std::string_view value) {
+  if (value == "firing") p.Options.Csv = TCsvSamples::Firing;
+  else if (value == "flight") p.Options.Csv = TCsvSamples::Flight;
+  else return p.Fail("--csv takes firing or flight, not '" + std::string(value) + "'");
+  return p.SetMode(name, TRunMode::Csv);
+}
+
+bool Set(TOptionParse& p, std::string_view name, std::string_view value) {
+  const std::optional<TKeyArgument> set = KeyArgument(name, value, p.Error);
+  if (!set) return false;
+  if (set->Value.find_first_of("\r\n") != std::string::npos)
+    return p.Fail("--set: a value is one line");
+  p.Options.Sets.push_back(*set);
+  return true;
+}
+
+bool Sweep(TOptionParse& p, std::string_view name, std::string_view value) {
+  p.Options.Sweep = Range(name, value, 3, p.Error);
+  return p.Options.Sweep && p.SetMode(name, TRunMode::Sweep);
+}
+
+bool Vary(TOptionParse& p, std::string_view name, std::string_view value) {
+  if (p.Options.Vary) return p.Fail("option --vary given twice");
+  p.Options.Vary = Range(name, value, 2, p.Error);
+  return p.Options.Vary.has_value();
+}
+
+template <TRunMode Mode>
+bool Extreme(TOptionParse& p, std::string_view name, std::string_view value) {
+  if (value.empty()) return p.Fail("option " + std::string(name) + " needs a summary key");
+  p.Options.Objective = value;
+  return p.SetMode(name, Mode);
+}
+
+bool Target(TOptionParse& p, std::string_view name, std::string_view value) {
+  const size_t eq = value.find('=');
+  const std::optional<long double> number =
+      eq == std::string_view::npos ? std::nullopt : ParseFloat(value.substr(eq + 1), '.');
+  if (!number || eq == 0)
+    return p.Fail("--target takes KEY=NUMBER, not '" + std::string(value) + "'");
+  p.Options.Objective = value.substr(0, eq);
+  p.Options.Target = *number;
+  return p.SetMode(name, TRunMode::Target);
+}
+
+// In the order of the usage text.
+constexpr TRunOption kOptions[] = {
+    {"--strict", false, Strict, "--strict", "such a file is an error (exit status 2)"},
+    {"--summary", false, Summary, "--summary",
+     "the throw answered, one \"key value unit\" line\n"
+     "each: release, landing, range, apex, energy and\n"
+     "the range change at doubled return rates"},
+    {"--format", true, Format, "--format=FORMAT",
+     "text (the default) or json: the summary, or the\n"
+     "result of a search, as one JSON object;\n"
+     "--format=json alone means --summary"},
+    {"--csv", true, Csv, "--csv=COLUMN", "firing or flight: that column's samples as CSV"},
+    {"--set", true, Set, "--set SECTION/KEY=VALUE",
+     "as if the file held KEY=VALUE in [SECTION];\n"
+     "repeatable, VALUE in the file's form"},
+    {"--sweep", true, Sweep, "--sweep SECTION/KEY=FROM:TO:STEP",
+     "one throw per value, one CSV row each: the value\n"
+     "and the summary's numbers"},
+    {"--maximise", true, Extreme<TRunMode::Maximise>, "--maximise KEY, --minimise KEY",
+     "the value of the --vary key that makes the\n"
+     "summary's KEY (e.g. range) largest or smallest"},
+    {"--maximize", true, Extreme<TRunMode::Maximise>, "", ""},
+    {"--minimise", true, Extreme<TRunMode::Minimise>, "", ""},
+    {"--minimize", true, Extreme<TRunMode::Minimise>, "", ""},
+    {"--target", true, Target, "--target KEY=NUMBER",
+     "the lowest value of the --vary key at which the\n"
+     "summary's KEY reaches NUMBER"},
+    {"--vary", true, Vary, "--vary SECTION/KEY=LO:HI", "the key and interval a search varies"},
+    {"-h", false, Help, "-h, --help", "this text"},
+    {"--help", false, Help, "", ""},
+    {"--version", false, Version, "--version", "the version"},
+};
+
+const TRunOption* OptionNamed(std::string_view name) {
+  for (const TRunOption& o : kOptions)
+    if (o.Name == name) return &o;
+  return nullptr;
+}
+
+constexpr const char kUsageHead[] =
     "Usage: velmora-run [OPTION]... FILE.cat\n"
     "Fires the catapult described in FILE.cat once and prints the firing\n"
     "listing, a line \"----\" and the flight listing, as the Fire! page shows\n"
@@ -15,30 +200,9 @@ const char kRunUsage[] =
     "without a single catapult key) is said on standard error, and the\n"
     "window's start-up values are thrown, as the window would load it.\n"
     "\n"
-    "Options:\n"
-    "  --strict             such a file is an error (exit status 2)\n"
-    "  --summary            the throw answered, one \"key value unit\" line\n"
-    "                       each: release, landing, range, apex, energy and\n"
-    "                       the range change at doubled return rates\n"
-    "  --format=FORMAT      text (the default) or json: the summary, or the\n"
-    "                       result of a search, as one JSON object;\n"
-    "                       --format=json alone means --summary\n"
-    "  --csv=COLUMN         firing or flight: that column's samples as CSV\n"
-    "  --set SECTION/KEY=VALUE\n"
-    "                       as if the file held KEY=VALUE in [SECTION];\n"
-    "                       repeatable, VALUE in the file's form\n"
-    "  --sweep SECTION/KEY=FROM:TO:STEP\n"
-    "                       one throw per value, one CSV row each: the value\n"
-    "                       and the summary's numbers\n"
-    "  --maximise KEY, --minimise KEY\n"
-    "                       the value of the --vary key that makes the\n"
-    "                       summary's KEY (e.g. range) largest or smallest\n"
-    "  --target KEY=NUMBER  the lowest value of the --vary key at which the\n"
-    "                       summary's KEY reaches NUMBER\n"
-    "  --vary SECTION/KEY=LO:HI\n"
-    "                       the key and interval a search varies\n"
-    "  -h, --help           this text\n"
-    "  --version            the version\n"
+    "Options:\n";
+
+constexpr const char kUsageTail[] =
     "The numbers of --sweep, --vary and --target are written with \".\", as\n"
     "are those velmora-run prints with --summary, --csv, --sweep and the\n"
     "searches: each is the shortest text that reads back to the engine's\n"
@@ -55,6 +219,28 @@ const char kRunUsage[] =
     "no value reaches, or a failed write, 2 for a file that cannot be opened\n"
     "or a wrong command line.\n";
 
+// "  SYNOPSIS  help", the help's lines in a column of their own; a synopsis
+// too wide for the column has a line to itself.
+std::string UsageLines(const TRunOption& option) {
+  constexpr size_t kHelpColumn = 23;
+  std::string out = "  " + std::string(option.Synopsis);
+  // At least two blanks between the synopsis and its help.
+  if (out.size() + 2 > kHelpColumn)
+    out += "\n" + std::string(kHelpColumn, ' ');
+  else
+    out.append(kHelpColumn - out.size(), ' ');
+  std::string_view help = option.Help;
+  for (size_t end; (end = help.find('\n')) != std::string_view::npos; help.remove_prefix(end + 1)) {
+    out += help.substr(0, end);
+    out += "\n" + std::string(kHelpColumn, ' ');
+  }
+  out += help;
+  out += "\n";
+  return out;
+}
+
+}  // namespace
+
 namespace {
 
 // The parse is a pure function of its arguments, without getopt_long,
@@ -66,204 +252,93 @@ class TParser {
   explicit TParser(std::span<const std::string_view> args) : Args(args) {}
 
   std::optional<TRunOptions> Parse(std::string& error) {
-    bool haveFile = false;
-    bool modeGiven = false;
-    bool formatGiven = false;
-    while (Next < Args.size()) {
-      const std::string_view arg = Args[Next++];
-      if (FilesOnly || arg == "-" || arg.empty() || arg.front() != '-') {
-        if (haveFile) return Fail(error, "one catapult file at a time");
-        Options.File = arg;
-        haveFile = true;
-        continue;
-      }
-      if (arg == "--") {
-        FilesOnly = true;
-        continue;
-      }
-      if (arg == "-h") {
-        Options.Help = true;
-        continue;
-      }
-      if (!arg.starts_with("--")) return Fail(error, "unknown option " + std::string(arg));
-      const size_t equals = arg.find('=');
-      const std::string_view name = arg.substr(0, equals);
-      std::optional<std::string_view> inlineValue;
-      if (equals != std::string_view::npos) inlineValue = arg.substr(equals + 1);
-
-      auto flag = [&](bool& target) {
-        if (inlineValue) {
-          error = "option " + std::string(name) + " takes no value";
-          return false;
-        }
-        target = true;
-        return true;
-      };
-      // One thing to print; --summary may be repeated, the others not.
-      auto mode = [&](TRunMode m) {
-        if (modeGiven && Options.Mode != m) {
-          error = "choose one of --summary, --csv, --sweep, --maximise, --minimise and --target";
-          return false;
-        }
-        if (modeGiven && m != TRunMode::Summary) {
-          error = "option " + std::string(name) + " given twice";
-          return false;
-        }
-        modeGiven = true;
-        Options.Mode = m;
-        return true;
-      };
-
-      if (name == "--help") {
-        if (!flag(Options.Help)) return std::nullopt;
-      } else if (name == "--version") {
-        if (!flag(Options.Version)) return std::nullopt;
-      } else if (name == "--strict") {
-        if (!flag(Options.Strict)) return std::nullopt;
-      } else if (name == "--summary") {
-        bool summary = false;
-        if (!flag(summary) || !mode(TRunMode::Summary)) return std::nullopt;
-      } else if (IsValueOption(name)) {
-        const std::optional<std::string_view> value = ValueOf(name, inlineValue, error);
-        if (!value) return std::nullopt;
-        if (name == "--format") {
-          if (*value == "json") Options.Format = TRunFormat::Json;
-          else if (*value == "text") Options.Format = TRunFormat::Text;
-          else return Fail(error, "--format takes text or json, not '" + std::string(*value) + "'");
-          formatGiven = true;
-        } else if (name == "--csv") {
-          if (*value == "firing") Options.Csv = TCsvSamples::Firing;
-          else if (*value == "flight") Options.Csv = TCsvSamples::Flight;
-          else return Fail(error, "--csv takes firing or flight, not '" + std::string(*value) + "'");
-          if (!mode(TRunMode::Csv)) return std::nullopt;
-        } else if (name == "--set") {
-          const std::optional<TKeyArgument> set = KeyArgument(name, *value, error);
-          if (!set) return std::nullopt;
-          if (set->Value.find_first_of("\r\n") != std::string::npos)
-            return Fail(error, "--set: a value is one line");
-          Options.Sets.push_back(*set);
-        } else if (name == "--sweep") {
-          Options.Sweep = Range(name, *value, 3, error);
-          if (!Options.Sweep || !mode(TRunMode::Sweep)) return std::nullopt;
-        } else if (name == "--vary") {
-          if (Options.Vary) return Fail(error, "option --vary given twice");
-          Options.Vary = Range(name, *value, 2, error);
-          if (!Options.Vary) return std::nullopt;
-        } else if (name == "--maximise" || name == "--maximize" || name == "--minimise" ||
-                   name == "--minimize") {
-          if (value->empty()) return Fail(error, "option " + std::string(name) + " needs a summary key");
-          Options.Objective = *value;
-          if (!mode(name.starts_with("--max") ? TRunMode::Maximise : TRunMode::Minimise))
-            return std::nullopt;
-        } else if (name == "--target") {
-          const size_t eq = value->find('=');
-          const std::optional<long double> number =
-              eq == std::string_view::npos ? std::nullopt : ParseFloat(value->substr(eq + 1), '.');
-          if (!number || eq == 0)
-            return Fail(error, "--target takes KEY=NUMBER, not '" + std::string(*value) + "'");
-          Options.Objective = value->substr(0, eq);
-          Options.Target = *number;
-          if (!mode(TRunMode::Target)) return std::nullopt;
-        }
-      } else {
-        return Fail(error, "unknown option " + std::string(name));
-      }
+    if (!ParseArguments()) {
+      error = State.Error;
+      return std::nullopt;
     }
-
-    if (Options.Help || Options.Version) return Options;
-    if (!haveFile) return Fail(error, "no catapult file given");
-    const bool search = Options.Mode == TRunMode::Maximise || Options.Mode == TRunMode::Minimise ||
-                        Options.Mode == TRunMode::Target;
-    if (search && !Options.Vary) return Fail(error, "a search needs --vary SECTION/KEY=LO:HI");
-    if (!search && Options.Vary)
-      return Fail(error, "--vary needs --maximise, --minimise or --target");
-    if (formatGiven && Options.Format == TRunFormat::Json) {
-      if (!modeGiven) Options.Mode = TRunMode::Summary;
-      else if (Options.Mode == TRunMode::Csv || Options.Mode == TRunMode::Sweep)
-        return Fail(error, "--format=json applies to --summary and the searches, not to CSV");
+    if (const std::string why = WhyIncomplete(); !why.empty()) {
+      error = why;
+      return std::nullopt;
     }
-    return Options;
+    return State.Options;
   }
 
  private:
-  static bool IsValueOption(std::string_view name) {
-    for (const char* known : {"--format", "--csv", "--set", "--sweep", "--vary", "--maximise",
-                              "--maximize", "--minimise", "--minimize", "--target"})
-      if (name == known) return true;
-    return false;
-  }
-
-  std::optional<TRunOptions> Fail(std::string& error, const std::string& why) {
-    error = why;
-    return std::nullopt;
-  }
-
-  // "--opt=value", or "--opt value" from the next argument.
-  std::optional<std::string_view> ValueOf(std::string_view name,
-                                          std::optional<std::string_view> inlineValue,
-                                          std::string& error) {
-    if (inlineValue) return inlineValue;
-    if (Next >= Args.size()) {
-      error = "option " + std::string(name) + " needs an argument";
-      return std::nullopt;
-    }
-    return Args[Next++];
-  }
-
-  static std::optional<TKeyArgument> KeyArgument(std::string_view name, std::string_view text,
-                                                 std::string& error) {
-    const size_t slash = text.find('/');
-    const size_t equals = text.find('=', slash == std::string_view::npos ? 0 : slash);
-    if (slash == std::string_view::npos || slash == 0 || equals == std::string_view::npos ||
-        equals == slash + 1) {
-      error = std::string(name) + " takes SECTION/KEY=..., not '" + std::string(text) + "'";
-      return std::nullopt;
-    }
-    return TKeyArgument{std::string(text.substr(0, slash)),
-                        std::string(text.substr(slash + 1, equals - slash - 1)),
-                        std::string(text.substr(equals + 1))};
-  }
-
-  // count numbers separated by ':' after the key.
-  static std::optional<TKeyRange> Range(std::string_view name, std::string_view text, int count,
-                                        std::string& error) {
-    const std::string form = count == 3 ? "SECTION/KEY=FROM:TO:STEP" : "SECTION/KEY=LO:HI";
-    const std::optional<TKeyArgument> key = KeyArgument(name, text, error);
-    if (!key) return std::nullopt;
-    long double numbers[3] = {};
-    std::string_view rest = key->Value;
-    for (int i = 0; i < count; ++i) {
-      const size_t colon = rest.find(':');
-      const bool last = i == count - 1;
-      if (last != (colon == std::string_view::npos)) break;
-      const std::optional<long double> n = ParseFloat(rest.substr(0, colon), '.');
-      if (!n) break;
-      numbers[i] = *n;
-      if (last) {
-        TKeyRange range{key->Section, key->Key, numbers[0], numbers[1], numbers[2]};
-        if (count == 2 && !(range.From < range.To)) {
-          error = std::string(name) + ": LO must be below HI";
-          return std::nullopt;
-        }
-        if (count == 3 && (range.Step == 0 || (range.To - range.From) / range.Step < 0)) {
-          error = std::string(name) + ": STEP must lead from FROM to TO";
-          return std::nullopt;
-        }
-        return range;
+  bool ParseArguments() {
+    while (Next < Args.size()) {
+      const std::string_view arg = Args[Next++];
+      if (FilesOnly || arg == "-" || arg.empty() || arg.front() != '-') {
+        if (HaveFile) return State.Fail("one catapult file at a time");
+        State.Options.File = arg;
+        HaveFile = true;
+      } else if (arg == "--") {
+        FilesOnly = true;
+      } else if (!Option(arg)) {
+        return false;
       }
-      rest = rest.substr(colon + 1);
     }
-    error = std::string(name) + " takes " + form + ", not '" + std::string(text) + "'";
-    return std::nullopt;
+    return true;
+  }
+
+  // "--name", "--name=value" or "--name value"; a short option only as it
+  // stands.
+  bool Option(std::string_view arg) {
+    const bool isLong = arg.starts_with("--");
+    const size_t equals = isLong ? arg.find('=') : std::string_view::npos;
+    const std::string_view name = arg.substr(0, equals);
+    const TRunOption* option = OptionNamed(name);
+    if (!option) return State.Fail("unknown option " + std::string(name));
+    std::optional<std::string_view> value;
+    if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+    if (!option->TakesValue) {
+      if (value) return State.Fail("option " + std::string(name) + " takes no value");
+      return option->Handler(State, name, {});
+    }
+    if (!value) {
+      if (Next >= Args.size())
+        return State.Fail("option " + std::string(name) + " needs an argument");
+      value = Args[Next++];
+    }
+    return option->Handler(State, name, *value);
+  }
+
+  // What the options together still lack, or how they disagree.
+  std::string WhyIncomplete() {
+    TRunOptions& options = State.Options;
+    if (options.Help || options.Version) return {};
+    if (!HaveFile) return "no catapult file given";
+    const bool search = options.Mode == TRunMode::Maximise || options.Mode == TRunMode::Minimise ||
+                        options.Mode == TRunMode::Target;
+    if (search && !options.Vary) return "a search needs --vary SECTION/KEY=LO:HI";
+    if (!search && options.Vary) return "--vary needs --maximise, --minimise or --target";
+    if (State.FormatGiven && options.Format == TRunFormat::Json) {
+      if (!State.ModeGiven) options.Mode = TRunMode::Summary;
+      else if (options.Mode == TRunMode::Csv || options.Mode == TRunMode::Sweep)
+        return "--format=json applies to --summary and the searches, not to CSV";
+    }
+    return {};
   }
 
   std::span<const std::string_view> Args;
   size_t Next = 0;
   bool FilesOnly = false;
-  TRunOptions Options;
+  bool HaveFile = false;
+  TOptionParse State;
 };
 
 }  // namespace
+
+std::span<const TRunOption> RunOptionTable() { return kOptions; }
+
+const std::string& RunUsage() {
+  static const std::string usage = [] {
+    std::string text = kUsageHead;
+    for (const TRunOption& option : kOptions)
+      if (!option.Synopsis.empty()) text += UsageLines(option);
+    return text + kUsageTail;
+  }();
+  return usage;
+}
 
 std::optional<TRunOptions> ParseRunOptions(std::span<const std::string_view> args,
                                            std::string& error) {

@@ -53,6 +53,26 @@ struct TRunOptions {
 std::optional<TRunOptions> ParseRunOptions(std::span<const std::string_view> args,
                                            std::string& error);
 
-extern const char kRunUsage[];
+// The state of one parse that an option's handler works on.
+struct TOptionParse;
+
+// One of velmora-run's options: its name, whether it takes a value (after
+// "=" or as the next argument), what it does with it, and its place in the
+// usage text. The usage text, the parser and the fuzzer all read
+// RunOptionTable(), so a new option is one row of it and its handler.
+struct TRunOption {
+  std::string_view Name;
+  bool TakesValue;
+  // Sets the option in parse; false, with parse's error set, refuses it.
+  // A flag's value is empty.
+  bool (*Handler)(TOptionParse& parse, std::string_view name, std::string_view value);
+  // The usage text's left column, and its right column's lines, "\n"
+  // between them. An option with no Synopsis is shown with the row before.
+  std::string_view Synopsis, Help;
+};
+std::span<const TRunOption> RunOptionTable();
+
+// The text of --help, the options' part made from RunOptionTable().
+const std::string& RunUsage();
 
 }  // namespace velmora

@@ -350,12 +350,12 @@ int main(int argc, char** argv) {
   std::string error;
   const std::optional<TRunOptions> options = ParseRunOptions(args, error);
   if (!options) {
-    std::cerr << "velmora-run: " << error << '\n' << kRunUsage;
+    std::cerr << "velmora-run: " << error << '\n' << RunUsage();
     return kRefused;
   }
   TCheckedOutput output;
   if (options->Help) {
-    std::cout << kRunUsage;
+    std::cout << RunUsage();
     return Finish(output, 0);
   }
   if (options->Version) {

@@ -95,6 +95,29 @@ TEST(RunOptions, EachOptionLandsInItsField) {
   EXPECT_TRUE(Accepted({"-h"}).Help);
 }
 
+// Every option of the table is in the usage text (or shown with the one
+// before it), and takes a value exactly when its row says so.
+TEST(RunOptions, TheTableIsWhatTheUsageShowsAndTheParserTakes) {
+  const std::span<const TRunOption> table = RunOptionTable();
+  ASSERT_FALSE(table.empty());
+  ASSERT_FALSE(table.front().Synopsis.empty());
+  for (const TRunOption& option : table) {
+    const std::string name(option.Name);
+    if (!option.Synopsis.empty()) {
+      EXPECT_NE(RunUsage().find("\n  " + std::string(option.Synopsis)), std::string::npos) << name;
+      EXPECT_NE(option.Synopsis.find(option.Name), std::string_view::npos) << name;
+    }
+    std::string error;
+    if (option.TakesValue) {
+      EXPECT_FALSE(Parse({"x.cat", option.Name}, error)) << name;
+      EXPECT_EQ(error, "option " + name + " needs an argument");
+    } else if (name.starts_with("--")) {
+      EXPECT_FALSE(Parse({"x.cat", name + "=1"}, error)) << name;
+      EXPECT_EQ(error, "option " + name + " takes no value");
+    }
+  }
+}
+
 TEST(RunOptions, DashIsStandardInputAndDoubleDashEndsTheOptions) {
   EXPECT_EQ(Accepted({"--summary", "-"}).File, "-");
   EXPECT_EQ(Accepted({"--", "--summary"}).File, "--summary");
