@@ -127,8 +127,9 @@ long double DriveWorkOf(const TCatapult& c, long double releaseAngle) {
   return torque * (releaseAngle - c.InitialAngle);
 }
 
-void SummariseRelease(const TCatapult& c, TThrowSummary& s) {
-  const TFireSample& release = c.FireSamples[c.FireCount];
+}  // namespace
+
+void SummariseRelease(const TCatapult& c, const TFireSample& release, TThrowSummary& s) {
   s.ReleaseTime = release.Time;
   s.ReleaseSpeed = release.AngVel * c.ProjectileDist;
   s.ReleaseAngleDeg = 90 - Deg(release.Angle);
@@ -141,6 +142,8 @@ void SummariseRelease(const TCatapult& c, TThrowSummary& s) {
   s.DriveWork = DriveWorkOf(c, release.Angle);
   if (s.DriveWork != 0) s.EnergyError = (s.BeamEnergy - s.DriveWork) / s.DriveWork;
 }
+
+namespace {
 
 void SummariseFlight(const TCatapult& c, TThrowSummary& s) {
   const TFlightPath path(c);
@@ -203,7 +206,7 @@ TThrowSummary SummariseThrow(const TCatapult& thrown) {
     throw std::invalid_argument("the catapult holds no flight");
   ClearFpFlags();
   TThrowSummary s;
-  SummariseRelease(thrown, s);
+  SummariseRelease(thrown, thrown.FireSamples[thrown.FireCount], s);
   SummariseFlight(thrown, s);
   FpBarrier(s);
   CheckFpFlags();

@@ -43,6 +43,10 @@ struct TThrowSummary {
 // and std::invalid_argument for a catapult with no flight to summarise.
 TThrowSummary SummariseThrow(const TCatapult& thrown);
 
+// The launch and energy keys of a release from the beam of model (its Time,
+// Angle and AngVel are read). No fault check of its own.
+void SummariseRelease(const TCatapult& model, const TFireSample& release, TThrowSummary& summary);
+
 // Throws the catapult inputs describe, as "Fire!" does, into catapult.
 // Raises EMathError as the throw does.
 void FireSilently(TModelInputs& inputs, TCatapult& catapult);

@@ -1,0 +1,322 @@
+#include "ConvergedThrow.h"
+
+#include <algorithm>
+#include <array>
+#include <boost/math/tools/toms748_solve.hpp>
+#include <boost/numeric/odeint/stepper/generation.hpp>
+#include <boost/numeric/odeint/stepper/runge_kutta_dopri5.hpp>
+#include <cfloat>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+#include "Catapult.h"
+#include "MathError.h"
+#include "SampleRecords.h"
+
+namespace velmora {
+namespace {
+
+namespace odeint = boost::numeric::odeint;
+
+// Both phases are stepped by Dormand-Prince 5(4) with its own dense output.
+// The stepper works in double: the accelerations are the model's own, in
+// extended precision, but the stepper's arithmetic in extended precision
+// cost four times as much and moved no answer by more than 1e-13. At 1e-11
+// the range, flight time, apex height and release speed of the samples lie
+// within 2e-11 relative of those at 1e-16.
+constexpr double kAbsTolerance = 1e-11;
+constexpr double kRelTolerance = 1e-11;
+// The first trial step; the controller finds its own from there.
+constexpr double kFirstStep = 1e-3;
+
+constexpr long double kHalfPi = std::numbers::pi_v<long double> / 2;
+constexpr long double kPi = std::numbers::pi_v<long double>;
+// As the sampled firing run has it: below this the force line lies along
+// the beam and the projectile leaves.
+constexpr long double kForceAlongBeam = 0.001L;
+
+template <size_t N>
+using TState = std::array<double, N>;
+template <size_t N>
+using TStepper = odeint::runge_kutta_dopri5<TState<N>, double, TState<N>, double>;
+
+template <size_t N>
+auto DenseStepper() {
+  return odeint::make_dense_output(kAbsTolerance, kRelTolerance, TStepper<N>());
+}
+
+// Where g, not negative at t0 and negative at t1, crosses zero, to a
+// fraction of the step or the time's last bits.
+template <class G>
+double Crossing(G g, double t0, double t1) {
+  const double width = std::max(1e-13 * (t1 - t0), 8 * DBL_EPSILON * std::fabs(t1));
+  auto at = [&](double t) { return static_cast<double>(g(t)); };
+  boost::uintmax_t iterations = 100;
+  const auto [a, b] = boost::math::tools::toms748_solve(
+      at, t0, t1, at(t0), at(t1), [&](double lo, double hi) { return hi - lo <= width; },
+      iterations);
+  return (a + b) / 2;
+}
+
+long double Deg(long double radians) { return radians / kPi * 180; }
+
+// A fault anywhere in the arithmetic since the last check ends the throw,
+// with the text the sampled throw would give.
+template <class T>
+void CheckFaults(T& value) {
+  FpBarrier(value);
+  CheckFpFlags();
+}
+
+// The beam's swing: angle and angular velocity, driven by the catapult's
+// own FireAccel.
+class TFiring {
+ public:
+  explicit TFiring(TCatapult& c) : C(c) {}
+
+  long double Accel(long double angle) {
+    State.Pairs[0].Value = angle;
+    long double a = C.FireAccel(State);
+    CheckFaults(a);
+    return a;
+  }
+  // The force's angle to the beam at a beam angle: with the spring drive
+  // FireAccel works it out, the rotational force keeps its own.
+  long double ForceAngle(long double angle) {
+    if (C.SpringDrive) Accel(angle);
+    return C.ForceAngle;
+  }
+  auto System() {
+    return [this](const TState<2>& x, TState<2>& dxdt, double /*t*/) {
+      dxdt[0] = x[1];
+      dxdt[1] = static_cast<double>(Accel(x[0]));
+    };
+  }
+
+  TFireSample Release();
+  TReleaseRule Rule = TReleaseRule::FireTimeUp;
+
+ private:
+  TFireSample At(double time, const TState<2>& x) const {
+    TFireSample s;
+    s.Time = time;
+    s.Angle = x[0];
+    s.AngVel = x[1];
+    return s;
+  }
+    std::optional<TFireSample> ReleaseWithin(decltype(DenseStepper<2>())& dense, double t0,
+                                           double t1, long double forceAngle0);
+
+  TCatapult& C;
+  TRKState State{};
+};
+
+// The earliest release rule met within a step from t0 to t1, with the beam
+// where it is met; no rule holds at t0.
+std::optional<TFireSample> TFiring::ReleaseWithin(decltype(DenseStepper<2>())& dense,
+                                                  double t0, double t1,
+                                                  long double forceAngle0) {
+  auto stateAt = [&](double t) {
+    TState<2> x;
+    dense.calc_state(t, x);
+    return x;
+  };
+  const TState<2> end = stateAt(t1);
+  std::optional<TFireSample> first;
+  auto consider = [&](TReleaseRule rule, auto g) {
+    const double t = Crossing(g, t0, t1);
+    if (first && !(t < first->Time)) return;
+    first = At(t, stateAt(t));
+    Rule = rule;
+  };
+
+  if (end[0] > C.FinalAngle)
+    consider(TReleaseRule::Stopper, [&](double t) { return C.FinalAngle - stateAt(t)[0]; });
+  if (Accel(end[0]) < 0)
+    consider(TReleaseRule::SlowingDown, [&](double t) { return Accel(stateAt(t)[0]); });
+  if (C.SpringDrive) {
+    // Through zero, not round the back where the angle jumps by 2 pi.
+    const long double forceAngle1 = ForceAngle(end[0]);
+    const bool throughZero = std::signbit(forceAngle1) != std::signbit(forceAngle0) &&
+                             std::fabs(forceAngle1 - forceAngle0) < kPi;
+    if (throughZero || std::fabs(forceAngle1) < kForceAlongBeam) {
+      const long double side = std::signbit(forceAngle0) ? -1 : 1;
+      consider(TReleaseRule::ForceAlongBeam, [&](double t) {
+        return side * ForceAngle(stateAt(t)[0]) - kForceAlongBeam;
+      });
+    }
+  }
+  // The stopper holds the beam at the final angle, as the sampled run puts it.
+  if (first && Rule == TReleaseRule::Stopper) first->Angle = C.FinalAngle;
+  return first;
+}
+
+// The firing from the cocked beam at rest until a release rule is met, or
+// the run's stop time when none is.
+TFireSample TFiring::Release() {
+  const TState<2> cocked{static_cast<double>(C.InitialAngle), 0};
+  // The cocked beam is the first state the rules see. Beyond the stopper,
+  // the sampled run interpolates over no angle at all: it divides by zero.
+  if (C.InitialAngle > C.FinalAngle) throw EMathError(EMathError::Kind::DivisionByZero);
+  // The model build's force angle, as the first sample sees it.
+  if (std::fabs(C.ForceAngle) < kForceAlongBeam) {
+    Rule = TReleaseRule::ForceAlongBeam;
+    return At(0, cocked);
+  }
+  if (Accel(C.InitialAngle) < 0) {
+    Rule = TReleaseRule::SlowingDown;
+    return At(0, cocked);
+  }
+  const double stop = static_cast<double>(C.StopTime);
+  if (!(stop > 0)) return At(0, cocked);
+
+  auto dense = DenseStepper<2>();
+  dense.initialize(cocked, 0, std::min(kFirstStep, stop));
+  long double forceAngle0 = ForceAngle(C.InitialAngle);
+  for (;;) {
+    const auto [t0, t1] = dense.do_step(System());
+    const double upper = std::min(t1, stop);
+    if (auto release = ReleaseWithin(dense, t0, upper, forceAngle0)) return *release;
+    if (t1 >= stop) {
+      TState<2> x;
+      dense.calc_state(stop, x);
+      Rule = TReleaseRule::FireTimeUp;
+      return At(stop, x);
+    }
+    forceAngle0 = ForceAngle(dense.current_state()[0]);
+  }
+}
+
+// The projectile's flight: x, vx, y, vy by the catapult's FlightAccelX and
+// FlightAccelY.
+class TFlight {
+ public:
+  explicit TFlight(TCatapult& c) : C(c) {}
+  auto System() {
+    return [this](const TState<4>& x, TState<4>& dxdt, double t) {
+      State.Time = t;
+      State.Pairs[0] = {x[0], x[1]};
+      State.Pairs[1] = {x[2], x[3]};
+      dxdt[0] = x[1];
+      const long double ax = C.FlightAccelX(State);
+      const long double ay = C.FlightAccelY(State);
+      dxdt[1] = static_cast<double>(ax);
+      dxdt[2] = x[3];
+      dxdt[3] = static_cast<double>(ay);
+      CheckFaults(dxdt);
+    };
+  }
+
+  struct TPoint {
+    double Time;
+    TState<4> X;
+  };
+  std::optional<TPoint> Landing;
+  TPoint Apex{};
+
+  void Fly(double start, const TState<4>& launch, double stop);
+
+ private:
+  TCatapult& C;
+  TRKState State{};
+};
+
+void TFlight::Fly(double start, const TState<4>& launch, double stop) {
+  const double ground = -C.PivotHeight;
+  bool rising = launch[3] > 0;
+  Apex = {start, launch};
+  // Released below the ground, it lands where it starts.
+  if (launch[2] < ground) {
+    Landing = Apex;
+    return;
+  }
+  if (!(stop > start)) return;
+
+  auto dense = DenseStepper<4>();
+  dense.initialize(launch, start, std::min(kFirstStep, stop - start));
+  auto pointAt = [&](double t) {
+    TPoint p{t, {}};
+    dense.calc_state(t, p.X);
+    return p;
+  };
+  for (;;) {
+    const auto [t0, t1] = dense.do_step(System());
+    const double upper = std::min(t1, stop);
+    const TPoint end = pointAt(upper);
+    if (rising && end.X[3] <= 0) {
+      Apex = pointAt(Crossing([&](double t) { return pointAt(t).X[3]; }, t0, upper));
+      rising = false;
+    }
+    if (end.X[2] < ground) {
+      Landing = pointAt(Crossing([&](double t) { return pointAt(t).X[2] - ground; }, t0, upper));
+      return;
+    }
+    if (t1 >= stop) {
+      if (rising) Apex = end;  // still rising when the flight ended
+      return;
+    }
+  }
+}
+
+// The flight's start from the release, as the hand-over of the sampled
+// throw works it out.
+TState<4> LaunchFrom(const TFireSample& release, long double projectileDist) {
+  const long double launchAngle = kHalfPi - release.Angle;
+  const long double launchSpeed = release.AngVel * projectileDist;
+  long double sinA, cosA, sinL, cosL;
+  sincosl(release.Angle, &sinA, &cosA);
+  sincosl(launchAngle, &sinL, &cosL);
+  const long double launch[] = {cosA * -projectileDist, cosL * launchSpeed, sinA * projectileDist,
+                                sinL * launchSpeed};
+  return {static_cast<double>(launch[0]), static_cast<double>(launch[1]),
+          static_cast<double>(launch[2]), static_cast<double>(launch[3])};
+}
+
+void SummariseFlight(const TFlight& flight, const TFireSample& release, const TState<4>& launch,
+                     long double ground, TThrowSummary& s) {
+  if (flight.Landing) {
+    const TFlight::TPoint& p = *flight.Landing;
+    const long double vx = p.X[1], vy = p.X[3];
+    s.Landed = true;
+    s.LandingTime = p.Time;
+    s.LandingX = p.X[0];
+    s.Range = p.X[0] - launch[0];
+    s.FlightTime = p.Time - release.Time;
+    s.ImpactSpeed = std::sqrt(vx * vx + vy * vy);
+    s.ImpactAngleDeg = Deg(std::atan2(-vy, std::fabs(vx)));
+  }
+  s.ApexHeight = flight.Apex.X[2] - ground;
+  s.ApexX = flight.Apex.X[0];
+  s.ApexTime = flight.Apex.Time;
+}
+
+}  // namespace
+
+TConvergedThrow ConvergedThrow(TModelInputs& inputs) {
+  TCatapult c;
+  SizeTo100(c.FireSamples);
+  c.BuildModel(inputs);
+  const int32_t flightSecs = inputs.SpinValue(TSpin::Maxsecs2);
+  ClearFpFlags();
+
+  TConvergedThrow result;
+  TFiring firing(c);
+  const TFireSample release = firing.Release();
+  result.Rule = firing.Rule;
+
+  const TState<4> launch = LaunchFrom(release, c.ProjectileDist);
+  TFlight flight(c);
+  flight.Fly(static_cast<double>(release.Time), launch,
+             static_cast<double>(flightSecs + release.Time));
+
+  TThrowSummary& s = result.Summary;
+  SummariseRelease(c, release, s);
+  SummariseFlight(flight, release, launch, -c.PivotHeight, s);
+  CheckFaults(s);
+  return result;
+}
+
+TThrowSummary ConvergedSummary(TModelInputs& inputs) { return ConvergedThrow(inputs).Summary; }
+
+}  // namespace velmora

@@ -1,0 +1,37 @@
+#pragma once
+// The throw the model itself makes, free of the listing's sampling: the
+// catapult's own accelerations integrated by an adaptive stepper, with the
+// release and the landing located on the path instead of at the samples
+// around them. It answers how far a catapult throws, to 1e-9, for the
+// readout and the studies; the listings keep the sampled throw.
+
+#include "ModelInputs.h"
+#include "ThrowSummary.h"
+
+namespace velmora {
+
+// What made the beam let the projectile go.
+enum class TReleaseRule {
+  Stopper,         // the beam reached the final angle
+  SlowingDown,     // the beam stopped speeding up
+  ForceAlongBeam,  // the force line came to lie along the beam
+  FireTimeUp,      // none of these within "Max simulated run secs"
+};
+
+struct TConvergedThrow {
+  TReleaseRule Rule = TReleaseRule::FireTimeUp;
+  // The summary's keys, the range change at doubled rates absent: this
+  // throw has no rates to double.
+  TThrowSummary Summary;
+};
+
+// The converged throw of the catapult inputs describe. Raises EMathError as
+// the sampled throw does.
+TConvergedThrow ConvergedThrow(TModelInputs& inputs);
+
+// The converged throw of the catapult inputs describe: the same summary keys
+// as SummariseThrow (RangeChangeAtDoubleRate absent). Raises EMathError as
+// the throw does.
+TThrowSummary ConvergedSummary(TModelInputs& inputs);
+
+}  // namespace velmora
