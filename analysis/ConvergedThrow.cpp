@@ -19,14 +19,15 @@ namespace {
 
 namespace odeint = boost::numeric::odeint;
 
-// Both phases are stepped by Dormand-Prince 5(4) with its own dense output.
-// The stepper works in double: the accelerations are the model's own, in
-// extended precision, but the stepper's arithmetic in extended precision
-// cost four times as much and moved no answer by more than 1e-13. At 1e-11
-// the range, flight time, apex height and release speed of the samples lie
-// within 2e-11 relative of those at 1e-16.
-constexpr double kAbsTolerance = 1e-11;
-constexpr double kRelTolerance = 1e-11;
+// Both phases are stepped by Dormand-Prince 5(4) with its own dense output,
+// in double: the accelerations are the model's own, in extended precision,
+// but the stepper's arithmetic in extended precision cost four times as much
+// and moved no answer by more than 1e-13. With the spring drive the firing's
+// evaluations are nearly all of the cost, and at these tolerances the range,
+// flight time, apex height and release speed of the samples lie within
+// 3e-10 relative of those at 1e-16 (1e-11 for the firing costs 40 % more).
+constexpr double kFiringTolerance = 1e-10;
+constexpr double kFlightTolerance = 1e-12;
 // The first trial step; the controller finds its own from there.
 constexpr double kFirstStep = 1e-3;
 
@@ -42,9 +43,10 @@ template <size_t N>
 using TStepper = odeint::runge_kutta_dopri5<TState<N>, double, TState<N>, double>;
 
 template <size_t N>
-auto DenseStepper() {
-  return odeint::make_dense_output(kAbsTolerance, kRelTolerance, TStepper<N>());
+auto DenseStepper(double tolerance) {
+  return odeint::make_dense_output(tolerance, tolerance, TStepper<N>());
 }
+using TFiringStepper = decltype(DenseStepper<2>(0));
 
 // Where g, not negative at t0 and negative at t1, crosses zero, to a
 // fraction of the step or the time's last bits.
@@ -75,17 +77,25 @@ class TFiring {
  public:
   explicit TFiring(TCatapult& c) : C(c) {}
 
+  // The rules ask again about the angle the stepper's last evaluation was
+  // at, the step's end: with the spring drive an evaluation costs more than
+  // all the stepper's own arithmetic, so the last one is kept.
   long double Accel(long double angle) {
+    if (angle == LastAngle && Evaluated) return LastAccel;
     State.Pairs[0].Value = angle;
     long double a = C.FireAccel(State);
     CheckFaults(a);
+    Evaluated = true;
+    LastAngle = angle;
+    LastAccel = a;
+    LastForceAngle = C.ForceAngle;
     return a;
   }
   // The force's angle to the beam at a beam angle: with the spring drive
   // FireAccel works it out, the rotational force keeps its own.
   long double ForceAngle(long double angle) {
-    if (C.SpringDrive) Accel(angle);
-    return C.ForceAngle;
+    Accel(angle);
+    return LastForceAngle;
   }
   auto System() {
     return [this](const TState<2>& x, TState<2>& dxdt, double /*t*/) {
@@ -105,16 +115,18 @@ class TFiring {
     s.AngVel = x[1];
     return s;
   }
-    std::optional<TFireSample> ReleaseWithin(decltype(DenseStepper<2>())& dense, double t0,
+  std::optional<TFireSample> ReleaseWithin(TFiringStepper& dense, double t0,
                                            double t1, long double forceAngle0);
 
   TCatapult& C;
   TRKState State{};
+  bool Evaluated = false;
+  long double LastAngle = 0, LastAccel = 0, LastForceAngle = 0;
 };
 
 // The earliest release rule met within a step from t0 to t1, with the beam
 // where it is met; no rule holds at t0.
-std::optional<TFireSample> TFiring::ReleaseWithin(decltype(DenseStepper<2>())& dense,
+std::optional<TFireSample> TFiring::ReleaseWithin(TFiringStepper& dense,
                                                   double t0, double t1,
                                                   long double forceAngle0) {
   auto stateAt = [&](double t) {
@@ -122,7 +134,7 @@ std::optional<TFireSample> TFiring::ReleaseWithin(decltype(DenseStepper<2>())& d
     dense.calc_state(t, x);
     return x;
   };
-  const TState<2> end = stateAt(t1);
+  const TState<2> end = t1 == dense.current_time() ? dense.current_state() : stateAt(t1);
   std::optional<TFireSample> first;
   auto consider = [&](TReleaseRule rule, auto g) {
     const double t = Crossing(g, t0, t1);
@@ -171,7 +183,7 @@ TFireSample TFiring::Release() {
   const double stop = static_cast<double>(C.StopTime);
   if (!(stop > 0)) return At(0, cocked);
 
-  auto dense = DenseStepper<2>();
+  auto dense = DenseStepper<2>(kFiringTolerance);
   dense.initialize(cocked, 0, std::min(kFirstStep, stop));
   long double forceAngle0 = ForceAngle(C.InitialAngle);
   for (;;) {
@@ -233,7 +245,7 @@ void TFlight::Fly(double start, const TState<4>& launch, double stop) {
   }
   if (!(stop > start)) return;
 
-  auto dense = DenseStepper<4>();
+  auto dense = DenseStepper<4>(kFlightTolerance);
   dense.initialize(launch, start, std::min(kFirstStep, stop - start));
   auto pointAt = [&](double t) {
     TPoint p{t, {}};
