@@ -37,7 +37,10 @@ std::string ReadoutNumber(long double value, int decimals, char separator) {
 
 TThrowReadout ReadoutOf(const TThrowSummary& s, int32_t unitsIndex, char separator) {
   TThrowReadout readout;
-  auto add = [&](const std::string& line) { readout.Lines.push_back(line); };
+  auto add = [&](const std::string& line, const char* hint) {
+    readout.Lines.push_back(line);
+    readout.Hints.emplace_back(hint);
+  };
   const auto length = [&](long double v) {
     return WithUnit(v, kLengthPlaces, TUnitKind::Length, unitsIndex, separator);
   };
@@ -45,18 +48,26 @@ TThrowReadout ReadoutOf(const TThrowSummary& s, int32_t unitsIndex, char separat
     return WithUnit(v, kLengthPlaces, TUnitKind::Speed, unitsIndex, separator);
   };
   const bool landed = s.Landed && s.Range && s.FlightTime && s.ImpactSpeed;
-  if (landed) add("Range " + length(*s.Range));
-  add("Apex height " + length(s.ApexHeight));
+  const std::optional<long double> efficiency = RangeEfficiency(s);
+  if (landed) add("Range " + length(*s.Range), "How far it lands from where it left the beam");
+  if (landed && efficiency)
+    add("Range efficiency " + ReadoutNumber(*efficiency * 100, 1, separator) + " %",
+        "The range \u00f7 the farthest a throw without drag reaches at this release speed v "
+        "from this release height h: (v/g)\u00b7\u221a(v\u00b2 + 2gh)");
+  if (!s.StillRising)
+    add("Apex height " + length(s.ApexHeight), "The path's highest point above the ground");
   if (landed) {
-    add("Impact " + speed(*s.ImpactSpeed));
+    add("Impact " + speed(*s.ImpactSpeed), "Its speed as it reaches the ground");
     add("Flight time " +
-        WithUnit(*s.FlightTime, kTimePlaces, TUnitKind::Seconds, unitsIndex, separator));
+            WithUnit(*s.FlightTime, kTimePlaces, TUnitKind::Seconds, unitsIndex, separator),
+        "From leaving the beam to landing");
   }
-  add("Release " + speed(s.ReleaseSpeed));
+  add("Release " + speed(s.ReleaseSpeed), "Its speed as it leaves the beam");
   add("Angle " +
-      WithUnit(s.ReleaseAngleDeg, kAnglePlaces, TUnitKind::Degrees, unitsIndex, separator));
-  add("Projectile's share " + ReadoutNumber(s.ProjectileShare * 100, 1, separator) + " %");
-  if (!landed) add(kDidNotLand);
+          WithUnit(s.ReleaseAngleDeg, kAnglePlaces, TUnitKind::Degrees, unitsIndex, separator),
+      "Its direction above the horizontal as it leaves the beam");
+  if (s.StillRising) readout.Notes.emplace_back(kStillRising);
+  if (!landed) readout.Notes.emplace_back(kDidNotLand);
   if (s.Range && s.RangeChangeAtDoubleRate)
     readout.Unsteady = std::fabs(*s.RangeChangeAtDoubleRate) > kUnsteadyShare * std::fabs(*s.Range);
   return readout;

@@ -11,12 +11,17 @@
 namespace velmora {
 
 struct TThrowReadout {
-  // "Range 12.34 m", "Apex height 3.21 m", "Impact 15.02 m/sec", "Flight
-  // time 1.20 s", "Release 14.10 m/sec", "Angle 45.0 deg", "Projectile's
-  // share 87.3 %": in pairs, so two columns keep the speeds on the left; a
-  // flight that ended above the ground has no range, impact or flight time,
-  // and kDidNotLand last.
+  // "Range 12.34 m", "Range efficiency 87.3 %", "Apex height 3.21 m",
+  // "Impact 15.02 m/sec", "Flight time 1.20 s", "Release 14.10 m/sec",
+  // "Angle 45.0 deg": in pairs, for two columns; a flight that ended above
+  // the ground has no range, efficiency, impact or flight time, and a path
+  // still rising at its end no apex height.
   std::vector<std::string> Lines;
+  // What each line means, beside it.
+  std::vector<std::string> Hints;
+  // Sentences read across the whole readout, after the lines: kStillRising,
+  // kDidNotLand.
+  std::vector<std::string> Notes;
   // The range moves by more than kUnsteadyShare of itself when both rates
   // double: the answer is not yet steady.
   bool Unsteady = false;
@@ -24,6 +29,7 @@ struct TThrowReadout {
 
 inline constexpr long double kUnsteadyShare = 0.001L;
 inline constexpr const char* kDidNotLand = "Did not land within the flight time";
+inline constexpr const char* kStillRising = "Still rising at the end: no apex";
 inline constexpr const char* kUnsteadyHint = "raise Return samples/sec for a steadier answer";
 
 TThrowReadout ReadoutOf(const TThrowSummary& summary, int32_t unitsIndex, char separator);

@@ -173,14 +173,19 @@ void SummariseFlight(const TCatapult& c, TThrowSummary& s) {
   TRKState apex;
   if (firstFalling == 1)
     apex = StateOf(f[1]);
-  else if (firstFalling > count)
-    apex = StateOf(f[count]);  // still rising when the flight ended
-  else
+  else if (firstFalling > count) {
+    apex = StateOf(f[count]);
+    s.StillRising = true;
+  } else
     apex = path.Event(StateOf(f[firstFalling - 1]),
                       [](const TRKState& st) { return st.Pairs[1].Rate; }, true);
   s.ApexHeight = apex.Pairs[1].Value - ground;
   s.ApexX = apex.Pairs[0].Value;
   s.ApexTime = apex.Time;
+
+  const long double v = s.ReleaseSpeed, g = c.Gravity, h = f[1].Y - ground;
+  const long double reach = v * v + 2 * g * h;
+  if (g > 0 && reach >= 0) s.DragFreeRange = v / g * std::sqrt(reach);
 }
 
 // The Setup page with both "Return samples/sec" doubled.
@@ -243,6 +248,11 @@ TThrowSummary AnalyseThrow(TModelInputs& inputs) {
   TCatapult thrown;
   FireSilently(inputs, thrown);
   return AnalyseThrow(thrown, inputs);
+}
+
+std::optional<long double> RangeEfficiency(const TThrowSummary& s) {
+  if (!s.Range || !s.DragFreeRange || *s.DragFreeRange == 0) return std::nullopt;
+  return *s.Range / *s.DragFreeRange;
 }
 
 const std::vector<TSummaryKey> kSummaryKeys = {

@@ -26,7 +26,15 @@ struct TThrowSummary {
       ImpactAngleDeg;
 
   // The highest point of the path; the release point if it never rises.
+  // A path still rising when the flight ended has no apex: these hold its
+  // last point, and StillRising says so.
   long double ApexHeight = 0, ApexX = 0, ApexTime = 0;
+  bool StillRising = false;
+
+  // The farthest a drag-free throw at the release speed v could reach from
+  // the release height h, (v/g)·√(v² + 2gh): what the range is measured
+  // against. Absent without gravity, or from below the ground.
+  std::optional<long double> DragFreeRange;
 
   long double DriveWork = 0, BeamEnergy = 0, ProjectileShare = 0;
   // Absent when the drive did no work.
@@ -60,6 +68,9 @@ TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs);
 // The same, with the second throw reporting to finer as it goes (its
 // SampleTaken may end it by raising).
 TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs, TFireListener& finer);
+
+// The range as a share of the drag-free range; absent when either is.
+std::optional<long double> RangeEfficiency(const TThrowSummary& summary);
 
 // The summary's keys in their order, for every output of it.
 enum class TUnitKind { None, Seconds, Degrees, Length, Speed, Energy };

@@ -207,6 +207,7 @@ void TResultsWindow::AddThrow(const velmora::TCatapult& c, const velmora::TThrow
 
 void TResultsWindow::ClearThrows() {
   Kept.clear();
+  ThrowsSeen = 0;
   FillThrowList();
   Replot();
 }
@@ -282,6 +283,8 @@ void TResultsWindow::PlotPath() {
     }
     chart->addSeries(path);
     Attach(path, x, y);
+    // A path still rising at its end reached no apex to mark.
+    if (kept.Summary.StillRising) continue;
     auto* apex = new QScatterSeries;
     apex->setName(QStringLiteral("apex"));
     apex->setColor(kept.Colour);

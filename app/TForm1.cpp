@@ -52,7 +52,7 @@ void TForm1::FormCreate(QObject*) {
   ReplaceEdit(Edit16, Ui::TForm1::Edit16);
   ShowDesignedSetup();
   ThrowReadout = new TThrowReadoutPanel(TabSheet2);
-  ThrowReadout->setGeometry(16, 214, 224, 76);
+  ThrowReadout->setGeometry(10, 213, 236, 80);
   ResultsBtn = new QPushButton(QStringLiteral("Results"), TabSheet2);
   ResultsBtn->setObjectName(QStringLiteral("ResultsBtn"));
   ResultsBtn->setGeometry(188, 184, 64, 25);
@@ -251,10 +251,13 @@ void TForm1::Label31Click(QObject*) {
 
 void TForm1::LoadCatapult(const QString& path) { Work.LoadCatapult(LocalPath(path)); }
 
-void TForm1::ShowThrowSummary(const velmora::TThrowSummary& summary,
-                              const velmora::TSetupData& thrown) {
-  ThrowReadout->Show(velmora::ReadoutOf(summary, Work.UnitsIndex, ::DecimalSeparator()));
+void TForm1::ListThrow(const velmora::TThrowSummary& summary, const velmora::TSetupData& thrown) {
   Results().AddThrow(Work.Catapult, summary, thrown, ::DecimalSeparator());
+}
+
+void TForm1::ShowThrowSummary(const velmora::TThrowSummary& summary,
+                              const velmora::TSetupData&) {
+  ThrowReadout->Show(velmora::ReadoutOf(summary, Work.UnitsIndex, ::DecimalSeparator()));
 }
 
 void TForm1::ClearThrowSummary() { ThrowReadout->Clear(); }

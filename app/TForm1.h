@@ -103,6 +103,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // The Fire! page's readout of the last whole throw, in free space below
   // "Cock it" and "Fire!".
   TThrowReadoutPanel* ThrowReadout = nullptr;
+  void ListThrow(const velmora::TThrowSummary& summary, const velmora::TSetupData& thrown);
   void ShowThrowSummary(const velmora::TThrowSummary& summary, const velmora::TSetupData& thrown);
   void ClearThrowSummary();
 

@@ -91,6 +91,11 @@ std::unique_ptr<velmora::TThrowProgress> TWindowPictures::StartThrowProgress() {
                                                 Form.ThrowProgressEveryMs);
 }
 
+void TWindowPictures::ListThrow(const velmora::TThrowSummary& summary,
+                                const velmora::TSetupData& thrown) {
+  Form.ListThrow(summary, thrown);
+}
+
 void TWindowPictures::ShowThrowSummary(const velmora::TThrowSummary& summary,
                                        const velmora::TSetupData& thrown) {
   Form.ShowThrowSummary(summary, thrown);

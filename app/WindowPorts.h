@@ -45,6 +45,8 @@ class TWindowPictures final : public velmora::TPictureView {
   std::unique_ptr<velmora::TThrowView> StartThrowView() override;
   std::unique_ptr<velmora::TThrowProgress> StartThrowProgress() override;
   bool ShowsThrowSummary() override { return true; }
+  void ListThrow(const velmora::TThrowSummary& summary,
+                 const velmora::TSetupData& thrown) override;
   void ShowThrowSummary(const velmora::TThrowSummary& summary,
                         const velmora::TSetupData& thrown) override;
   void ClearThrowSummary() override;

@@ -147,6 +147,10 @@ class TSession::TThrowListener final : public TFireListener {
 
   void AnimateResults() override {
     Computed();
+    if (WhenComputed) WhenComputed();
+    // A command that came in the summary's progress ended the throw before
+    // its replay began.
+    if (Ended) return;
     TAnimationSettings settings;
     settings.ImageWidth = Session.Pictures.ImageWidth(TImage::Image1);
     settings.ImageHeight = Session.Pictures.ImageHeight(TImage::Image1);
@@ -166,6 +170,8 @@ class TSession::TThrowListener final : public TFireListener {
   bool RanToEnd = false;
   // The progress's Cancel ended the computation, not another command.
   bool CancelledByUser = false;
+  // Runs once the throw is computed whole, before its replay.
+  std::function<void()> WhenComputed;
 
  private:
   // The firing run's share of the computation, as the progress shows it.
@@ -321,6 +327,14 @@ void TSession::FireBtnClick() {
   if (progress) before = Catapult;
   TThrowListener listener(*this, Pictures.StartThrowView(), std::move(progress));
   TRecordedInputs read(Page);
+  // A throw computed whole is summarised and compared before its replay,
+  // which a later command may end.
+  std::optional<TThrowSummary> summary;
+  listener.WhenComputed = [&] {
+    if (!Pictures.ShowsThrowSummary()) return;
+    TRecordedInputs::TReplay again(read);
+    summary = SummariseComputedThrow(again, read.Data(UnitsIndex), listener);
+  };
   try {
     Catapult.Fire(read, listener);
   } catch (const TThrowCancelled&) {
@@ -335,11 +349,8 @@ void TSession::FireBtnClick() {
   }
   listener.Computed();
   // A replay that another command ended leaves a throw that is no longer
-  // the one shown: only a whole one is summarised.
-  if (listener.RanToEnd && Pictures.ShowsThrowSummary()) {
-    TRecordedInputs::TReplay again(read);
-    ShowThrowSummary(again, read.Data(UnitsIndex), listener);
-  }
+  // the one shown: only a whole one is read out.
+  if (listener.RanToEnd && summary) Pictures.ShowThrowSummary(*summary, read.Data(UnitsIndex));
 }
 
 // The summary's second throw, at doubled rates, as long as the first one or
@@ -370,14 +381,15 @@ class TSession::TAnalysisListener final : public TFireListener {
   std::unique_ptr<TThrowProgress> Progress;
 };
 
-void TSession::ShowThrowSummary(TModelInputs& thrownFrom, const TSetupData& thrown,
-                                const TThrowListener& listener) {
+std::optional<TThrowSummary> TSession::SummariseComputedThrow(TModelInputs& thrownFrom,
+                                                             const TSetupData& thrown,
+                                                             const TThrowListener& listener) {
   std::optional<TThrowSummary> summary;
   TAnalysisListener finer(listener, Pictures.StartThrowProgress());
   try {
     summary = AnalyseThrow(Catapult, thrownFrom, finer);
   } catch (const TThrowCancelled&) {
-    if (!finer.CancelledByUser) return;
+    if (!finer.CancelledByUser) return std::nullopt;
     try {
       summary = SummariseThrow(Catapult);
     } catch (const EMathError&) {
@@ -390,7 +402,8 @@ void TSession::ShowThrowSummary(TModelInputs& thrownFrom, const TSetupData& thro
     } catch (const EMathError&) {
     }
   }
-  if (summary) Pictures.ShowThrowSummary(*summary, thrown);
+  if (summary) Pictures.ListThrow(*summary, thrown);
+  return summary;
 }
 
 void TSession::ResetBtnClick() {

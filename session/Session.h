@@ -20,6 +20,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,8 +100,9 @@ class TSession {
   class TAnalysisListener;
   class TLoadSink;
 
-  void ShowThrowSummary(TModelInputs& thrownFrom, const TSetupData& thrown,
-                        const TThrowListener& listener);
+  std::optional<TThrowSummary> SummariseComputedThrow(TModelInputs& thrownFrom,
+                                                     const TSetupData& thrown,
+                                                     const TThrowListener& listener);
 
   void LoadCatapultFrom(const std::string& path, const std::function<TIniReader()>& contents);
   void TakeUnitSystem(int32_t index);

@@ -72,10 +72,13 @@ class TPictureView {
   // Whether the throw's summary is shown at all: the analysis costs a
   // second throw, which a view without a readout is spared.
   virtual bool ShowsThrowSummary() = 0;
-  // The summary of the throw whose replay has just run to its end, with the
-  // Setup page as that throw read it; and the end of it when the throw is
-  // cleared (Cock it, a change of the catapult, the next Fire!). The
-  // catapult still holds the throw summarised.
+  // The summary of a throw computed whole, before its replay, with the Setup
+  // page as that throw read it, to compare it with others; the catapult
+  // holds the throw summarised.
+  virtual void ListThrow(const TThrowSummary& summary, const TSetupData& thrown) = 0;
+  // The same summary once the replay has run to its end; and the end of it
+  // when the throw is cleared (Cock it, a change of the catapult, the next
+  // Fire!).
   virtual void ShowThrowSummary(const TThrowSummary& summary, const TSetupData& thrown) = 0;
   virtual void ClearThrowSummary() = 0;
 };

@@ -56,6 +56,7 @@ class TSilentWindow final : public TSetupPageView, public TPictureView, public T
   // No progress and no readout: the listing is the panes alone.
   std::unique_ptr<TThrowProgress> StartThrowProgress() override { return nullptr; }
   bool ShowsThrowSummary() override { return false; }
+  void ListThrow(const TThrowSummary&, const TSetupData&) override {}
   void ShowThrowSummary(const TThrowSummary&, const TSetupData&) override {}
   void ClearThrowSummary() override {}
 

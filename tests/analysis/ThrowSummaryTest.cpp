@@ -140,8 +140,9 @@ TEST(ThrowSummary, TheReleaseIsTheSummaryLinesUnrounded) {
   EXPECT_EQ(s.ReleaseTime, c.FlightSamples[1].Time);
 }
 
-// A flight that ends in the air has no landing; its apex is the highest
-// point reached, the last sample if it is still rising.
+// A flight that ends in the air has no landing; a path still rising at its
+// end has no apex either, and says so (its apex fields hold the last
+// sample); one that has turned down has its apex.
 TEST(ThrowSummary, AFlightThatEndsAboveTheGroundHasNoLanding) {
   TFakeInputs in;
   in.Entries[TEntry::Gravity] = 1;  // still rising after its one second
@@ -153,8 +154,48 @@ TEST(ThrowSummary, AFlightThatEndsAboveTheGroundHasNoLanding) {
                s.ImpactAngleDeg);
   const TFlightSample& last = c.FlightSamples[c.FlightCount];
   ASSERT_GT(last.VY, 0);
+  EXPECT_TRUE(s.StillRising);
   EXPECT_EQ(s.ApexTime, last.Time);
   EXPECT_EQ(s.ApexHeight, last.Y + c.PivotHeight);
+
+  in.Entries[TEntry::PivotHeight] = 5000;  // turned down long before the ground
+  in.Entries[TEntry::Gravity] = 9.8L;
+  in.Spins[TSpin::Maxsecs2] = 10;
+  const TCatapult high = Thrown(in);
+  const TThrowSummary fell = SummariseThrow(high);
+  EXPECT_FALSE(fell.Landed);
+  EXPECT_FALSE(fell.StillRising);
+  EXPECT_LT(fell.ApexTime, high.FlightSamples[high.FlightCount].Time);
+  TFakeInputs designed;
+  EXPECT_FALSE(SummariseThrow(Thrown(designed)).StillRising);
+}
+
+// The drag-free range is the best that the release speed can do from the
+// release height at any angle: the parabola's range maximised over the
+// angle by brute force. Without drag no throw beats it; drag falls short.
+TEST(ThrowSummary, TheDragFreeRangeIsTheBestRangeOfTheReleaseSpeedAndHeight) {
+  for (const TFlightCase& fc : kFlightCases) {
+    for (const long double drag : {0.0L, 0.5L}) {
+      TFakeInputs in = FlightInputs(fc, drag);
+      const TCatapult c = Thrown(in);
+      const TThrowSummary s = SummariseThrow(c);
+      ASSERT_TRUE(s.Landed && s.DragFreeRange);
+      const long double v = s.ReleaseSpeed, g = c.Gravity, h = c.FlightSamples[1].Y + c.PivotHeight;
+      long double best = 0;
+      for (int i = 0; i <= 200000; ++i) {
+        const long double a = kPi / 2 * i / 200000, vx = v * std::cos(a), vy = v * std::sin(a);
+        best = std::fmax(best, vx * (vy + std::sqrt(vy * vy + 2 * g * h)) / g);
+      }
+      ExpectRelative(*s.DragFreeRange, best, 1e-9L, "drag-free range");
+      const long double efficiency = *RangeEfficiency(s);
+      EXPECT_EQ(efficiency, *s.Range / *s.DragFreeRange);
+      EXPECT_LE(efficiency, drag == 0 ? 1 + 1e-6L : 1 - 1e-3L);
+      EXPECT_GT(efficiency, 0);
+    }
+  }
+  TThrowSummary unlanded;
+  unlanded.DragFreeRange = 3;
+  EXPECT_FALSE(RangeEfficiency(unlanded));
 }
 
 TEST(ThrowSummary, ADownwardReleaseHasItsApexAtTheRelease) {

@@ -17,6 +17,9 @@
 #include <QScatterSeries>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+
+#include "DesignedSetup.h"
 
 #include "RunOutput.h"
 #include "ThrowSummary.h"
@@ -204,9 +207,11 @@ TEST_F(ResultsTest, AThrowCanBeHiddenAndAllCleared) {
   EXPECT_EQ(Window().ThrowList->count(), 0);
   EXPECT_TRUE(Chart(TPlot::Path)->series().isEmpty());
   EXPECT_TRUE(Chart(TPlot::Firing)->series().isEmpty());
-  // The numbering goes on, and the next throw is the first compared.
+  // The numbering starts again, with the first throw compared.
   Fire();
-  EXPECT_EQ(Window().Labels(), QStringList{QStringLiteral("3: first throw")});
+  EXPECT_EQ(Window().Labels(), QStringList{QStringLiteral("1: first throw")});
+  FireWith(TEntry::FinalAngle, 50);
+  EXPECT_EQ(Window().Labels().last(), QStringLiteral("2: Final Angle 55 \u2192 50"));
 }
 
 TEST_F(ResultsTest, ClearingTheReadoutKeepsTheComparedThrows) {
@@ -216,13 +221,42 @@ TEST_F(ResultsTest, ClearingTheReadoutKeepsTheComparedThrows) {
   EXPECT_EQ(Window().Throws().size(), 1u);
 }
 
-TEST_F(ResultsTest, AReplayEndedByACommandIsNotCompared) {
+// A throw computed whole is compared whether or not its replay ran to its
+// end: Cock it, or Fire! again, in the middle of it.
+TEST_F(ResultsTest, AThrowIsComparedThoughACommandEndsItsReplay) {
   Fire();
   const QMetaObject::Connection trigger = WhenPaneHolds(
       Form, Form.Memo1, 6, 0, [&] { QTest::mouseClick(Form.ResetBtn, Qt::LeftButton); });
   Fire();
   QObject::disconnect(trigger);
-  EXPECT_EQ(Window().Throws().size(), 1u);
+  EXPECT_EQ(Window().Labels(),
+            (QStringList{QStringLiteral("1: first throw"), QStringLiteral("2: no change")}));
+
+  // Re-fired three times, each time before the replay ends: all four are
+  // compared, in the order they were fired, each with its own summary.
+  Window().ClearThrows();
+  int fired = 0;
+  std::function<void()> refire = [&] {
+    if (++fired > 3) return;
+    Form.PageControl1->setCurrentWidget(Form.SetUpSheet);
+    Form.Edit6->SetValue(44 + fired);
+    WhenPaneHolds(Form, Form.Memo1, 6, 0, refire);
+    Fire();
+  };
+  Form.Edit6->SetValue(44);
+  WhenPaneHolds(Form, Form.Memo1, 6, 0, refire);
+  Fire();
+  EXPECT_EQ(Window().Labels(),
+            (QStringList{QStringLiteral("1: first throw"), QStringLiteral("2: Final Angle 44 \u2192 45"),
+                         QStringLiteral("3: Final Angle 45 \u2192 46"),
+                         QStringLiteral("4: Final Angle 46 \u2192 47")}));
+  for (const TResultsThrow& kept : Window().Throws()) {
+    velmora::TSetupDataInputs setup(kept.Setup);
+    ASSERT_TRUE(kept.Summary.Range) << kept.Number;
+    EXPECT_EQ(*kept.Summary.Range, *velmora::AnalyseThrow(setup).Range) << kept.Number;
+  }
+  // The readout is the last throw's, the only one whose replay ran to its end.
+  EXPECT_FALSE(Form.ThrowReadout->Lines().isEmpty());
 }
 
 TEST_F(ResultsTest, TheExportsAreWhatVelmoraRunPrints) {

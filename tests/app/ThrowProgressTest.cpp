@@ -174,9 +174,10 @@ TEST_F(ProgressTest, TheSummarysSecondThrowShowsItsProgressAndCanBeCancelled) {
   QObject::connect(&watch, &QTimer::timeout, &Form, [&] {
     auto* shown = Form.findChild<QProgressDialog*>(QStringLiteral("ThrowProgress"));
     const velmora::TCatapult& c = Form.Session().Catapult;
-    // Once the replay has listed the whole flight, a progress is the summary's.
+    // Once the throw is computed whole, down to the sample below the
+    // ground, a progress is the summary's.
     if (cancelled || !shown || !shown->isVisible() || c.FlightCount == 0 ||
-        PaneLines(Form.Memo2).size() != c.FlightCount)
+        !(c.FlightSamples[c.FlightCount].Y < -c.PivotHeight))
       return;
     cancelled = true;
     shown->cancel();

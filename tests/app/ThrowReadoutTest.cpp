@@ -1,6 +1,9 @@
 // The Fire! page's readout: after a whole throw it shows the analysis of
 // that very catapult, in the units and separator of the window; it is
 // cleared with the throw, and a replay that a command ended shows none.
+#include <QAbstractSeries>
+#include <QChart>
+#include <QLabel>
 #include <QTest>
 
 #include "ThrowReadout.h"
@@ -19,11 +22,35 @@ class ReadoutTest : public ThrowWindowTest {
   velmora::TThrowSummary Analysed() { return velmora::AnalyseThrow(Form.Inputs()); }
 
   QStringList ExpectedLines(const velmora::TThrowSummary& summary, char separator) {
+    return Shown(velmora::ReadoutOf(summary, Form.Session().UnitsIndex, separator));
+  }
+
+  static QStringList Shown(const velmora::TThrowReadout& readout) {
     QStringList lines;
-    for (const std::string& line :
-         velmora::ReadoutOf(summary, Form.Session().UnitsIndex, separator).Lines)
-      lines << QString::fromStdString(line);
+    for (const std::string& line : readout.Lines) lines << QString::fromStdString(line);
+    for (const std::string& note : readout.Notes) lines << QString::fromStdString(note);
     return lines;
+  }
+
+  // Every label of the readout shows its whole text inside the readout,
+  // and the readout lies on the page clear of every designed control.
+  void ExpectEveryLineWhole() {
+    const TThrowReadoutPanel* panel = Form.ThrowReadout;
+    ASSERT_FALSE(panel->Labels().isEmpty());
+    for (QLabel* label : panel->Labels()) {
+      const QString text = label->text();
+      const QRect inPanel(label->mapTo(panel, QPoint(0, 0)), label->size());
+      EXPECT_TRUE(panel->rect().contains(inPanel)) << text.toStdString();
+      const QSize needed = label->fontMetrics().size(Qt::TextSingleLine, text);
+      EXPECT_GE(label->contentsRect().width(), needed.width()) << text.toStdString();
+      EXPECT_GE(label->contentsRect().height(), label->fontMetrics().height()) << text.toStdString();
+    }
+    EXPECT_TRUE(Form.TabSheet2->rect().contains(panel->geometry()));
+    for (QWidget* designed : Form.TabSheet2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (designed == panel || !designed->isVisible()) continue;
+      EXPECT_FALSE(designed->geometry().intersects(panel->geometry()))
+          << designed->objectName().toStdString();
+    }
   }
 
   void Fire() { QTest::mouseClick(Form.FireBtn, Qt::LeftButton); }
@@ -54,16 +81,24 @@ TEST_F(ReadoutTest, TheDefaultThrowShowsTheAnalysisOfItsCatapult) {
   ASSERT_EQ(lines.size(), 7);
   EXPECT_NEAR(ShownNumber(lines[0], QStringLiteral("Range"), QLatin1Char('.')),
               static_cast<double>(*summary.Range), 0.005);
-  EXPECT_NEAR(ShownNumber(lines[1], QStringLiteral("Apex height"), QLatin1Char('.')),
+  EXPECT_NEAR(ShownNumber(lines[1], QStringLiteral("Range efficiency"), QLatin1Char('.')),
+              static_cast<double>(*velmora::RangeEfficiency(summary) * 100), 0.05);
+  EXPECT_NEAR(ShownNumber(lines[2], QStringLiteral("Apex height"), QLatin1Char('.')),
               static_cast<double>(summary.ApexHeight), 0.005);
-  EXPECT_NEAR(ShownNumber(lines[2], QStringLiteral("Impact"), QLatin1Char('.')),
+  EXPECT_NEAR(ShownNumber(lines[3], QStringLiteral("Impact"), QLatin1Char('.')),
               static_cast<double>(*summary.ImpactSpeed), 0.005);
-  EXPECT_NEAR(ShownNumber(lines[3], QStringLiteral("Flight time"), QLatin1Char('.')),
+  EXPECT_NEAR(ShownNumber(lines[4], QStringLiteral("Flight time"), QLatin1Char('.')),
               static_cast<double>(*summary.FlightTime), 0.005);
-  EXPECT_NEAR(ShownNumber(lines[4], QStringLiteral("Release"), QLatin1Char('.')),
+  EXPECT_NEAR(ShownNumber(lines[5], QStringLiteral("Release"), QLatin1Char('.')),
               static_cast<double>(summary.ReleaseSpeed), 0.005);
-  EXPECT_NEAR(ShownNumber(lines[6], QStringLiteral("Projectile's share"), QLatin1Char('.')),
-              static_cast<double>(summary.ProjectileShare * 100), 0.05);
+  // The projectile's share of the energy, a property of the geometry, is
+  // no line of the readout: the Energy plot explains it.
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(QStringLiteral("share")));
+  // Each line's tooltip says what it means, not the line again.
+  for (QLabel* label : Form.ThrowReadout->Labels()) {
+    EXPECT_FALSE(label->toolTip().isEmpty()) << label->text().toStdString();
+    EXPECT_NE(label->toolTip(), label->text());
+  }
   EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" m")));
   // The sign follows the analysis's range change, with its hint.
   ASSERT_TRUE(summary.RangeChangeAtDoubleRate);
@@ -98,10 +133,7 @@ TEST_F(ReadoutTest, UnderACommaLocaleTheNumbersTakeItsSeparator) {
   auto form = StartedWindow();
   QTest::mouseClick(form->FireBtn, Qt::LeftButton);
   const velmora::TThrowSummary summary = velmora::AnalyseThrow(form->Inputs());
-  QStringList expected;
-  for (const std::string& line : velmora::ReadoutOf(summary, 0, ',').Lines)
-    expected << QString::fromStdString(line);
-  EXPECT_EQ(form->ThrowReadout->Lines(), expected);
+  EXPECT_EQ(form->ThrowReadout->Lines(), Shown(velmora::ReadoutOf(summary, 0, ',')));
   EXPECT_TRUE(form->ThrowReadout->Lines()[0].contains(QLatin1Char(',')));
 }
 
@@ -113,6 +145,48 @@ TEST_F(ReadoutTest, AThrowThatDoesNotLandSaysSo) {
   EXPECT_EQ(lines.last(), QStringLiteral("Did not land within the flight time"));
   EXPECT_FALSE(lines[0].startsWith(QStringLiteral("Range")));
   EXPECT_EQ(lines, ExpectedLines(Analysed(), '.'));
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Apex height")));
+  ExpectEveryLineWhole();
+}
+
+// A path still rising when the flight time runs out has reached no apex:
+// the readout says so and shows no height for one, and the path's plot
+// marks none.
+TEST_F(ReadoutTest, APathStillRisingAtTheEndHasNoApex) {
+  Form.EntryField(TEntry::Gravity)->SetValue(1);
+  Form.SpinField(velmora::TSpin::Maxsecs2)->setValue(1);
+  Fire();
+  const velmora::TThrowSummary summary = Analysed();
+  ASSERT_TRUE(summary.StillRising);
+  const QStringList lines = Form.ThrowReadout->Lines();
+  EXPECT_EQ(lines, ExpectedLines(summary, '.'));
+  EXPECT_TRUE(lines.contains(QStringLiteral("Still rising at the end: no apex")));
+  EXPECT_EQ(lines.last(), QStringLiteral("Did not land within the flight time"));
+  for (const QString& line : lines) EXPECT_FALSE(line.startsWith(QStringLiteral("Apex height")));
+  ExpectEveryLineWhole();
+  EXPECT_TRUE(Form.Results().Chart(TResultsWindow::TPlot::Path)->series().size() > 0);
+  for (QAbstractSeries* series : Form.Results().Chart(TResultsWindow::TPlot::Path)->series())
+    EXPECT_NE(series->name(), QStringLiteral("apex"));
+}
+
+// Every line shows whole, in every unit system, for numbers as long as a
+// high pivot and the small units make them.
+TEST_F(ReadoutTest, EveryLineShowsWhole) {
+  for (const int units : {0, 3}) {
+    for (const long double pivot : {1.0L, 5000.0L, 50.0L}) {
+      SCOPED_TRACE(units);
+      SCOPED_TRACE(static_cast<double>(pivot));
+      Form.PageControl1->setCurrentWidget(Form.SetUpSheet);
+      if (Form.UnitsItemIndex() != units) {
+        Prompts.PlanYesNo(false);
+        Form.SetUnitsItemIndex(units);
+      }
+      Form.Edit16->SetValue(pivot);
+      Form.SpinField(velmora::TSpin::Maxsecs2)->setValue(pivot == 50 ? 100 : 10);
+      Fire();
+      ExpectEveryLineWhole();
+    }
+  }
 }
 
 TEST_F(ReadoutTest, CockItClearsIt) {
