@@ -26,7 +26,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "RunOutput.h"
+#include "ThrowExport.h"
 #include "SetupChanges.h"
 #include "Units.h"
 

@@ -23,7 +23,7 @@
 #include "IniFile.h"
 #include "SetupPage.h"
 #include "SetupValues.h"
-#include "ThrowListing.h"
+#include "SilentWindow.h"
 
 namespace {
 

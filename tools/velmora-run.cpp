@@ -25,8 +25,8 @@
 #include "MathError.h"
 #include "NumberText.h"
 #include "RunOptions.h"
-#include "RunOutput.h"
-#include "ThrowListing.h"
+#include "SilentWindow.h"
+#include "ThrowExport.h"
 #include "ThrowSummary.h"
 #include "WholeFile.h"
 

@@ -21,7 +21,7 @@
 
 #include "DesignedSetup.h"
 
-#include "RunOutput.h"
+#include "ThrowExport.h"
 #include "ThrowSummary.h"
 #include "ThrowTest.h"
 

@@ -14,7 +14,7 @@
 
 #include "IniFile.h"
 #include "NumberText.h"
-#include "ThrowListing.h"
+#include "SilentWindow.h"
 #include "ThrowSummary.h"
 #include "VelmoraRunProcess.h"
 

@@ -1,7 +1,9 @@
 #pragma once
-// What velmora-run prints beyond the panes: the summary as aligned lines or
-// one JSON object, the samples as CSV, a sweep's rows. Every number is the
-// shortest text that reads back to the engine's 80-bit value, with ".".
+// A throw's answers as texts to keep: the summary as aligned lines or one
+// JSON object, the samples as CSV, a sweep's rows. velmora-run prints them
+// and the Results window exports them, so both give the same bytes. Every
+// number is the shortest text that reads back to the engine's 80-bit value,
+// with ".".
 
 #include <optional>
 #include <string>

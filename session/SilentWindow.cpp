@@ -1,4 +1,4 @@
-#include "ThrowListing.h"
+#include "SilentWindow.h"
 
 #include "Units.h"
 

@@ -1,4 +1,4 @@
-#include "RunOutput.h"
+#include "ThrowExport.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
