@@ -111,6 +111,10 @@ velmora::TAnswer TWindowPrompts::AskYesNoCancel(const std::string& question) {
   return Form.Prompts.AskYesNoCancel(QString::fromStdString(question));
 }
 
+void TWindowPrompts::ShowMessage(const std::string& text) {
+  Form.Prompts.ShowMessage(FromLocalPath(text));
+}
+
 void TWindowPrompts::ShowError(const std::string& text) {
   // Texts that name a file carry its path in the file system's bytes.
   Form.Prompts.ShowError(FromLocalPath(text));

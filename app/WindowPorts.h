@@ -61,6 +61,7 @@ class TWindowPrompts final : public velmora::TSessionPrompts {
 
   bool AskYesNo(const std::string& question) override;
   velmora::TAnswer AskYesNoCancel(const std::string& question) override;
+  void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
   std::optional<std::string> ChooseCatapultToLoad() override;
   std::optional<std::string> ChooseCatapultToSave() override;

@@ -1,7 +1,9 @@
 #include "CatapultFile.h"
 
+#include <cstring>
 #include <span>
 
+#include "FloatText.h"
 #include "Units.h"
 
 namespace velmora {
@@ -62,11 +64,53 @@ std::span<const TFloatKey> DriveFloats(bool spring) {
   return kRotationalFloats;
 }
 
-void ReadFloats(const TIniReader& ini, std::span<const TFloatKey> keys, TSetupSink& sink,
-                char separator) {
-  for (const TFloatKey& k : keys) {
-    sink.SetEntryValue(k.Entry, ini.ReadFloat(k.Section, k.Key, k.Default, separator));
+// The file's values as a load reads them, keeping each value that is there
+// but unreadable.
+class TLoadReader {
+ public:
+  TLoadReader(const TIniReader& ini, char separator) : Ini(ini), Separator(separator) {}
+
+  void Floats(std::span<const TFloatKey> keys, TSetupSink& sink) {
+    for (const TFloatKey& k : keys) {
+      const auto text = Ini.Value(k.Section, k.Key);
+      std::optional<double> value;
+      if (text) value = ReadIniFloat(*text, Separator);
+      if (text && !value) Unread.push_back({k.Section, k.Key, std::string(*text),
+                                            FormatFloat(k.Default, Separator), false});
+      sink.SetEntryValue(k.Entry, value.value_or(k.Default));
+    }
   }
+
+  int32_t Integer(std::string_view section, std::string_view key, int32_t deflt) {
+    const auto text = Ini.Value(section, key);
+    std::optional<int32_t> value;
+    if (text) value = ReadIniInteger(*text);
+    if (text && !value)
+      Unread.push_back({section, key, std::string(*text), std::to_string(deflt), true});
+    return value.value_or(deflt);
+  }
+
+  std::vector<TUnreadValue> Unread;
+
+ private:
+  const TIniReader& Ini;
+  char Separator;
+};
+
+// A sink that takes nothing: a load read only for what it leaves unread.
+class TNoSink final : public TSetupSink {
+ public:
+  void SetUnitsIndex(int32_t) override {}
+  void SetEntryValue(TEntry, long double) override {}
+  void SetSpringDrive(bool) override {}
+  void SetSpinValue(TSpin, int32_t) override {}
+};
+
+// A value too long for a line of a message shows its start and its length.
+std::string Shortened(const std::string& text) {
+  constexpr size_t kShown = 40;
+  if (text.size() <= kShown) return text;
+  return text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " characters)";
 }
 
 void WriteFloats(TIniWriter& ini, std::span<const TFloatKey> keys, TSetupSource& source,
@@ -76,30 +120,51 @@ void WriteFloats(TIniWriter& ini, std::span<const TFloatKey> keys, TSetupSource&
   }
 }
 
-int32_t ReadUnitsIndex(const TIniReader& ini) {
-  return LoadedWholeNumber({TCatapultField::TKind::Units, {}, {}},
-                           ini.ReadInteger(kGeneral, kUnitsKey, 0));
+int32_t UnitsIndexOf(int32_t index) {
+  return LoadedWholeNumber({TCatapultField::TKind::Units, {}, {}}, index);
+}
+
+// The load, with the file's own drive or the one given.
+std::vector<TUnreadValue> Load(const TIniReader& ini, std::optional<bool> drive, TSetupSink& sink,
+                               char separator) {
+  TLoadReader read(ini, separator);
+  sink.SetUnitsIndex(UnitsIndexOf(read.Integer(kGeneral, kUnitsKey, 0)));
+  read.Floats(kLeadingFloats, sink);
+  const bool spring = drive ? *drive : read.Integer(kGeometry, kSpringKey, 1) != 0;
+  sink.SetSpringDrive(spring);
+  read.Floats(DriveFloats(spring), sink);
+  read.Floats(kTrailingFloats, sink);
+  for (const TSpinKey& k : kSpinKeys) {
+    sink.SetSpinValue(k.Spin, ClampSpin(k.Spin, read.Integer(kSimulator, k.Key, k.Default)));
+  }
+  return std::move(read.Unread);
 }
 
 }  // namespace
 
-void ReadCatapult(const std::string& path, TSetupSink& sink, char separator) {
-  ReadCatapult(TIniReader::FromFile(path), sink, separator);
+std::vector<TUnreadValue> ReadCatapult(const std::string& path, TSetupSink& sink,
+                                       char separator) {
+  return ReadCatapult(TIniReader::FromFile(path), sink, separator);
 }
 
-void ReadCatapult(const TIniReader& ini, TSetupSink& sink, char separator) {
-  ReadCatapult(ini, ini.ReadBool(kGeometry, kSpringKey, true), sink, separator);
+std::vector<TUnreadValue> ReadCatapult(const TIniReader& ini, TSetupSink& sink, char separator) {
+  return Load(ini, std::nullopt, sink, separator);
 }
 
-void ReadCatapult(const TIniReader& ini, bool spring, TSetupSink& sink, char separator) {
-  sink.SetUnitsIndex(ReadUnitsIndex(ini));
-  ReadFloats(ini, kLeadingFloats, sink, separator);
-  sink.SetSpringDrive(spring);
-  ReadFloats(ini, DriveFloats(spring), sink, separator);
-  ReadFloats(ini, kTrailingFloats, sink, separator);
-  for (const TSpinKey& k : kSpinKeys) {
-    sink.SetSpinValue(k.Spin, ClampSpin(k.Spin, ini.ReadInteger(kSimulator, k.Key, k.Default)));
-  }
+std::vector<TUnreadValue> ReadCatapult(const TIniReader& ini, bool drive, TSetupSink& sink,
+                                       char separator) {
+  return Load(ini, drive, sink, separator);
+}
+
+std::vector<TUnreadValue> UnreadValues(const TIniReader& ini, char separator) {
+  TNoSink nothing;
+  return ReadCatapult(ini, nothing, separator);
+}
+
+std::string UnreadValueText(const TUnreadValue& unread) {
+  return std::string(unread.Section) + "/" + std::string(unread.Key) + ": '" +
+         Shortened(unread.Text) + "' does not read as " +
+         (unread.Whole ? "a whole number" : "a number");
 }
 
 TFileKey EntryFileKey(TEntry entry) {
@@ -164,6 +229,25 @@ int CatapultKeyCount(const TIniReader& ini) {
   }
   for (const TSpinKey& k : kSpinKeys) count1(kSimulator, k.Key);
   return count;
+}
+
+std::string WhyNoCatapult(const TFileText& file) {
+  using TStatus = TFileText::TStatus;
+  switch (file.Status) {
+    case TStatus::Missing:
+      return {};
+    case TStatus::NotAFile:
+      return "not a file";
+    case TStatus::TooBig:
+      return "beyond the size limit of " + std::to_string(kMaxFileSize) + " bytes";
+    case TStatus::Unreadable:
+      return std::strerror(file.Error);
+    case TStatus::Read:
+      break;
+  }
+  if (CatapultKeyCount(TIniReader(file.Text)) > 0) return {};
+  if (file.Text.find('\0') != std::string::npos) return "not text";
+  return "no catapult key found";
 }
 
 void WriteCatapult(const std::string& path, TSetupSource& source, char separator) {

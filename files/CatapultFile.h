@@ -6,27 +6,47 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "IniFile.h"
 #include "SetupPage.h"
+#include "WholeFile.h"
 
 namespace velmora {
 
 // The key of the flight phase's "Return samples/sec".
 constexpr std::string_view kFlightReturnRateKey = "Flight Return rate";
 
+// A value the file holds that does not read as its key's type, so that the
+// key's default took its place.
+struct TUnreadValue {
+  std::string_view Section, Key;
+  std::string Text;     // as the file holds it
+  std::string Default;  // as its field shows it
+  bool Whole;           // an integer key, not a float
+};
+
 // Hands the file's values to sink in the order of a load: the unit system;
 // gravity, air drag, the two angles and the pivot height; the drive, then
 // the spring's fixed end or the rotational force; the spring constant and
 // the beam and projectile values; the six spin values, each brought into
 // its spin edit's range. Whatever is missing or unreadable takes its key's
-// default, a missing file included. A unit system other than 0 to 3 reads
-// as 0, so the numbers load unchanged as values of the first system.
-void ReadCatapult(const std::string& path, TSetupSink& sink, char separator);
+// default, a missing file included; the values that were there but
+// unreadable are returned, in the order of the load. A unit system other
+// than 0 to 3 reads as 0, so the numbers load unchanged as values of the
+// first system.
+std::vector<TUnreadValue> ReadCatapult(const std::string& path, TSetupSink& sink, char separator);
 // The same from a file's text already read.
-void ReadCatapult(const TIniReader& ini, TSetupSink& sink, char separator);
+std::vector<TUnreadValue> ReadCatapult(const TIniReader& ini, TSetupSink& sink, char separator);
 // The same as if the file held drive (true the spring) in place of its own.
-void ReadCatapult(const TIniReader& ini, bool drive, TSetupSink& sink, char separator);
+std::vector<TUnreadValue> ReadCatapult(const TIniReader& ini, bool drive, TSetupSink& sink,
+                                       char separator);
+// What a load of ini would return, without loading it.
+std::vector<TUnreadValue> UnreadValues(const TIniReader& ini, char separator);
+
+// "General/Gravity: '1E4000' does not read as a number". A long value is
+// cut, so the line stays readable.
+std::string UnreadValueText(const TUnreadValue& unread);
 
 // The section and key under which a catapult file holds an entry, or a spin
 // value.
@@ -56,6 +76,12 @@ int32_t LoadedWholeNumber(const TCatapultField& field, int32_t value);
 // How many of the catapult file's keys ini holds in their sections: none
 // means the text is no catapult, whatever else it holds.
 int CatapultKeyCount(const TIniReader& ini);
+
+// Why a file read as file holds no catapult to load: beyond the size limit,
+// not text (it holds a NUL: binary, UTF-16), no catapult key at all,
+// unreadable or no file. Empty when it holds one, and for a missing file,
+// which loads as every key's default.
+std::string WhyNoCatapult(const TFileText& file);
 
 // Takes each value from source once, in the order of the file, and writes
 // them to path, keeping every other key of a file that is there. The

@@ -92,7 +92,9 @@ int DigitValue(char c, int base) {
   return d < base ? d : -1;
 }
 
-std::optional<int32_t> ParseInteger(std::string_view text) {
+}  // namespace
+
+std::optional<int32_t> ReadIniInteger(std::string_view text) {
   size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -114,6 +116,15 @@ std::optional<int32_t> ParseInteger(std::string_view text) {
   if (value >= kLimit) return std::nullopt;
   return static_cast<int32_t>(value);
 }
+
+std::optional<double> ReadIniFloat(std::string_view text, char separator) {
+  std::optional<long double> value = ParseFloat(text, separator);
+  if (!value) value = ParseFloat(text, separator == '.' ? ',' : '.');
+  if (!value || std::fabs(*value) > DBL_MAX) return std::nullopt;
+  return static_cast<double>(*value);
+}
+
+namespace {
 
 // Values are read trimmed and up to the line's end, so these would come
 // back as something else.
@@ -181,16 +192,14 @@ int32_t TIniReader::ReadInteger(std::string_view section, std::string_view key,
                                 int32_t deflt) const {
   const auto text = Value(section, key);
   if (!text) return deflt;
-  return ParseInteger(*text).value_or(deflt);
+  return ReadIniInteger(*text).value_or(deflt);
 }
 
 double TIniReader::ReadFloat(std::string_view section, std::string_view key, double deflt,
                              char separator) const {
   const auto text = Value(section, key);
   if (!text) return deflt;
-  const auto value = ParseFloat(*text, separator);
-  if (!value || std::fabs(*value) > DBL_MAX) return deflt;
-  return static_cast<double>(*value);
+  return ReadIniFloat(*text, separator).value_or(deflt);
 }
 
 bool TIniReader::ReadBool(std::string_view section, std::string_view key, bool deflt) const {

@@ -35,8 +35,7 @@ class TIniReader {
 
   // Decimal, or hexadecimal after "0x"/"0X"; beyond 32 bits is unreadable.
   int32_t ReadInteger(std::string_view section, std::string_view key, int32_t deflt) const;
-  // By the entry field's number rule with the given separator; a number a
-  // double cannot hold is unreadable.
+  // As ReadIniFloat reads it.
   double ReadFloat(std::string_view section, std::string_view key, double deflt,
                    char separator) const;
   // An integer; anything but 0 is true.
@@ -58,6 +57,15 @@ class TIniReader {
   std::string text_;
   std::vector<TSectionSpans> sections_;
 };
+
+// A float as a file holds it: by the entry field's number rule with the
+// given separator or, when the text is no number with that one, with the
+// other of "." and ",". The form has no thousands separator, so this is
+// unambiguous, and a file written under either locale reads the same under
+// both. A number a double cannot hold is unreadable: nullopt.
+std::optional<double> ReadIniFloat(std::string_view text, char separator);
+// Decimal, or hexadecimal after "0x"/"0X"; beyond 32 bits is unreadable.
+std::optional<int32_t> ReadIniInteger(std::string_view text);
 
 // The keys one save writes, put into the file in one step by Save. A key
 // that is there gets its new value in place, a new key goes at the end of

@@ -5,9 +5,10 @@ set -euo pipefail
 packages=(build-essential cmake qt6-base-dev qt6-charts-dev qt6-svg-dev libgtest-dev
           fonts-dejavu-core nlohmann-json3-dev libtbb-dev libboost-dev help2man)
 case "${1:-build}" in
-  # The fuzzers; the checks of an installed tree and its package.
+  # The fuzzers; the checks of an installed tree and its package; the
+  # locale data velmora-run's tests compile a comma locale from.
   test) packages+=(clang libclang-rt-14-dev desktop-file-utils appstream shared-mime-info
-                   libglib2.0-bin man-db) ;;
+                   libglib2.0-bin man-db locales) ;;
   bench) packages+=(libbenchmark-dev) ;;
 esac
 

@@ -270,18 +270,15 @@ void TSession::ActivateCatFile(const TStartPlaces& places) {
   IniFileName = SettingsFilePath(ExeDir, places.UserConfigDir, places.Portable);
   CatFileName = ReadCatFileName(IniFileName, places.SampleFolder);
   // A file named on the command line takes the remembered one's place; one
-  // that cannot be read says so, and the remembered one is loaded instead.
+  // that cannot be read, or holds no catapult, says so, and the remembered
+  // one is loaded instead.
   if (!StartFile.empty()) {
-    if (IsReadableFile(StartFile)) {
-      LoadCatapult(StartFile);
+    if (!IsReadableFile(StartFile))
+      Prompts.ShowError("Unable to read " + StartFile + ".");
+    else if (TryLoadCatapult(StartFile))
       return;
-    }
-    Prompts.ShowError("Unable to read " + StartFile + ".");
   }
-  if (IsFile(CatFileName))
-    LoadCatapult(CatFileName);
-  else
-    CatFileName.clear();
+  if (!IsFile(CatFileName) || !TryLoadCatapult(CatFileName)) CatFileName.clear();
 }
 
 void TSession::OpenAtStart(const std::string& path) { StartFile = path; }
@@ -462,8 +459,7 @@ void TSession::UnitsGrpClick() {
 void TSession::SaveBtnClick() {
   const std::optional<std::string> path = Prompts.ChooseCatapultToSave();
   if (!path) return;
-  CatFileName = *path;
-  SaveCatapult();
+  SaveCatapultAs(*path);
 }
 
 void TSession::LoadBtnClick() {
@@ -472,51 +468,89 @@ void TSession::LoadBtnClick() {
   LoadCatapult(*path);
 }
 
-void TSession::SaveCatapult() {
-  WriteCatapult(CatFileName, Page, Page.DecimalSeparator());
+void TSession::SaveCatapult() { SaveCatapultAs(CatFileName); }
+
+void TSession::SaveCatapultAs(const std::string& path) {
+  WriteCatapult(path, Page, Page.DecimalSeparator());
+  CatFileName = path;
   Modified = false;
-  RememberCatFile();
   ShowCatFileName();
+  RememberCatFile();
 }
 
-void TSession::LoadCatapult(const std::string& path) {
-  // Read once the question before it is answered: its save may be to path.
+void TSession::LoadCatapult(const std::string& path) { TryLoadCatapult(path); }
+
+bool TSession::TryLoadCatapult(const std::string& path) {
+  if (const std::string why = WhyNoCatapult(ReadFileText(path)); !why.empty()) {
+    Prompts.ShowError(path + " holds no catapult (" + why + "), so it was not loaded.");
+    return false;
+  }
+  // Read again once the question before it is answered: its save may be to
+  // path.
   LoadCatapultFrom(path, [&] { return TIniReader::FromFile(path); });
+  return true;
 }
 
 void TSession::LoadCatapult(const std::string& path, const TIniReader& contents) {
   LoadCatapultFrom(path, [&] { return contents; });
 }
 
+// The question before a load, and the save it may ask for; false when the
+// load is not to take place.
+bool TSession::SaveFirst() {
+  if (!Modified) return true;
+  switch (Prompts.AskYesNoCancel("Save current catapult first?")) {
+    case TAnswer::Cancel:
+      return false;
+    case TAnswer::Yes: {
+      // With no current file, or one that no longer holds a catapult, the
+      // user names one; declining that keeps the changes, so the load does
+      // not take place either.
+      if (CatFileName.empty() || !WhyNoCatapult(ReadFileText(CatFileName)).empty()) {
+        const std::optional<std::string> target = Prompts.ChooseCatapultToSave();
+        if (!target) return false;
+        SaveCatapultAs(*target);
+      } else {
+        SaveCatapult();
+      }
+      return true;
+    }
+    case TAnswer::No:
+      return true;
+  }
+  return true;
+}
+
 void TSession::LoadCatapultFrom(const std::string& path,
                                 const std::function<TIniReader()>& contents) {
-  if (Modified) {
-    switch (Prompts.AskYesNoCancel("Save current catapult first?")) {
-      case TAnswer::Cancel:
-        return;
-      case TAnswer::Yes:
-        // With no current file the user names one; declining that keeps
-        // the changes, so the load does not take place either.
-        if (CatFileName.empty()) {
-          const std::optional<std::string> target = Prompts.ChooseCatapultToSave();
-          if (!target) return;
-          CatFileName = *target;
-        }
-        SaveCatapult();
-        break;
-      case TAnswer::No:
-        break;
-    }
-  }
+  if (!SaveFirst()) return;
   EndAnimation();
   Pictures.ClearThrowSummary();
   CatFileName = path;
   ShowCatFileName();
   TLoadSink fields(*this);
   const TIniReader ini = contents();
-  ArrivingValues([&] { ReadCatapult(ini, fields, Page.DecimalSeparator()); });
-  RememberCatFile();
+  const char separator = Page.DecimalSeparator();
+  // Said also when a fault on the way ends the load.
+  const std::vector<TUnreadValue> unread = UnreadValues(ini, separator);
+  try {
+    ArrivingValues([&] { ReadCatapult(ini, fields, separator); });
+    RememberCatFile();
+  } catch (...) {
+    SayUnread(path, unread);
+    throw;
+  }
   Modified = false;
+  SayUnread(path, unread);
+}
+
+// The values a load could not read, in one message after it.
+void TSession::SayUnread(const std::string& path, const std::vector<TUnreadValue>& unread) {
+  if (unread.empty()) return;
+  std::string text = "Not every value of " + path + " could be read:";
+  for (const TUnreadValue& u : unread)
+    text += "\n" + UnreadValueText(u) + "; its default " + u.Default + " was loaded.";
+  Prompts.ShowMessage(text);
 }
 
 void TSession::RememberCatFile() {

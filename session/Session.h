@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Catapult.h"
+#include "CatapultFile.h"
 #include "IniFile.h"
 #include "PictureState.h"
 #include "SessionPorts.h"
@@ -67,7 +68,13 @@ class TSession {
   void SaveBtnClick();
   void LoadBtnClick();
   void UnitsGrpClick();
+  // Writes the catapult to CatFileName.
   void SaveCatapult();
+  // Writes the catapult to path, which becomes the current file once it is
+  // written: the file shown is always the file saved to.
+  void SaveCatapultAs(const std::string& path);
+  // A file that holds no catapult (binary, too big, not one key of ours) is
+  // said and not loaded: it never becomes the current or remembered file.
   void LoadCatapult(const std::string& path);
   // The same, with the file's contents already read.
   void LoadCatapult(const std::string& path, const TIniReader& contents);
@@ -104,7 +111,10 @@ class TSession {
                                                      const TSetupData& thrown,
                                                      const TThrowListener& listener);
 
+  bool TryLoadCatapult(const std::string& path);
   void LoadCatapultFrom(const std::string& path, const std::function<TIniReader()>& contents);
+  bool SaveFirst();
+  void SayUnread(const std::string& path, const std::vector<TUnreadValue>& unread);
   void TakeUnitSystem(int32_t index);
   void ShowCatFileName();
   TIntRect ClientRect(TImage image);

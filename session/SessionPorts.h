@@ -92,6 +92,9 @@ class TSessionPrompts {
   virtual ~TSessionPrompts() = default;
   virtual bool AskYesNo(const std::string& question) = 0;
   virtual TAnswer AskYesNoCancel(const std::string& question) = 0;
+  // A message with an OK button, waited for: what a command that went on
+  // wants the user to know.
+  virtual void ShowMessage(const std::string& text) = 0;
   // The box that ends a command which failed; the text ends with its stop.
   virtual void ShowError(const std::string& text) = 0;
   // "Load Catapult"'s and "Save Catapult"'s dialogs; nothing when cancelled.

@@ -60,9 +60,11 @@ class TSilentWindow final : public TSetupPageView, public TPictureView, public T
   void ShowThrowSummary(const TThrowSummary&, const TSetupData&) override {}
   void ClearThrowSummary() override {}
 
-  // No question comes during a load or a throw; an error is kept.
+  // No question comes during a load or a throw; an error is kept. What a
+  // load could not read, velmora-run says itself, before the load.
   bool AskYesNo(const std::string&) override { return false; }
   TAnswer AskYesNoCancel(const std::string&) override { return TAnswer::No; }
+  void ShowMessage(const std::string&) override {}
   void ShowError(const std::string& text) override { LastError = text; }
   std::optional<std::string> ChooseCatapultToLoad() override { return std::nullopt; }
   std::optional<std::string> ChooseCatapultToSave() override { return std::nullopt; }

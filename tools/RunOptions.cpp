@@ -152,7 +152,9 @@ bool Target(TOptionParse& p, std::string_view name, std::string_view value) {
 
 // In the order of the usage text.
 constexpr TRunOption kOptions[] = {
-    {"--strict", false, Strict, "--strict", "such a file is an error (exit status 2)"},
+    {"--strict", false, Strict, "--strict",
+     "such a file, or such a value, is an error (exit\n"
+     "status 2)"},
     {"--summary", false, Summary, "--summary",
      "the throw answered, one \"key value unit\" line\n"
      "each: release, landing, range, apex, energy and\n"
@@ -198,7 +200,9 @@ constexpr const char kUsageHead[] =
     "input.\n"
     "A file that holds no catapult (beyond the size limit, not text, or\n"
     "without a single catapult key) is said on standard error, and the\n"
-    "window's start-up values are thrown, as the window would load it.\n"
+    "catapult file's defaults (those of a file without any key) are thrown.\n"
+    "So is each value that does not read as a number, by key, and its\n"
+    "key's default is thrown in its place.\n"
     "\n"
     "Options:\n";
 
@@ -216,8 +220,9 @@ constexpr const char kUsageTail[] =
     "\n"
     "Exit status: 0 on success, 1 for a floating-point error or a throw that\n"
     "ran out of memory (the listings made until then are printed), a target\n"
-    "no value reaches, or a failed write, 2 for a file that cannot be opened\n"
-    "or a wrong command line.\n";
+    "no value reaches, or a failed write, 2 for a file that cannot be opened,\n"
+    "a wrong command line, or with --strict a file that holds no catapult or\n"
+    "a value that does not read.\n";
 
 // "  SYNOPSIS  help", the help's lines in a column of their own; a synopsis
 // too wide for the column has a line to itself.

@@ -29,8 +29,8 @@ struct TKeyRange {
 struct TRunOptions {
   bool Help = false;
   bool Version = false;
-  // A file that holds no catapult (too big, not text, no catapult key) is
-  // an error, not a throw of the defaults.
+  // A file that holds no catapult (too big, not text, no catapult key), or
+  // a value that does not read, is an error, not a throw of the defaults.
   bool Strict = false;
   // "-" is standard input.
   std::string File;

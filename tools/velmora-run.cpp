@@ -96,11 +96,9 @@ std::string WhyNotOpened(const std::string& path, const TFileText& file) {
 // Why the text (the file's with the keys set on the command line) holds no
 // catapult at all; empty when it holds one.
 std::string WhyNoCatapult(const TFileText& file, const std::string& text) {
-  if (file.Status == TFileText::TStatus::TooBig)
-    return "beyond the size limit of " + std::to_string(kMaxFileSize) + " bytes";
-  if (CatapultKeyCount(TIniReader(text)) > 0) return {};
-  if (text.find('\0') != std::string::npos) return "not text";
-  return "no catapult key found";
+  TFileText withSets = file;
+  if (file.Status == TFileText::TStatus::Read) withSets.Text = text;
+  return WhyNoCatapult(withSets);
 }
 
 int Failure(const std::string& text) {
@@ -268,10 +266,17 @@ int Run(const TRunOptions& options) {
       return kRefused;
     }
     std::cerr << "velmora-run: " << shown << " ignored: " << why
-              << "; the start-up values are thrown\n";
+              << "; the catapult file's defaults are thrown\n";
   }
 
   const char separator = LocaleSeparator();
+  const std::vector<TUnreadValue> unread = UnreadValues(TIniReader(text), separator);
+  for (const TUnreadValue& u : unread) {
+    std::cerr << "velmora-run: " << shown << ": " << UnreadValueText(u);
+    if (!options.Strict) std::cerr << "; its default " << u.Default << " is thrown";
+    std::cerr << '\n';
+  }
+  if (options.Strict && !unread.empty()) return kRefused;
   switch (options.Mode) {
     case TRunMode::Listing: {
       TLoadedThrow run(separator);

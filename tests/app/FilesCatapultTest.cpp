@@ -6,6 +6,7 @@
 
 #include "DefaultLocale.h"
 #include "FilesWindow.h"
+#include "SettingsFile.h"
 
 namespace {
 
@@ -237,7 +238,9 @@ TEST_F(FilesCatapultTest, ALongFileNameNeitherWidensTheWindowNorHidesItsEnds) {
   EXPECT_EQ(Form->CatNameLbl->ShownText(), Caption(shortPath));
 }
 
-TEST_F(FilesCatapultTest, AFileThatCannotBeWrittenChangesNothingButTheCurrentName) {
+// The file shown is always the file saved to: a save that fails leaves the
+// current file as it was, shown and saved to by the next "save first".
+TEST_F(FilesCatapultTest, AFileThatCannotBeWrittenChangesNothing) {
   Start();
   const QString old = PathOf(QStringLiteral("old.cat"));
   Save(old);
@@ -251,24 +254,38 @@ TEST_F(FilesCatapultTest, AFileThatCannotBeWrittenChangesNothingButTheCurrentNam
   EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Unable to write to ") + lost + '.'});
   EXPECT_TRUE(Form->Session().Modified);
   EXPECT_EQ(Form->CatNameLbl->text(), Caption(old));
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), old);
   EXPECT_EQ(ReadFile(PathOf(QStringLiteral("Velmora.ini"))), settings);
   EXPECT_EQ(ReadFile(old), oldText);
   EXPECT_FALSE(QFile::exists(lost));
-  // The chosen name is taken before the file is written.
-  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), lost);
 
-  // So the save a load asks for goes there too, fails, and the load does
-  // not take place.
+  // So the save a load asks for goes to the file shown, and the load goes on.
   const QString next = PathOf(QStringLiteral("next.cat"));
   WriteFile(next, "[Geometry]\nBeam Length=6\n");
   Prompts.Clear();
   Prompts.PlanOpenFile(next);
   Prompts.PlanYesNoCancel(TAnswer::Yes);
   Form->LoadBtn->click();
-  EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Unable to write to ") + lost + '.'});
-  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("4"));
-  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), lost);
-  EXPECT_EQ(Remembered(), old);
+  EXPECT_TRUE(Prompts.Texts(Kind::Error).isEmpty());
+  EXPECT_EQ(FileValue(old, "Geometry", "Beam Length"), "4");
+  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("6"));
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), next);
+  EXPECT_EQ(Remembered(), next);
+}
+
+// A save whose catapult file is written but whose settings file is not
+// shows the file it wrote.
+TEST_F(FilesCatapultTest, ASaveWithAnUnwritableSettingsFileShowsTheFileItWrote) {
+  Start();
+  Form->Session().IniFileName = LocalPath(Unwritable());
+  const QString path = PathOf(QStringLiteral("written.cat"));
+  Save(path);
+  EXPECT_EQ(Prompts.Texts(Kind::Error),
+            QStringList{QStringLiteral("Unable to write to ") +
+                        FromLocalPath(Form->Session().IniFileName) + '.'});
+  EXPECT_TRUE(QFile::exists(path));
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), path);
+  EXPECT_EQ(Form->CatNameLbl->text(), Caption(path));
 }
 
 TEST_F(FilesCatapultTest, AValueNoFileCanHoldLeavesTheOldFileAsItWas) {
@@ -383,9 +400,13 @@ TEST_F(FilesCatapultTest, AStartFileTakesTheRememberedOnesPlace) {
     QStringList errors;
   };
   const QString missing = PathOf(QStringLiteral("missing.cat"));
+  const QString junk = PathOf(QStringLiteral("junk.bin"));
+  WriteFile(junk, QByteArray("\0\1\2[Geometry]", 13));
   const Case cases[] = {
       {named, named, QStringLiteral("6"), {}},
       {missing, named, QStringLiteral("6"), {QStringLiteral("Unable to read ") + missing + '.'}},
+      {junk, named, QStringLiteral("6"),
+       {junk + QStringLiteral(" holds no catapult (not text), so it was not loaded.")}},
       {ProgramDir(), named, QStringLiteral("6"),
        {QStringLiteral("Unable to read ") + ProgramDir() + '.'}},
   };
@@ -425,12 +446,120 @@ TEST_F(FilesCatapultTest, NumbersGoToAndFromFilesWithTheLocalesSeparator) {
   const QString saved = PathOf(QStringLiteral("comma.cat"));
   Save(saved);
   EXPECT_EQ(FileValue(saved, "General", "Gravity"), "9,806");
+  // Written where "." is the separator: read with it all the same.
   const QString loaded = PathOf(QStringLiteral("other.cat"));
-  WriteFile(loaded, "[Geometry]\nBeam Length=3,25\nBeam Mass=0.5\n");
+  WriteFile(loaded, "[General]\nGravity=32.17\n[Geometry]\nBeam Length=3,25\nBeam Mass=0.5\n");
   Load(loaded);
+  EXPECT_EQ(Shown(TEntry::Gravity), QStringLiteral("32,17"));
   EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("3,25"));
-  // Written under another separator: the key's default.
+  EXPECT_EQ(Shown(TEntry::BeamMass), QStringLiteral("0,5"));
+  EXPECT_TRUE(Prompts.Texts(Kind::Message).isEmpty());
+  // Saved again, under the locale's separator.
+  Form->Edit9->SetValue(4.5L);
+  Save(loaded);
+  EXPECT_EQ(FileValue(loaded, "General", "Gravity"), "32,17");
+  EXPECT_EQ(FileValue(loaded, "Geometry", "Beam Length"), "4,5");
+}
+
+// A value that is no number under either separator takes its key's default,
+// and one message after the load names each such key and the file.
+TEST_F(FilesCatapultTest, ValuesThatDoNotReadAreNamedAfterTheLoad) {
+  Start();
+  const QString path = PathOf(QStringLiteral("odd.cat"));
+  WriteFile(path,
+            "[General]\nGravity=1E4000\n[Geometry]\nBeam Length=2.5\nBeam Mass=abc\n"
+            "[Simulator]\nFire Return rate=99999999999\n");
+  Load(path);
+  EXPECT_EQ(Shown(TEntry::Gravity), QStringLiteral("9.8"));
+  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("2.5"));
   EXPECT_EQ(Shown(TEntry::BeamMass), QStringLiteral("0"));
+  EXPECT_EQ(Form->ReturnSPS->value(), 20);
+  EXPECT_EQ(Prompts.Texts(Kind::Message),
+            QStringList{QStringLiteral("Not every value of ") + path + QStringLiteral(
+                " could be read:\n"
+                "General/Gravity: '1E4000' does not read as a number; its default 9.8 was "
+                "loaded.\n"
+                "Geometry/Beam Mass: 'abc' does not read as a number; its default 0 was loaded.\n"
+                "Simulator/Fire Return rate: '99999999999' does not read as a whole number; its "
+                "default 20 was loaded.")});
+  // The load itself went on as any other.
+  EXPECT_TRUE(Prompts.Texts(Kind::Error).isEmpty());
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), path);
+  EXPECT_FALSE(Form->Session().Modified);
+}
+
+// A file that holds no catapult is said and not loaded: it shows nowhere,
+// is not remembered, and nothing is ever saved into it unasked.
+TEST_F(FilesCatapultTest, AFileThatHoldsNoCatapultIsSaidAndNotLoaded) {
+  const QString mine = PathOf(QStringLiteral("mine.cat"));
+  WriteFile(mine, "[Geometry]\nBeam Length=2\n");
+  QByteArray utf16("\xff\xfe", 2);
+  for (const char c : QByteArray("[Geometry]\r\nBeam Length=7\r\n")) utf16 += QByteArray(1, c) + '\0';
+  QByteArray noise(20000, '\0');
+  for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919) % 251);
+  const std::pair<const char*, QByteArray> files[] = {
+      {"binary", noise},
+      {"UTF-16", utf16},
+      {"words", "just some words\n[Other]\nkey=1\n"},
+      {"big", "[Geometry]\nBeam Length=7\n" + QByteArray(1 << 20, ';')},
+  };
+  const char* why[] = {"not text", "not text", "no catapult key found",
+                       "beyond the size limit of 1048576 bytes"};
+  for (size_t i = 0; i < std::size(files); ++i) {
+    SCOPED_TRACE(files[i].first);
+    QFile::remove(PathOf(QStringLiteral("Velmora.ini")));
+    Start();
+    Load(mine);
+    Form->Edit9->SetValue(4);
+    const QString junk = PathOf(QString::fromLatin1(files[i].first) + QStringLiteral(".cat"));
+    WriteFile(junk, files[i].second);
+    Prompts.Clear();
+
+    Load(junk);
+    EXPECT_EQ(Prompts.Texts(Kind::Error),
+              QStringList{junk + QStringLiteral(" holds no catapult (") + why[i] +
+                          QStringLiteral("), so it was not loaded.")});
+    // Nothing asked, nothing changed.
+    EXPECT_TRUE(Prompts.Texts(Kind::YesNoCancel).isEmpty());
+    EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("4"));
+    EXPECT_TRUE(Form->Session().Modified);
+    EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), mine);
+    EXPECT_EQ(Form->CatNameLbl->text(), Caption(mine));
+    EXPECT_EQ(Remembered(), mine);
+    EXPECT_EQ(ReadFile(junk), files[i].second);
+
+    // Remembered from elsewhere, it is not loaded at the start either.
+    velmora::WriteCatFileName(Form->Session().IniFileName, LocalPath(junk));
+    Prompts.Clear();
+    Start();
+    EXPECT_EQ(Prompts.Texts(Kind::Error).size(), 1);
+    EXPECT_TRUE(FromLocalPath(Form->Session().CatFileName).isEmpty());
+    EXPECT_EQ(Form->CatNameLbl->text(), QStringLiteral("Current Catapult - "));
+    EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("2.5"));
+    EXPECT_EQ(ReadFile(junk), files[i].second);
+  }
+}
+
+// The current file turned into something else since it was loaded: the
+// save before a load asks for a name instead of writing into it.
+TEST_F(FilesCatapultTest, TheSaveFirstNeverWritesIntoAFileThatNoLongerHoldsACatapult) {
+  Start();
+  const QString mine = PathOf(QStringLiteral("mine.cat"));
+  WriteFile(mine, "[Geometry]\nBeam Length=2\n");
+  Load(mine);
+  Form->Edit9->SetValue(4);
+  const QByteArray binary("\0\1\2\3 not ours", 14);
+  WriteFile(mine, binary);
+  const QString next = PathOf(QStringLiteral("next.cat"));
+  WriteFile(next, "[Geometry]\nBeam Length=6\n");
+  const QString named = PathOf(QStringLiteral("named.cat"));
+  Prompts.PlanOpenFile(next);
+  Prompts.PlanYesNoCancel(TAnswer::Yes);
+  Prompts.PlanSaveFile(named);
+  Form->LoadBtn->click();
+  EXPECT_EQ(ReadFile(mine), binary);
+  EXPECT_EQ(FileValue(named, "Geometry", "Beam Length"), "4");
+  EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("6"));
 }
 
 }  // namespace

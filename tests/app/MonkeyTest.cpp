@@ -406,7 +406,8 @@ class TMonkey {
     if (!Chance(0.15)) path = InFolder(kLoadNames[Pick(std::size(kLoadNames))]);
     Prompts.PlanOpenFile(path);
     Note("plan to load " + Planned(path));
-    bool loads = path.has_value();
+    // A file that holds no catapult is said and not loaded: nothing is asked.
+    bool loads = path.has_value() && !path->endsWith(QStringLiteral("/Garbage.cat"));
     if (loads && Form.Session().Modified) {
       const TAnswer answers[] = {TAnswer::Yes, TAnswer::No, TAnswer::Cancel};
       const TAnswer answer = answers[Pick(3)];

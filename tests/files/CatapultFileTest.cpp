@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,37 +104,135 @@ TEST_F(CatapultFile, RotationalFileReadsItsForceAndLeavesTheSpringsEnd) {
   EXPECT_EQ(v.Text(TEntry::SpringFixedY), "4");
 }
 
-TEST_F(CatapultFile, UnreadableValuesTakeTheirDefaults) {
+// A value that is there but does not read takes its key's default and is
+// named; a missing key, or a number out of its field's range, is not.
+TEST_F(CatapultFile, UnreadableValuesTakeTheirDefaultsAndAreNamed) {
   struct Case {
     const char* text;
     char separator;
     const char* expected;  // an entry of the load log
+    const char* said;      // what the load returns of it; empty for nothing
   };
   const Case cases[] = {
-      {"[General]\nGravity=abc\n", '.', "Edit3 9.8"},
-      {"[General]\nGravity=\n", '.', "Edit3 9.8"},
-      {"[Geometry]\nBeam Length=2,5\n", '.', "Edit9 3"},  // another separator
-      {"[Geometry]\nBeam Length=2,5\n", ',', "Edit9 2.5"},
-      {"[Geometry]\nBeam Length=1E400\n", '.', "Edit9 3"},
-      {"[General]\nUnitstype=0x3\n", '.', "units 3"},
-      {"[General]\nUnitstype=three\n", '.', "units 0"},
-      {"[General]\nUnitstype=7\n", '.', "units 0"},  // no such system
-      {"[General]\nUnitstype=-1\n", '.', "units 0"},
-      {"[Simulator]\nFire Return rate=0x64\n", '.', "ReturnSPS 100"},
-      {"[Simulator]\nFire Max Secs=5000\n", '.', "Maxsecs 100"},
-      {"[Simulator]\nFire Return rate=5000\n", '.', "ReturnSPS 1000"},
-      {"[Simulator]\nFlight Calc per return=0\n", '.', "CalcSPRet2 1"},
-      {"[Simulator]\nFlight Max Secs=-3\n", '.', "Maxsecs2 1"},
-      {"[Simulator]\nFlight Return rate=33\n", '.', "ReturnSPS2 33"},
-      {"[Geometry]\nFixed Spring End=2\n", '.', "spring"},
-      {"[Geometry]\nFixed Spring End=junk\n", '.', "spring"},
-      {"[geometry]\nfixed spring end = 0x0\n", '.', "rotational"},
+      {"[General]\nGravity=abc\n", '.', "Edit3 9.8",
+       "General/Gravity: 'abc' does not read as a number"},
+      {"[General]\nGravity=\n", '.', "Edit3 9.8", "General/Gravity: '' does not read as a number"},
+      {"[general]\ngravity=1E4000\n", '.', "Edit3 9.8",
+       "General/Gravity: '1E4000' does not read as a number"},
+      {"[General]\nGravity=5;comment\n", ',', "Edit3 9.8",
+       "General/Gravity: '5;comment' does not read as a number"},
+      {"[General]\nGravity=1,2.5\n", '.', "Edit3 9.8",
+       "General/Gravity: '1,2.5' does not read as a number"},
+      {"[Geometry]\nBeam Length=1E400\n", '.', "Edit9 3",  // beyond a double
+       "Geometry/Beam Length: '1E400' does not read as a number"},
+      {"[General]\nUnitstype=three\n", '.', "units 0",
+       "General/Unitstype: 'three' does not read as a whole number"},
+      {"[Simulator]\nFire Return rate=99999999999\n", '.', "ReturnSPS 20",
+       "Simulator/Fire Return rate: '99999999999' does not read as a whole number"},
+      {"[Geometry]\nFixed Spring End=junk\n", '.', "spring",
+       "Geometry/Fixed Spring End: 'junk' does not read as a whole number"},
+      {"[Geometry]\nBeam Length=1E-400\n", '.', "Edit9 0", ""},  // a number, of 0
+      {"[General]\nUnitstype=0x3\n", '.', "units 3", ""},
+      {"[General]\nUnitstype=7\n", '.', "units 0", ""},  // no such system
+      {"[General]\nUnitstype=-1\n", '.', "units 0", ""},
+      {"[Simulator]\nFire Return rate=0x64\n", '.', "ReturnSPS 100", ""},
+      {"[Simulator]\nFire Max Secs=5000\n", '.', "Maxsecs 100", ""},
+      {"[Simulator]\nFire Return rate=5000\n", '.', "ReturnSPS 1000", ""},
+      {"[Simulator]\nFlight Calc per return=0\n", '.', "CalcSPRet2 1", ""},
+      {"[Simulator]\nFlight Max Secs=-3\n", '.', "Maxsecs2 1", ""},
+      {"[Simulator]\nFlight Return rate=33\n", '.', "ReturnSPS2 33", ""},
+      {"[Geometry]\nFixed Spring End=2\n", '.', "spring", ""},
+      {"[geometry]\nfixed spring end = 0x0\n", '.', "rotational", ""},
+      {"[Other]\nGravity=abc\n", '.', "Edit3 9.8", ""},  // no key of ours
   };
   for (const Case& c : cases) {
-    const auto log = Load(c.text, c.separator);
-    EXPECT_NE(std::find(log.begin(), log.end(), c.expected), log.end())
-        << c.text << " should give " << c.expected;
+    SCOPED_TRACE(c.text);
+    WriteFile(Path("in.cat"), c.text);
+    LoadLog sink;
+    const std::vector<velmora::TUnreadValue> unread = ReadCatapult(Path("in.cat"), sink, c.separator);
+    EXPECT_NE(std::find(sink.log.begin(), sink.log.end(), c.expected), sink.log.end())
+        << "should give " << c.expected;
+    std::vector<std::string> said;
+    for (const auto& u : unread) said.push_back(velmora::UnreadValueText(u));
+    EXPECT_EQ(said, std::string(c.said).empty() ? std::vector<std::string>{}
+                                                : std::vector<std::string>{c.said});
+    // Read without loading, the same.
+    EXPECT_EQ(velmora::UnreadValues(velmora::TIniReader::FromFile(Path("in.cat")), c.separator).size(),
+              unread.size());
   }
+}
+
+TEST_F(CatapultFile, UnreadValuesComeInTheOrderOfTheLoadWithTheirDefaults) {
+  WriteFile(Path("in.cat"),
+            "[Simulator]\nFire Max Secs=x\n[Geometry]\nBeam Mass=?\nFinal Angle=1..2\n"
+            "[General]\nAir Drag Coef=0,05,1\n");
+  LoadLog sink;
+  const auto unread = ReadCatapult(Path("in.cat"), sink, ',');
+  ASSERT_EQ(unread.size(), 4u);
+  const std::pair<const char*, const char*> expected[] = {
+      {"Air Drag Coef", "0"}, {"Final Angle", "45"}, {"Beam Mass", "0"}, {"Fire Max Secs", "1"}};
+  for (size_t i = 0; i < unread.size(); ++i) {
+    EXPECT_EQ(unread[i].Key, expected[i].first);
+    EXPECT_EQ(unread[i].Default, expected[i].second);
+  }
+  // A long value shows its start and its length, not all of it.
+  WriteFile(Path("in.cat"), "[General]\nGravity=" + std::string(131072, '7') + "x\n");
+  const auto longOne = ReadCatapult(Path("in.cat"), sink, '.');
+  ASSERT_EQ(longOne.size(), 1u);
+  EXPECT_EQ(velmora::UnreadValueText(longOne[0]),
+            "General/Gravity: '" + std::string(40, '7') +
+                "... (131073 characters)' does not read as a number");
+}
+
+// Written with "." and read under ",", or the other way, a file loads the
+// same numbers: the form has no thousands separator, so either is a decimal
+// separator. The file is written with the locale's one, as before.
+TEST_F(CatapultFile, AFileOfEitherSeparatorLoadsTheSameUnderBoth) {
+  auto file = [](const char* s) {
+    return std::string("[General]\nGravity=32") + s + "17\nAir Drag Coef=0" + s +
+           "05\n[Geometry]\nBeam Length=3" + s + "2808\nBeam Force Dist.=-0" + s +
+           "5\nProjectile Mass=1E-2\n";
+  };
+  const std::string point = file("."), comma = file(",");
+  for (const char separator : {'.', ','}) {
+    for (const std::string& text : {point, comma}) {
+      SCOPED_TRACE(std::string(1, separator) + " " + text);
+      WriteFile(Path("in.cat"), text);
+      TSetupValues v(separator);
+      EXPECT_TRUE(ReadCatapult(Path("in.cat"), v, separator).empty());
+      auto shown = [separator](std::string number) {
+        std::replace(number.begin(), number.end(), '.', separator);
+        return number;
+      };
+      EXPECT_EQ(v.Text(TEntry::Gravity), shown("32.17"));
+      EXPECT_EQ(v.Text(TEntry::DragCoef), shown("0.05"));
+      EXPECT_EQ(v.Text(TEntry::BeamLength), shown("3.2808"));
+      EXPECT_EQ(v.Text(TEntry::ForceDist), shown("-0.5"));
+      EXPECT_EQ(v.Text(TEntry::ProjectileMass), shown("0.01"));
+      WriteCatapult(Path("out.cat"), v, separator);
+      EXPECT_NE(ReadFile(Path("out.cat")).find("Beam Length=" + shown("3.2808") + "\r\n"),
+                std::string::npos);
+    }
+  }
+}
+
+// Why a file is no catapult to load; a missing one loads as the defaults.
+TEST_F(CatapultFile, WhyAFileHoldsNoCatapult) {
+  using velmora::TFileText;
+  using TStatus = TFileText::TStatus;
+  const std::pair<TFileText, std::string> cases[] = {
+      {{TStatus::Read, "[Geometry]\nBeam Mass=0\n"}, ""},
+      {{TStatus::Read, std::string("\0junk\n[Geometry]\nBeam Mass=0\n", 27)}, ""},
+      {{TStatus::Missing, ""}, ""},
+      {{TStatus::Read, ""}, "no catapult key found"},
+      {{TStatus::Read, "just words\n[Other]\nkey=1\n"}, "no catapult key found"},
+      {{TStatus::Read, std::string("\xff\xfe[\0G\0e\0n\0]\0\n\0", 14)}, "not text"},
+      {{TStatus::Read, std::string(1000, '\0')}, "not text"},
+      {{TStatus::TooBig, ""}, "beyond the size limit of 1048576 bytes"},
+      {{TStatus::NotAFile, ""}, "not a file"},
+      {{TStatus::Unreadable, "", EACCES}, "Permission denied"},
+  };
+  for (const auto& [file, why] : cases) EXPECT_EQ(velmora::WhyNoCatapult(file), why) << file.Text;
 }
 
 TEST_F(CatapultFile, OutOfRangeUnitsLoadTheNumbersUnchanged) {

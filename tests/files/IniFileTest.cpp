@@ -83,8 +83,9 @@ TEST(IniReader, FloatsByTheEntryFieldsRuleAsDoubles) {
     double expected;
   };
   const Case cases[] = {
-      {"9.8", '.', 9.8},    {"9,8", '.', -1},  // another separator reads as the default
-      {"9,8", ',', 9.8},    {"9.8", ',', -1},   {"abc", '.', -1},
+      {"9.8", '.', 9.8},    {"9,8", '.', 9.8},  // the other separator reads too
+      {"9,8", ',', 9.8},    {"9.8", ',', 9.8},  {"abc", '.', -1},
+      {"1,2.5", '.', -1},   {"1.2,5", ',', -1}, {"1.5", ';', 1.5},
       {"", '.', -1},        {"-", '.', -1},     {"1E3", '.', 1000},
       {" 2.5 ", '.', 2.5},  {"1E400", '.', -1},  // beyond a double
       {"1E-400", '.', 0},

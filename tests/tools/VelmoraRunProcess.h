@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,32 @@ inline TRunResult VelmoraRun(const std::string& args, const std::string& locale 
     else (flight ? run.flight : run.firing).push_back(line);
   }
   return run;
+}
+
+// Shell assignments that run velmora-run under a German locale, whose
+// decimal separator is ",": compiled once into a folder of this process's
+// own (LOCPATH), so no system locale needs to be installed, and removed at
+// its exit. Empty when the locale cannot be made.
+inline std::string CommaLocale() {
+  struct TMadeLocale {
+    std::filesystem::path Folder =
+        std::filesystem::temp_directory_path() / ("velmora-run-locale-" + std::to_string(getpid()));
+    std::string Assignments;
+    TMadeLocale() {
+      std::error_code failed;
+      std::filesystem::create_directories(Folder, failed);
+      const std::string made = (Folder / "de_DE.UTF-8").string();
+      const std::string command = "localedef -i de_DE -f UTF-8 '" + made + "' >/dev/null 2>&1";
+      if (std::system(command.c_str()) == 0 && std::filesystem::exists(made))
+        Assignments = "LOCPATH='" + Folder.string() + "' ";
+    }
+    ~TMadeLocale() {
+      std::error_code ignored;
+      std::filesystem::remove_all(Folder, ignored);
+    }
+  };
+  static const TMadeLocale locale;
+  return locale.Assignments;
 }
 
 inline std::string Sample(const char* name) { return std::string(SAMPLES_DIR) + "/" + name; }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -126,8 +127,9 @@ TEST(VelmoraRun, WhatIsNoFileIsRefusedAtOnce) {
   std::filesystem::remove_all(folder);
 }
 
-// A file that holds no catapult throws the window's start-up values, as a
-// load in the window would, and says so; --strict makes it an error.
+// A file that holds no catapult throws the catapult file's defaults (those
+// of an empty file, not the window's start-up values), and says so;
+// --strict makes it an error.
 TEST(VelmoraRun, AFileThatHoldsNoCatapultIsSaid) {
   using namespace std::string_literals;
   const std::string defaults = VelmoraRun(WriteCatapult("defaults.cat", "")).out;
@@ -150,7 +152,7 @@ TEST(VelmoraRun, AFileThatHoldsNoCatapultIsSaid) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, defaults);
     EXPECT_EQ(run.err, "velmora-run: " + path + " ignored: " + c.why +
-                           "; the start-up values are thrown\n");
+                           "; the catapult file's defaults are thrown\n");
     const TRunResult strict = VelmoraRun("--strict " + path);
     EXPECT_EQ(strict.status, 2);
     EXPECT_EQ(strict.out, "");
@@ -161,6 +163,89 @@ TEST(VelmoraRun, AFileThatHoldsNoCatapultIsSaid) {
       "--strict " + WriteCatapult("one.cat", "\0junk\n[Geometry]\nBeam Mass=0\n"s));
   EXPECT_EQ(one.status, 0);
   EXPECT_EQ(one.err, "");
+}
+
+// A catapult file written where "." is the separator throws the same where
+// "," is, and the other way round: either separator reads.
+TEST(VelmoraRun, AFileOfEitherSeparatorThrowsTheSameUnderBoth) {
+  const std::string comma = CommaLocale();
+  ASSERT_FALSE(comma.empty()) << "localedef cannot make de_DE.UTF-8";
+  // A spring catapult and a rotational one in large English units, every
+  // length and mass with decimals.
+  const std::string catapults[] = {
+      "[General]\nUnitstype=2\nGravity=32.17\nAir Drag Coef=0.05\n[Geometry]\nFinal Angle=47.5\n"
+      "Pivot Height=3.2808\nSpring Fixed X=3.2808\nSpring Fixed Y=4.9213\nSpring Constant=2.25\n"
+      "Beam Force Dist.=-3.2808\nBeam Length=8.202\nBeam Projectile Dist.=6.5617\n"
+      "Beam Mass=4.5\nProjectile Mass=2.25\n",
+      "[General]\nGravity=9.806\n[Geometry]\nFixed Spring End=0\nFixed Angle Force=120.5\n"
+      "Beam Force Dist.=-0.75\nBeam Length=2.5\nBeam Projectile Dist.=1.75\nBeam Mass=1.5\n"
+      "Projectile Mass=0.5\n",
+  };
+  for (const std::string& pointText : catapults) {
+    SCOPED_TRACE(pointText);
+    std::string commaText;
+    // Only the values' separators: the key "Beam Force Dist." keeps its dot.
+    std::istringstream lines(pointText);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t equals = line.find('=');
+      if (equals != std::string::npos)
+        for (size_t i = equals; i < line.size(); ++i)
+          if (line[i] == '.') line[i] = ',';
+      commaText += line + "\n";
+    }
+    const std::string pointFile = WriteCatapult("point.cat", pointText);
+    const std::string commaFile = WriteCatapult("comma.cat", commaText);
+    for (const char* options : {"", "--summary "}) {
+      SCOPED_TRACE(options);
+      const TRunResult pointC = VelmoraRun(options + pointFile);
+      const TRunResult commaC = VelmoraRun(options + commaFile);
+      const TRunResult pointDe = VelmoraRun(options + pointFile, "de_DE.UTF-8", comma);
+      const TRunResult commaDe = VelmoraRun(options + commaFile, "de_DE.UTF-8", comma);
+      for (const TRunResult* run : {&pointC, &commaC, &pointDe, &commaDe}) {
+        EXPECT_EQ(run->status, 0);
+        EXPECT_EQ(run->err, "");
+      }
+      EXPECT_EQ(commaC.out, pointC.out);
+      EXPECT_EQ(pointDe.out, commaDe.out);
+    }
+    // The same throw under both: the listing writes the locale's separator,
+    // the summary "." always.
+    EXPECT_EQ(VelmoraRun("--summary " + commaFile, "de_DE.UTF-8", comma).out,
+              VelmoraRun("--summary " + pointFile).out);
+    std::string listed = VelmoraRun(pointFile).out;
+    std::replace(listed.begin(), listed.end(), '.', ',');
+    EXPECT_EQ(VelmoraRun(pointFile, "de_DE.UTF-8", comma).out, listed);
+  }
+}
+
+// A value that is no number under either separator: its key's default is
+// thrown, and standard error names the key and the file; --strict refuses.
+TEST(VelmoraRun, AValueThatDoesNotReadIsNamed) {
+  const std::string path = WriteCatapult(
+      "odd.cat", "[General]\nGravity=1E4000\n[Geometry]\nFinal Angle=40\nBeam Mass=5;kg\n");
+  const std::string same =
+      WriteCatapult("same.cat", "[Geometry]\nFinal Angle=40\n");
+  const TRunResult run = VelmoraRun(path);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, VelmoraRun(same).out);
+  EXPECT_EQ(run.err,
+            "velmora-run: " + path +
+                ": General/Gravity: '1E4000' does not read as a number; its default 9.8 is "
+                "thrown\n"
+                "velmora-run: " + path +
+                ": Geometry/Beam Mass: '5;kg' does not read as a number; its default 0 is "
+                "thrown\n");
+  for (const char* options : {"--strict ", "--strict --summary ",
+                              "--strict --sweep 'Geometry/Final Angle=40:50:10' "}) {
+    SCOPED_TRACE(options);
+    const TRunResult strict = VelmoraRun(options + path);
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_EQ(strict.out, "");
+    EXPECT_EQ(strict.err, "velmora-run: " + path +
+                              ": General/Gravity: '1E4000' does not read as a number\n"
+                              "velmora-run: " + path +
+                              ": Geometry/Beam Mass: '5;kg' does not read as a number\n");
+  }
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
