@@ -54,7 +54,7 @@ class TScriptedWindow final : public TSetupPageView,
 
   std::deque<TAnswer> Answers;                         // of the Yes/No(/Cancel) questions
   std::deque<std::optional<std::string>> SaveChoices;  // of the save dialog
-  std::vector<std::string> Questions, Errors;
+  std::vector<std::string> Questions, Errors, Messages;
   int ThrowsListed = 0, SummariesShown = 0;
 
   // The Setup page.
@@ -103,6 +103,7 @@ class TScriptedWindow final : public TSetupPageView,
   bool AskYesNo(const std::string& question) override { return Answer(question) == TAnswer::Yes; }
   TAnswer AskYesNoCancel(const std::string& question) override { return Answer(question); }
   void ShowError(const std::string& text) override { Errors.push_back(text); }
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
   std::optional<std::string> ChooseCatapultToLoad() override { return std::nullopt; }
   std::optional<std::string> ChooseCatapultToSave() override {
     Questions.push_back("save dialog");
