@@ -331,4 +331,8 @@ TConvergedThrow ConvergedThrow(TModelInputs& inputs) {
 
 TThrowSummary ConvergedSummary(TModelInputs& inputs) { return ConvergedThrow(inputs).Summary; }
 
+TThrowSummary SummaryOf(TThrowKind kind, TModelInputs& inputs) {
+  return kind == TThrowKind::Converged ? ConvergedSummary(inputs) : AnalyseThrow(inputs);
+}
+
 }  // namespace velmora

@@ -34,4 +34,13 @@ TConvergedThrow ConvergedThrow(TModelInputs& inputs);
 // the throw does.
 TThrowSummary ConvergedSummary(TModelInputs& inputs);
 
+// Which throw a study makes of each catapult: the one the listings show,
+// at the file's rates, or the converged one.
+enum class TThrowKind { Specified, Converged };
+
+// The full summary of the throw of that kind: the specified one with its
+// range change at doubled rates, the converged one without. Raises
+// EMathError as the throw does.
+TThrowSummary SummaryOf(TThrowKind kind, TModelInputs& inputs);
+
 }  // namespace velmora

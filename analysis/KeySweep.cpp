@@ -50,12 +50,23 @@ struct TProbe {
   std::optional<long double> Number;
 };
 
+// What a search throws: the kind of throw and the number it reads.
+struct TProbing {
+  std::string Objective;
+  TThrowKind Kind;
+};
+
 TProbe Probe(const TStudyBase& base, const TCatapultKey& key, long double value,
-             const std::string& objective) {
+             const TProbing& probing) {
+  const std::string& objective = probing.Objective;
   TProbe probe{value, std::nullopt};
   ErrorOf([&] {
     probe.Value = TStudyBase::AppliedValue(key, value, base.Separator());
     TSetupValues setup = base.With(key, value);
+    if (probing.Kind == TThrowKind::Converged) {
+      probe.Number = SummaryNumber(ConvergedSummary(setup), objective);
+      return;
+    }
     TCatapult thrown;
     FireSilently(setup, thrown);
     const TThrowSummary s = objective == "range_change_at_double_rate"
@@ -81,7 +92,7 @@ const TProbe& Better(const TProbe& a, const TProbe& b, TGoal goal) {
 }
 
 std::vector<TProbe> CoarseSweep(const TStudyBase& base, const TCatapultKey& key, long double lo,
-                                long double hi, const std::string& objective, int count) {
+                                long double hi, const TProbing& objective, int count) {
   std::vector<TProbe> probes(count + 1);
   ForEachIndex(probes.size(), [&](size_t i) {
     const long double x = i == static_cast<size_t>(count) ? hi : lo + (hi - lo) * i / count;
@@ -146,30 +157,32 @@ std::vector<long double> SweepValues(long double from, long double to, long doub
   return values;
 }
 
-TSweepRow ThrowAt(const TStudyBase& base, const TCatapultKey& key, long double value) {
+TSweepRow ThrowAt(const TStudyBase& base, const TCatapultKey& key, long double value,
+                  TThrowKind kind) {
   TSweepRow row;
   row.Value = value;
   row.Error = ErrorOf([&] {
     row.Value = TStudyBase::AppliedValue(key, value, base.Separator());
     TSetupValues setup = base.With(key, value);
-    row.Summary = AnalyseThrow(setup);
+    row.Summary = SummaryOf(kind, setup);
   });
   if (!row.Error.empty()) row.Summary.reset();
   return row;
 }
 
 std::vector<TSweepRow> SweepKey(const TStudyBase& base, const TCatapultKey& key,
-                                std::span<const long double> values) {
+                                std::span<const long double> values, TThrowKind kind) {
   std::vector<TSweepRow> rows(values.size());
-  ForEachIndex(values.size(), [&](size_t i) { rows[i] = ThrowAt(base, key, values[i]); });
+  ForEachIndex(values.size(), [&](size_t i) { rows[i] = ThrowAt(base, key, values[i], kind); });
   return rows;
 }
 
 std::optional<TSweepRow> OptimiseKey(const TStudyBase& base, const TCatapultKey& key,
                                      long double lo, long double hi,
                                      const std::string& objective, TGoal goal,
-                                     int coarseCount) {
-  const std::vector<TProbe> grid = CoarseSweep(base, key, lo, hi, objective, coarseCount);
+                                     int coarseCount, TThrowKind kind) {
+  const TProbing probing{objective, kind};
+  const std::vector<TProbe> grid = CoarseSweep(base, key, lo, hi, probing, coarseCount);
   // The local optima of the grid, best first: each is refined within its
   // neighbours, so a higher peak between two grid points is not lost to a
   // lower one that a single search would climb.
@@ -194,18 +207,19 @@ std::optional<TSweepRow> OptimiseKey(const TStudyBase& base, const TCatapultKey&
     const long double a = i == 0 ? lo : lo + (hi - lo) * (i - 1) / coarseCount;
     const long double b = i + 1 >= grid.size() ? hi : lo + (hi - lo) * (i + 1) / coarseCount;
     refined[p] = GoldenSection(a, b, width, goal, [&](long double x) {
-      return Probe(base, key, x, objective);
+      return Probe(base, key, x, probing);
     });
   });
   TProbe best = grid[peaks.front()];
   for (const TProbe& p : refined) best = Better(best, p, goal);
-  return ThrowAt(base, key, best.Value);
+  return ThrowAt(base, key, best.Value, kind);
 }
 
 TTargetResult TargetKey(const TStudyBase& base, const TCatapultKey& key, long double lo,
                         long double hi, const std::string& objective, long double target,
-                        int coarseCount) {
-  const std::vector<TProbe> grid = CoarseSweep(base, key, lo, hi, objective, coarseCount);
+                        int coarseCount, TThrowKind kind) {
+  const TProbing probing{objective, kind};
+  const std::vector<TProbe> grid = CoarseSweep(base, key, lo, hi, probing, coarseCount);
   TTargetResult result;
   for (const TProbe& p : grid) {
     if (!p.Number) continue;
@@ -217,14 +231,14 @@ TTargetResult TargetKey(const TStudyBase& base, const TCatapultKey& key, long do
     if (!left.Number || !right.Number) continue;
     const long double gl = *left.Number - target, gr = *right.Number - target;
     if (gl == 0) {
-      result.Found = ThrowAt(base, key, left.Value);
+      result.Found = ThrowAt(base, key, left.Value, kind);
       return result;
     }
     if ((gl < 0) == (gr < 0) && gr != 0) continue;
 
     std::vector<TProbe> probes{left, right};
     auto g = [&](long double x) {
-      const TProbe p = Probe(base, key, x, objective);
+      const TProbe p = Probe(base, key, x, probing);
       if (!p.Number) throw std::domain_error("no number");
       probes.push_back(p);
       return *p.Number - target;
@@ -244,7 +258,7 @@ TTargetResult TargetKey(const TStudyBase& base, const TCatapultKey& key, long do
       const long double dp = std::fabs(*p.Number - target), dc = std::fabs(*closest->Number - target);
       if (dp < dc || (dp == dc && p.Value < closest->Value)) closest = &p;
     }
-    result.Found = ThrowAt(base, key, closest->Value);
+    result.Found = ThrowAt(base, key, closest->Value, kind);
     return result;
   }
   return result;

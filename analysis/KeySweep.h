@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ConvergedThrow.h"
 #include "StudyBase.h"
 #include "ThrowSummary.h"
 
@@ -27,14 +28,20 @@ struct TSweepRow {
 std::vector<long double> SweepValues(long double from, long double to, long double step,
                                      size_t maxCount = 1000000);
 
-// The full summary of the throw at each value of key, in the values' order.
+// The full summary of the throw of kind at each value of key, in the
+// values' order.
 std::vector<TSweepRow> SweepKey(const TStudyBase& base, const TCatapultKey& key,
-                                std::span<const long double> values);
+                                std::span<const long double> values,
+                                TThrowKind kind = TThrowKind::Specified);
 
 // The full summary at one value.
-TSweepRow ThrowAt(const TStudyBase& base, const TCatapultKey& key, long double value);
+TSweepRow ThrowAt(const TStudyBase& base, const TCatapultKey& key, long double value,
+                  TThrowKind kind = TThrowKind::Specified);
 
 enum class TGoal { Maximise, Minimise };
+
+// The intervals of a search's first sweep.
+constexpr int kCoarseSweepCount = 64;
 
 // The value of key in [lo, hi] that maximises (minimises) the summary's
 // number named objective: a sweep of coarseCount intervals, then a
@@ -44,7 +51,8 @@ enum class TGoal { Maximise, Minimise };
 std::optional<TSweepRow> OptimiseKey(const TStudyBase& base, const TCatapultKey& key,
                                      long double lo, long double hi,
                                      const std::string& objective, TGoal goal,
-                                     int coarseCount = 64);
+                                     int coarseCount = kCoarseSweepCount,
+                                     TThrowKind kind = TThrowKind::Specified);
 
 // The lowest value of key in [lo, hi] at which the summary's number named
 // objective reaches target: the first crossing of a coarse sweep, refined
@@ -56,6 +64,6 @@ struct TTargetResult {
 };
 TTargetResult TargetKey(const TStudyBase& base, const TCatapultKey& key, long double lo,
                         long double hi, const std::string& objective, long double target,
-                        int coarseCount = 64);
+                        int coarseCount = kCoarseSweepCount, TThrowKind kind = TThrowKind::Specified);
 
 }  // namespace velmora

@@ -228,12 +228,19 @@ TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs) {
   return AnalyseThrow(thrown, inputs, quiet);
 }
 
-TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs, TFireListener& finer) {
-  TThrowSummary s = SummariseThrow(thrown);
+TThrowSummary DoubledRateSummary(TModelInputs& inputs, TFireListener& finer) {
   TDoubledRates doubled(inputs);
   TCatapult finerThrow;
   finerThrow.Fire(doubled, finer);
-  const TThrowSummary fine = SummariseThrow(finerThrow);
+  return SummariseThrow(finerThrow);
+}
+
+TThrowSummary DoubledRateSummary(TModelInputs& inputs) {
+  TNoListener quiet;
+  return DoubledRateSummary(inputs, quiet);
+}
+
+void SetRangeChange(TThrowSummary& s, const TThrowSummary& fine) {
   if (s.Range && fine.Range) {
     ClearFpFlags();
     long double change = *fine.Range - *s.Range;
@@ -241,6 +248,11 @@ TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs, TFireL
     CheckFpFlags();
     s.RangeChangeAtDoubleRate = change;
   }
+}
+
+TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs, TFireListener& finer) {
+  TThrowSummary s = SummariseThrow(thrown);
+  SetRangeChange(s, DoubledRateSummary(inputs, finer));
   return s;
 }
 

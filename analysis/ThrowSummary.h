@@ -72,6 +72,14 @@ TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs, TFireL
 // The range as a share of the drag-free range; absent when either is.
 std::optional<long double> RangeEfficiency(const TThrowSummary& summary);
 
+// The second throw of AnalyseThrow on its own: the throw of inputs at twice
+// both "Return samples/sec", summarised, reporting to finer if given; and
+// the range change it makes of the first throw's summary. Both throws may
+// run at once, each on its own inputs.
+TThrowSummary DoubledRateSummary(TModelInputs& inputs);
+TThrowSummary DoubledRateSummary(TModelInputs& inputs, TFireListener& finer);
+void SetRangeChange(TThrowSummary& summary, const TThrowSummary& doubled);
+
 // The summary's keys in their order, for every output of it.
 enum class TUnitKind { None, Seconds, Degrees, Length, Speed, Energy };
 struct TSummaryKey {

@@ -97,6 +97,11 @@ bool Summary(TOptionParse& p, std::string_view name, std::string_view) {
   return p.SetMode(name, TRunMode::Summary);
 }
 
+bool Converged(TOptionParse& p, std::string_view, std::string_view) {
+  p.Options.Converged = true;
+  return true;
+}
+
 bool Format(TOptionParse& p, std::string_view, std::string_view value) {
   if (value == "json") p.Options.Format = TRunFormat::Json;
   else if (value == "text") p.Options.Format = TRunFormat::Text;
@@ -159,6 +164,11 @@ constexpr TRunOption kOptions[] = {
      "the throw answered, one \"key value unit\" line\n"
      "each: release, landing, range, apex, energy and\n"
      "the range change at doubled return rates"},
+    {"--converged", false, Converged, "--converged",
+     "the summary, sweep or search of the model's own\n"
+     "answer, converged to 1e-9 whatever the file's\n"
+     "rates, in place of the throw at those rates\n"
+     "(the summary has then no range change)"},
     {"--format", true, Format, "--format=FORMAT",
      "text (the default) or json: the summary, or the\n"
      "result of a search, as one JSON object;\n"
@@ -321,6 +331,9 @@ class TParser {
       else if (options.Mode == TRunMode::Csv || options.Mode == TRunMode::Sweep)
         return "--format=json applies to --summary and the searches, not to CSV";
     }
+    if (options.Converged && (options.Mode == TRunMode::Listing || options.Mode == TRunMode::Csv))
+      return "--converged applies to --summary, --sweep and the searches: the listings and "
+             "--csv are the throw at the file's rates";
     return {};
   }
 

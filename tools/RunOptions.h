@@ -41,6 +41,9 @@ struct TRunOptions {
   // --set, in the order given: later ones win.
   std::vector<TKeyArgument> Sets;
   std::optional<TKeyRange> Sweep, Vary;
+  // The summary, sweep or search of the converged throw instead of the
+  // throw at the file's rates.
+  bool Converged = false;
   // The summary key that --maximise, --minimise or --target names, and the
   // target's number.
   std::string Objective;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <future>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -20,6 +21,7 @@
 
 #include "CatapultFile.h"
 #include "CatapultSetup.h"
+#include "ConvergedThrow.h"
 #include "IniFile.h"
 #include "KeySweep.h"
 #include "MathError.h"
@@ -128,13 +130,17 @@ struct TLoadedThrow {
   TThrowListing Listing;
 };
 
-void LoadAndFire(TLoadedThrow& run, const std::string& path, const std::string& text) {
+// Entries that are not numbers are said as the model build reads them.
+void Load(TLoadedThrow& run, const std::string& path, const std::string& text) {
   run.Window.Values.OnNotANumber = [](TEntry, const std::string& value) {
     std::cerr << "velmora-run: '" << value << "' is not a valid floating point value\n";
   };
   run.Window.Load(path, TIniReader(text));
+}
+
+void LoadAndFire(TLoadedThrow& run, const std::string& path, const std::string& text) {
+  Load(run, path, text);
   run.Listing = run.Window.Fire();
-  // The summary's second throw reads the page again: it has been said.
   run.Window.Values.OnNotANumber = nullptr;
 }
 
@@ -149,17 +155,40 @@ int Guarded(Work work) {
   }
 }
 
-int PrintSummary(const TRunOptions& options, const std::string& path, const std::string& text,
-                 char separator) {
+int PrintSummaryOf(const TRunOptions& options, const TThrowSummary& summary, int32_t units) {
+  std::cout << (options.Format == TRunFormat::Json ? SummaryJson(summary, units)
+                                                   : SummaryText(summary, units));
+  return 0;
+}
+
+// The throw at the file's rates, and beside it, on a thread of its own, the
+// throw at doubled rates that the range change takes, each on its own copy
+// of the page.
+int PrintSpecifiedSummary(const TRunOptions& options, const std::string& path,
+                          const std::string& text, char separator) {
   TLoadedThrow run(separator);
-  LoadAndFire(run, path, text);
+  Load(run, path, text);
+  TSetupValues doubledPage = run.Window.Values;
+  doubledPage.OnNotANumber = nullptr;  // the first throw says it
+  std::future<TThrowSummary> doubled = std::async(
+      std::launch::async, [&doubledPage] { return DoubledRateSummary(doubledPage); });
+  run.Listing = run.Window.Fire();
+  run.Window.Values.OnNotANumber = nullptr;
   if (!run.Listing.Error.empty()) return Failure(run.Listing.Error + ".");
   return Guarded([&] {
-    const TThrowSummary summary = AnalyseThrow(run.Window.Session.Catapult, run.Window.Values);
-    const int32_t units = run.Window.Session.UnitsIndex;
-    std::cout << (options.Format == TRunFormat::Json ? SummaryJson(summary, units)
-                                                     : SummaryText(summary, units));
-    return 0;
+    TThrowSummary summary = SummariseThrow(run.Window.Session.Catapult);
+    SetRangeChange(summary, doubled.get());
+    return PrintSummaryOf(options, summary, run.Window.Session.UnitsIndex);
+  });
+}
+
+int PrintConvergedSummary(const TRunOptions& options, const std::string& path,
+                          const std::string& text, char separator) {
+  TLoadedThrow run(separator);
+  Load(run, path, text);
+  return Guarded([&] {
+    const TThrowSummary summary = ConvergedSummary(run.Window.Values);
+    return PrintSummaryOf(options, summary, run.Window.Session.UnitsIndex);
   });
 }
 
@@ -180,6 +209,10 @@ int PrintSamples(const TRunOptions& options, const std::string& path, const std:
 
 TCatapultKey KeyOf(const std::string& section, const std::string& key) { return {section, key}; }
 
+TThrowKind KindOf(const TRunOptions& options) {
+  return options.Converged ? TThrowKind::Converged : TThrowKind::Specified;
+}
+
 int PrintSweep(const TRunOptions& options, const TStudyBase& base) {
   const TKeyRange& r = *options.Sweep;
   std::vector<long double> values;
@@ -188,7 +221,7 @@ int PrintSweep(const TRunOptions& options, const TStudyBase& base) {
   } catch (const std::length_error& e) {
     return Refusal(std::string("--sweep: ") + e.what());
   }
-  const std::vector<TSweepRow> rows = SweepKey(base, KeyOf(r.Section, r.Key), values);
+  const std::vector<TSweepRow> rows = SweepKey(base, KeyOf(r.Section, r.Key), values, KindOf(options));
   std::string out = SweepCsvHeader();
   for (const TSweepRow& row : rows) out += SweepCsvRow(row);
   std::cout << out;
@@ -211,7 +244,8 @@ int PrintSearch(const TRunOptions& options, const TStudyBase& base) {
   const std::string interval = ShortestText(r.From) + ":" + ShortestText(r.To);
   if (options.Mode == TRunMode::Target) {
     const TTargetResult result =
-        TargetKey(base, key, r.From, r.To, options.Objective, options.Target);
+        TargetKey(base, key, r.From, r.To, options.Objective, options.Target, kCoarseSweepCount,
+                  KindOf(options));
     if (result.Found) return PrintFound(options, *result.Found, key, units);
     std::string why = "no value of " + key.Name() + " in " + interval + " reaches " +
                       options.Objective + "=" + ShortestText(options.Target);
@@ -222,7 +256,7 @@ int PrintSearch(const TRunOptions& options, const TStudyBase& base) {
   }
   const TGoal goal = options.Mode == TRunMode::Maximise ? TGoal::Maximise : TGoal::Minimise;
   const std::optional<TSweepRow> best =
-      OptimiseKey(base, key, r.From, r.To, options.Objective, goal);
+      OptimiseKey(base, key, r.From, r.To, options.Objective, goal, kCoarseSweepCount, KindOf(options));
   if (!best) return Failure("no throw with " + key.Name() + " in " + interval + " has " +
                             options.Objective);
   return PrintFound(options, *best, key, units);
@@ -244,6 +278,8 @@ std::string WhyNotRunnable(const TRunOptions& options) {
   }
   if (!options.Objective.empty() && !IsNumericSummaryKey(options.Objective))
     return "no summary number '" + options.Objective + "' (velmora-run --help lists them)";
+  if (options.Converged && options.Objective == "range_change_at_double_rate")
+    return "--converged: the converged throw has no range change at doubled rates";
   return {};
 }
 
@@ -284,7 +320,8 @@ int Run(const TRunOptions& options) {
       return Print(run.Listing);
     }
     case TRunMode::Summary:
-      return PrintSummary(options, path, text, separator);
+      return options.Converged ? PrintConvergedSummary(options, path, text, separator)
+                               : PrintSpecifiedSummary(options, path, text, separator);
     case TRunMode::Csv:
       return PrintSamples(options, path, text, separator);
     case TRunMode::Sweep:

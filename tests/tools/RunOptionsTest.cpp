@@ -95,6 +95,17 @@ TEST(RunOptions, EachOptionLandsInItsField) {
   EXPECT_TRUE(Accepted({"-h"}).Help);
 }
 
+TEST(RunOptions, ConvergedGoesWithTheSummaryTheSweepAndTheSearches) {
+  EXPECT_FALSE(Accepted({"--summary", "x.cat"}).Converged);
+  for (const std::initializer_list<std::string_view> args :
+       {std::initializer_list<std::string_view>{"--converged", "--summary", "x.cat"},
+        {"--format=json", "--converged", "x.cat"},
+        {"--sweep", "Geometry/Final Angle=10:80:5", "--converged", "x.cat"},
+        {"--converged", "--target", "range=20", "--vary", "Geometry/Final Angle=10:80", "x.cat"}})
+    EXPECT_TRUE(Accepted(args).Converged);
+  EXPECT_EQ(Accepted({"--format=json", "--converged", "x.cat"}).Mode, TRunMode::Summary);
+}
+
 // Every option of the table is in the usage text (or shown with the one
 // before it), and takes a value exactly when its row says so.
 TEST(RunOptions, TheTableIsWhatTheUsageShowsAndTheParserTakes) {
@@ -156,6 +167,8 @@ TEST(RunOptions, WhatIsRefusedIsNamed) {
       {{"--sweep", "Geometry/Final Angle=1:2:1", "--sweep", "Geometry/Final Angle=1:2:1", "x.cat"},
        "option --sweep given twice"},
       {{"--format=json", "--csv=flight", "x.cat"}, "--format=json applies to"},
+      {{"--converged", "x.cat"}, "--converged applies to --summary, --sweep and the searches"},
+      {{"--converged", "--csv=flight", "x.cat"}, "--converged applies to"},
       {{"--summary"}, "no catapult file given"},
       {{"a.cat", "b.cat"}, "one catapult file at a time"},
   };

@@ -6,13 +6,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "ConvergedThrow.h"
 #include "IniFile.h"
+#include "KeySweep.h"
 #include "NumberText.h"
 #include "SilentWindow.h"
 #include "ThrowSummary.h"
@@ -389,6 +392,69 @@ TEST(VelmoraRunSearch, ATargetIsReachedOrSaidToBeOutOfReach) {
 namespace {
 
 // help2man made the page from --help when velmora-run was built.
+// The converged throw of the page the window loads, every key but the
+// range change, bit for bit; and near the throw at the file's rates.
+TEST(VelmoraRunConverged, TheSummaryIsTheConvergedThrowOfTheLoadedPage) {
+  for (const char* name : kSamples) {
+    SCOPED_TRACE(name);
+    const TWindowThrow engine(Sample(name));
+    const TThrowSummary expected = ConvergedSummary(engine.Window->Values);
+    const TThrowSummary sampled = AnalyseThrow(engine.Catapult(), engine.Window->Values);
+    const TRunResult run = VelmoraRun("--converged --format=json " + Sample(name));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const TJson json = TJson::parse(run.out);
+    EXPECT_FALSE(json.contains("range_change_at_double_rate"));
+    for (const TSummaryValue& v : SummaryValues(expected)) {
+      const std::string key(v.Name);
+      if (v.Number) ExpectSameBits(json[key].get<long double>(), *v.Number, key);
+    }
+    EXPECT_LT(std::fabs(*expected.Range - *sampled.Range), 1e-3L * *sampled.Range);
+
+    const TRunResult text = VelmoraRun("--converged --summary " + Sample(name));
+    EXPECT_EQ(Lines(text.out).size(), kSummaryKeys.size() - 1);
+  }
+}
+
+TEST(VelmoraRunConverged, SweepsAndSearchesThrowTheConvergedThrow) {
+  const std::string file = Sample("Sample.cat");
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const TStudyBase base(text.str(), '.');
+  const TCatapultKey finalAngle{"Geometry", "Final Angle"};
+
+  const TRunResult sweep = VelmoraRun("--converged --sweep 'Geometry/Final Angle=30:60:15' " + file);
+  ASSERT_EQ(sweep.status, 0) << sweep.err;
+  const std::vector<std::string> lines = Lines(sweep.out);
+  ASSERT_EQ(lines.size(), 4u);
+  const std::vector<std::string> header = Split(lines[0], ',');
+  for (size_t r = 1; r < lines.size(); ++r) {
+    std::map<std::string, std::string> row = CsvRow(header, lines[r]);
+    const TSweepRow expected = ThrowAt(base, finalAngle, ReadBack(row["value"]), TThrowKind::Converged);
+    ASSERT_TRUE(expected.Summary);
+    ExpectSameBits(ReadBack(row["range"]), *expected.Summary->Range, "range");
+    ExpectSameBits(ReadBack(row["release_speed"]), expected.Summary->ReleaseSpeed, "release_speed");
+    EXPECT_EQ(row["range_change_at_double_rate"], "");
+  }
+
+  const TRunResult max = VelmoraRun(
+      "--converged --maximise range --format=json --vary 'Geometry/Final Angle=10:85' " + file);
+  ASSERT_EQ(max.status, 0) << max.err;
+  const std::optional<TSweepRow> best =
+      OptimiseKey(base, finalAngle, 10, 85, "range", TGoal::Maximise, kCoarseSweepCount,
+                  TThrowKind::Converged);
+  ASSERT_TRUE(best && best->Summary);
+  const TJson json = TJson::parse(max.out);
+  ExpectSameBits(json["value"].get<long double>(), best->Value, "value");
+  ExpectSameBits(json["range"].get<long double>(), *best->Summary->Range, "range");
+
+  const TRunResult refused = VelmoraRun(
+      "--converged --maximise range_change_at_double_rate --vary 'Geometry/Final Angle=10:85' " +
+      file);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("no range change"), std::string::npos) << refused.err;
+}
+
 TEST(VelmoraRunManual, IsMadeFromTheHelpAndNamesEveryOption) {
   const std::string page = velmora_run_test::ReadAll(VELMORA_RUN_MAN);
   ASSERT_FALSE(page.empty());
