@@ -8,7 +8,7 @@
 // And the cost of a row's page: the same 2,000 rows on one thread without
 // the summary's second throw, each page made from the base loaded once, and
 // each made as it once was, by writing the key into the file's text and
-// loading all of it again.
+// loading all of it again. And the same 2,000-row sweep of converged throws.
 
 #include <benchmark/benchmark.h>
 #include <tbb/task_arena.h>
@@ -53,6 +53,26 @@ void BM_Sweep2000(benchmark::State& state) {
       benchmark::Counter(kSweepThrows, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Sweep2000)->Arg(1)->Arg(AllCores())->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// velmora-run --converged --sweep: the same 2,000 rows, each the converged
+// throw's summary; range(0) as above.
+void BM_ConvergedSweep2000(benchmark::State& state) {
+  const TStudyBase base = StartUpCatapult();
+  const std::vector<long double> values = SweepValues(10, 85, 75.0L / (kSweepThrows - 1));
+  tbb::task_arena arena(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::vector<TSweepRow> rows;
+    arena.execute([&] { rows = SweepKey(base, kFinalAngle, values, TThrowKind::Converged); });
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.counters["throws/s"] =
+      benchmark::Counter(kSweepThrows, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ConvergedSweep2000)
+    ->Arg(1)
+    ->Arg(AllCores())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // velmora-run --maximise range --vary "Geometry/Final Angle=10:85", less the
 // load of the file and the printing.
