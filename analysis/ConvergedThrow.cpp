@@ -226,6 +226,8 @@ class TFlight {
   };
   std::optional<TPoint> Landing;
   TPoint Apex{};
+  // Still rising when the flight ended: Apex is then its last point.
+  bool StillRising = false;
 
   void Fly(double start, const TState<4>& launch, double stop);
 
@@ -265,7 +267,8 @@ void TFlight::Fly(double start, const TState<4>& launch, double stop) {
       return;
     }
     if (t1 >= stop) {
-      if (rising) Apex = end;  // still rising when the flight ended
+      if (rising) Apex = end;
+      StillRising = rising;
       return;
     }
   }
@@ -286,7 +289,7 @@ TState<4> LaunchFrom(const TFireSample& release, long double projectileDist) {
 }
 
 void SummariseFlight(const TFlight& flight, const TFireSample& release, const TState<4>& launch,
-                     long double ground, TThrowSummary& s) {
+                     long double ground, long double gravity, TThrowSummary& s) {
   if (flight.Landing) {
     const TFlight::TPoint& p = *flight.Landing;
     const long double vx = p.X[1], vy = p.X[3];
@@ -301,6 +304,8 @@ void SummariseFlight(const TFlight& flight, const TFireSample& release, const TS
   s.ApexHeight = flight.Apex.X[2] - ground;
   s.ApexX = flight.Apex.X[0];
   s.ApexTime = flight.Apex.Time;
+  s.StillRising = flight.StillRising;
+  s.DragFreeRange = DragFreeRangeOf(s.ReleaseSpeed, gravity, launch[2] - ground);
 }
 
 }  // namespace
@@ -324,7 +329,7 @@ TConvergedThrow ConvergedThrow(TModelInputs& inputs) {
 
   TThrowSummary& s = result.Summary;
   SummariseRelease(c, release, s);
-  SummariseFlight(flight, release, launch, -c.PivotHeight, s);
+  SummariseFlight(flight, release, launch, -c.PivotHeight, c.Gravity, s);
   CheckFaults(s);
   return result;
 }

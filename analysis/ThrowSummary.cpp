@@ -183,9 +183,7 @@ void SummariseFlight(const TCatapult& c, TThrowSummary& s) {
   s.ApexX = apex.Pairs[0].Value;
   s.ApexTime = apex.Time;
 
-  const long double v = s.ReleaseSpeed, g = c.Gravity, h = f[1].Y - ground;
-  const long double reach = v * v + 2 * g * h;
-  if (g > 0 && reach >= 0) s.DragFreeRange = v / g * std::sqrt(reach);
+  s.DragFreeRange = DragFreeRangeOf(s.ReleaseSpeed, c.Gravity, f[1].Y - ground);
 }
 
 // The Setup page with both "Return samples/sec" doubled.
@@ -260,6 +258,12 @@ TThrowSummary AnalyseThrow(TModelInputs& inputs) {
   TCatapult thrown;
   FireSilently(inputs, thrown);
   return AnalyseThrow(thrown, inputs);
+}
+
+std::optional<long double> DragFreeRangeOf(long double v, long double g, long double h) {
+  const long double reach = v * v + 2 * g * h;
+  if (g > 0 && reach >= 0) return v / g * std::sqrt(reach);
+  return std::nullopt;
 }
 
 std::optional<long double> RangeEfficiency(const TThrowSummary& s) {

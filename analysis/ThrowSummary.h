@@ -69,6 +69,10 @@ TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs);
 // SampleTaken may end it by raising).
 TThrowSummary AnalyseThrow(const TCatapult& thrown, TModelInputs& inputs, TFireListener& finer);
 
+// The drag-free range of a release at speed v, height h above the ground,
+// under gravity g.
+std::optional<long double> DragFreeRangeOf(long double v, long double g, long double h);
+
 // The range as a share of the drag-free range; absent when either is.
 std::optional<long double> RangeEfficiency(const TThrowSummary& summary);
 

@@ -190,6 +190,7 @@ TEST(ConvergedThrow, AThrowThatDoesNotLandHasNoLanding) {
   EXPECT_FALSE(s.LandingTime || s.LandingX || s.Range || s.FlightTime || s.ImpactSpeed ||
                s.ImpactAngleDeg);
   EXPECT_FALSE(s.RangeChangeAtDoubleRate);
+  EXPECT_TRUE(s.StillRising);
   ExpectRelative(s.ApexTime, s.ReleaseTime + 1, 1e-15L, "apex_time");
   EXPECT_GT(s.ApexHeight, in.Entries[TEntry::PivotHeight]);
 }
