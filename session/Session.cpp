@@ -97,6 +97,24 @@ class TRecordedInputs final : public TModelInputs {
 // FireBtnClick.
 struct TThrowCancelled {};
 
+// The share of a throw's computation done at a sample, as its progress
+// shows it: the firing run is the first tenth, the flight the rest.
+long double ShareDone(bool flight, long double time, long double stopTime) {
+  constexpr long double kFiringShare = 0.1L;
+  const long double phase = stopTime > 0 ? std::clamp(time / stopTime, 0.0L, 1.0L) : 0;
+  return flight ? kFiringShare + (1 - kFiringShare) * phase : kFiringShare * phase;
+}
+
+// The summary of the throw catapult holds without the range change, which
+// a second throw would have given; none when the throw's own numbers fault.
+std::optional<TThrowSummary> SummaryWithoutRangeChange(const TCatapult& catapult) {
+  try {
+    return SummariseThrow(catapult);
+  } catch (const EMathError&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 // One throw as it is shown: the result-code lines go into the panes, and the
@@ -124,10 +142,7 @@ class TSession::TThrowListener final : public TFireListener {
     // A command that came in the progress's events ends this throw, as it
     // ends a replay.
     if (Ended) throw TThrowCancelled{};
-    const long double phase = stopTime > 0 ? std::clamp(time / stopTime, 0.0L, 1.0L) : 0;
-    const long double done =
-        flight ? kFiringShare + (1 - kFiringShare) * phase : kFiringShare * phase;
-    if (!Progress->Continue(done)) {
+    if (!Progress->Continue(ShareDone(flight, time, stopTime))) {
       CancelledByUser = true;
       throw TThrowCancelled{};
     }
@@ -174,8 +189,6 @@ class TSession::TThrowListener final : public TFireListener {
   std::function<void()> WhenComputed;
 
  private:
-  // The firing run's share of the computation, as the progress shows it.
-  static constexpr long double kFiringShare = 0.1L;
   std::vector<std::pair<TPane, std::string>> Waiting;
   bool Done = false;
   bool Ended = false;
@@ -364,8 +377,7 @@ class TSession::TAnalysisListener final : public TFireListener {
   void SampleTaken(bool flight, long double time, long double stopTime) override {
     if (Thrown.EndedByCommand()) throw TThrowCancelled{};
     if (!Progress) return;
-    const long double phase = stopTime > 0 ? std::clamp(time / stopTime, 0.0L, 1.0L) : 0;
-    if (!Progress->Continue(flight ? 0.1L + 0.9L * phase : 0.1L * phase)) {
+    if (!Progress->Continue(ShareDone(flight, time, stopTime))) {
       CancelledByUser = true;
       throw TThrowCancelled{};
     }
@@ -386,19 +398,13 @@ std::optional<TThrowSummary> TSession::SummariseComputedThrow(TModelInputs& thro
   try {
     summary = AnalyseThrow(Catapult, thrownFrom, finer);
   } catch (const TThrowCancelled&) {
+    // Another command ended the throw, and its summary with it; the user's
+    // Cancel only the second throw.
     if (!finer.CancelledByUser) return std::nullopt;
-    try {
-      summary = SummariseThrow(Catapult);
-    } catch (const EMathError&) {
-    }
   } catch (const EMathError&) {
-    // The finer throw faulted, not this one: its summary stands without
-    // the range change.
-    try {
-      summary = SummariseThrow(Catapult);
-    } catch (const EMathError&) {
-    }
+    // The finer throw faulted, not this one.
   }
+  if (!summary) summary = SummaryWithoutRangeChange(Catapult);
   if (summary) Pictures.ListThrow(*summary, thrown);
   return summary;
 }
