@@ -5,6 +5,8 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "StudyBase.h"
+
 namespace velmora {
 namespace {
 
@@ -24,7 +26,7 @@ class TCandidates {
     const std::vector<TSpreadThrow> throws = SpreadThrowsAt(Study, Key, value, Indices);
     std::vector<TThrowOutcomes> outcomes;
     for (const TSpreadThrow& t : throws) outcomes.push_back(OutcomesOf(t));
-    const long double held = KeyValueOf(Key, value, Study.Separator).Value;
+    const long double held = TStudyBase::AppliedValue(Key, value, Study.Separator);
     return {held, *SpreadStatisticsOf(outcomes, Zone).Hit};
   }
 

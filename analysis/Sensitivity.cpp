@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "CatapultFile.h"
+#include "StudyBase.h"
 
 namespace velmora {
 namespace {
@@ -47,7 +48,7 @@ long double ToleranceOf(const TSpreadStudy& study, TEntry entry, long double val
 std::vector<TSensitivity> RangeSensitivities(const TSpreadStudy& study) {
   TSpreadStudy plain = study;
   plain.Tolerances.clear();
-  TSetupValues base = LoadedSetup(study.Text, study.Separator);
+  TSetupValues base = TStudyBase(study.Text, study.Separator).Page();
   const long double range = *[&] {
     TSetupValues nominal = base;
     const TThrowSummary s = study.Thrower(nominal);
@@ -70,8 +71,8 @@ std::vector<TSensitivity> RangeSensitivities(const TSpreadStudy& study) {
     const long double h = kRelativeStep * (row.Value != 0 ? std::fabs(row.Value) : 1);
     // The values the entries hold, which may differ from x ± h in the last
     // digits: the difference is taken over them.
-    const long double below = KeyValueOf(row.Key, row.Value - h, study.Separator).Value;
-    const long double above = KeyValueOf(row.Key, row.Value + h, study.Separator).Value;
+    const long double below = TStudyBase::AppliedValue(row.Key, row.Value - h, study.Separator);
+    const long double above = TStudyBase::AppliedValue(row.Key, row.Value + h, study.Separator);
     std::string error;
     const std::optional<long double> rBelow = RangeAt(plain, row.Key, below, error);
     if (!rBelow) return void(row.Error = error);

@@ -15,16 +15,10 @@
 
 #include "CatapultFile.h"
 #include "MathError.h"
+#include "StudyBase.h"
 
 namespace velmora {
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
 
 // The error text of what ended a throw; every other exception goes on.
 template <class Work>
@@ -64,12 +58,6 @@ class TThrowStream {
   boost::random::mt19937_64 Engine;
 };
 
-// A tolerance's place on the Setup page, found once.
-struct TVaried {
-  TEntry Entry;
-  long double Nominal;
-};
-
 TEntry EntryOrRefuse(const TCatapultKey& key) {
   const std::optional<TEntry> entry = EntryOfKey(key);
   if (!entry) throw std::invalid_argument(key.Name() + " is no entry quantity");
@@ -77,35 +65,30 @@ TEntry EntryOrRefuse(const TCatapultKey& key) {
 }
 
 // The base catapult, loaded once, with the nominal values the tolerances
-// vary about.
+// vary about; fixed, when given, replaces a nominal value first.
 struct TLoadedStudy {
-  TLoadedStudy(const TSpreadStudy& study, const std::optional<TCatapultKey>& key,
-               long double value)
-      : Study(study), Base(LoadedSetup(study.Text, study.Separator)) {
-    if (key) {
-      const TKeyValue kv = KeyValueOf(*key, value, study.Separator);
-      Base.Text(EntryOrRefuse(*key)) = kv.FileText;
-    }
-    for (const TTolerance& t : study.Tolerances) {
-      const TEntry entry = EntryOrRefuse(t.Key);
-      Varied.push_back({entry, Base.EntryValue(entry)});
-    }
+  TLoadedStudy(const TSpreadStudy& study, const std::optional<TKeyOverride>& fixed)
+      : Study(study), Base(study.Text, study.Separator) {
+    if (fixed) Fixed.push_back(*fixed);
+    TSetupValues page = Base.With(Fixed);
+    for (const TTolerance& t : study.Tolerances) Nominal.push_back(page.EntryValue(EntryOrRefuse(t.Key)));
   }
 
   TSpreadThrow Throw(uint64_t index) const {
     TSpreadThrow thrown;
     thrown.Index = index;
     thrown.Error = ErrorOf([&] {
-      TSetupValues setup = Base;
+      std::vector<TKeyOverride> overrides = Fixed;
       TThrowStream stream(Study.Seed, index);
-      for (size_t i = 0; i < Varied.size(); ++i) {
-        const long double drawn = Varied[i].Nominal + stream.Deviation(Study.Tolerances[i]);
+      for (size_t i = 0; i < Nominal.size(); ++i) {
+        const TTolerance& t = Study.Tolerances[i];
+        const long double drawn = Nominal[i] + stream.Deviation(t);
+        overrides.push_back({t.Key, drawn});
         // As its entry holds the value once written, so the drawn value a
         // user reads gives this very throw.
-        const TKeyValue kv = KeyValueOf(Study.Tolerances[i].Key, drawn, Study.Separator);
-        setup.Text(Varied[i].Entry) = kv.FileText;
-        thrown.Values.push_back(kv.Value);
+        thrown.Values.push_back(TStudyBase::AppliedValue(t.Key, drawn, Study.Separator));
       }
+      TSetupValues setup = Base.With(overrides);
       thrown.Summary = Study.Thrower(setup);
     });
     if (!thrown.Error.empty()) thrown.Summary.reset();
@@ -113,8 +96,9 @@ struct TLoadedStudy {
   }
 
   const TSpreadStudy& Study;
-  TSetupValues Base;
-  std::vector<TVaried> Varied;
+  TStudyBase Base;
+  std::vector<TKeyOverride> Fixed;
+  std::vector<long double> Nominal;  // by tolerance
 };
 
 std::vector<TSpreadThrow> ThrowAll(const TLoadedStudy& loaded, std::span<const uint64_t> indices) {
@@ -158,12 +142,9 @@ TOutcomeStatistics StatisticsOf(std::string_view name, std::vector<long double> 
 }  // namespace
 
 std::optional<TEntry> EntryOfKey(const TCatapultKey& key) {
-  for (int i = 0; i < kEntryCount; ++i) {
-    const TFileKey fk = EntryFileKey(static_cast<TEntry>(i));
-    if (SameName(fk.Section, key.Section) && SameName(fk.Key, key.Key))
-      return static_cast<TEntry>(i);
-  }
-  return std::nullopt;
+  const std::optional<TCatapultField> field = CatapultField(key.Section, key.Key);
+  if (!field || field->Kind != TCatapultField::TKind::Entry) return std::nullopt;
+  return field->Entry;
 }
 
 bool TLandingZone::Holds(long double range) const {
@@ -186,7 +167,7 @@ std::vector<long double> Deviations(std::span<const TTolerance> tolerances, uint
 
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
                                        std::span<const uint64_t> indices) {
-  return ThrowAll(TLoadedStudy(study, std::nullopt, 0), indices);
+  return ThrowAll(TLoadedStudy(study, std::nullopt), indices);
 }
 
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study, uint64_t count) {
@@ -197,7 +178,7 @@ std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study, uint64_t count
 
 std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatapultKey& key,
                                          long double value, std::span<const uint64_t> indices) {
-  return ThrowAll(TLoadedStudy(study, key, value), indices);
+  return ThrowAll(TLoadedStudy(study, TKeyOverride{key, value}), indices);
 }
 
 TThrowOutcomes OutcomesOf(const TSpreadThrow& thrown) {

@@ -9,19 +9,6 @@
 namespace velmora {
 namespace {
 
-// A JSON string (a key or a unit name), escaped by the library.
-std::string JsonString(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 template <class Sample, size_t N>
 std::string SamplesCsv(const char* const (&names)[N], const std::vector<Sample>& samples,
                        int32_t count, long double Sample::*const (&fields)[N]) {
@@ -38,30 +25,60 @@ std::string SamplesCsv(const char* const (&names)[N], const std::vector<Sample>&
 
 }  // namespace
 
+std::string JsonString(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
+
+std::string JsonObject(const std::vector<std::pair<std::string, std::string>>& members) {
+  std::string out = "{";
+  for (const auto& [key, value] : members) {
+    if (out.size() > 1) out += ',';
+    out += JsonString(key) + ':' + value;
+  }
+  return out + "}";
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string AlignedLines(const std::vector<TTextLine>& lines) {
+  size_t keyWidth = 0, valueWidth = 0;
+  for (const TTextLine& l : lines) {
+    keyWidth = std::max(keyWidth, l.Key.size());
+    valueWidth = std::max(valueWidth, l.Value.size());
+  }
+  std::string out;
+  for (const TTextLine& l : lines) {
+    std::string line = l.Key + std::string(keyWidth - l.Key.size() + 2, ' ') + l.Value;
+    if (!l.Unit.empty()) line += std::string(valueWidth - l.Value.size() + 2, ' ') + l.Unit;
+    out += line + '\n';
+  }
+  return out;
+}
+
+void AddUnitMembers(std::vector<std::pair<std::string, std::string>>& members,
+                    int32_t unitsIndex) {
+  const TUnitNames& names = UnitNames(unitsIndex);
+  members.emplace_back("length_unit", JsonString(names.LengthUnit));
+  members.emplace_back("mass_unit", JsonString(names.MassUnit));
+  members.emplace_back("force_unit", JsonString(names.ForceUnit));
+}
+
 std::string SummaryText(const TThrowSummary& summary, int32_t unitsIndex,
                         const std::optional<TFoundValue>& found) {
-  struct TLine {
-    std::string Key, Value, Unit;
-  };
-  std::vector<TLine> lines;
+  std::vector<TTextLine> lines;
   if (found) lines.push_back({"value", ShortestText(found->Value), found->KeyName});
   for (const TSummaryValue& v : SummaryValues(summary)) {
     if (v.Flag) lines.push_back({std::string(v.Name), *v.Flag ? "true" : "false", ""});
     else if (v.Number)
       lines.push_back({std::string(v.Name), ShortestText(*v.Number), UnitText(v.Unit, unitsIndex)});
   }
-  size_t keyWidth = 0, valueWidth = 0;
-  for (const TLine& l : lines) {
-    keyWidth = std::max(keyWidth, l.Key.size());
-    valueWidth = std::max(valueWidth, l.Value.size());
-  }
-  std::string out;
-  for (const TLine& l : lines) {
-    std::string line = l.Key + std::string(keyWidth - l.Key.size() + 2, ' ') + l.Value;
-    if (!l.Unit.empty()) line += std::string(valueWidth - l.Value.size() + 2, ' ') + l.Unit;
-    out += line + '\n';
-  }
-  return out;
+  return AlignedLines(lines);
 }
 
 // nlohmann-json writes the keys and strings; the numbers are our own text.
@@ -77,16 +94,8 @@ std::string SummaryJson(const TThrowSummary& summary, int32_t unitsIndex,
     if (v.Flag) members.emplace_back(v.Name, nlohmann::json(*v.Flag).dump());
     else if (v.Number) members.emplace_back(v.Name, ShortestText(*v.Number));
   }
-  const TUnitNames& names = UnitNames(unitsIndex);
-  members.emplace_back("length_unit", JsonString(names.LengthUnit));
-  members.emplace_back("mass_unit", JsonString(names.MassUnit));
-  members.emplace_back("force_unit", JsonString(names.ForceUnit));
-  std::string out = "{";
-  for (const auto& [key, value] : members) {
-    if (out.size() > 1) out += ',';
-    out += JsonString(key) + ':' + value;
-  }
-  return out + "}\n";
+  AddUnitMembers(members, unitsIndex);
+  return JsonObject(members) + "\n";
 }
 
 std::string FiringCsv(const std::vector<TFireSample>& samples, int32_t count) {
@@ -121,18 +130,23 @@ std::string SweepCsvHeader() {
   return out + ",error\n";
 }
 
-std::string SweepCsvRow(const TSweepRow& row) {
-  std::string out = ShortestText(row.Value);
-  for (size_t i = 0; i < kSummaryKeys.size(); ++i) out += ',';
-  if (row.Summary) {
-    out = ShortestText(row.Value);
-    for (const TSummaryValue& v : SummaryValues(*row.Summary)) {
+std::string SummaryCsvFields(const std::optional<TThrowSummary>& summary,
+                             const std::string& error) {
+  std::string out;
+  if (!summary) {
+    out.assign(kSummaryKeys.size(), ',');
+  } else {
+    for (const TSummaryValue& v : SummaryValues(*summary)) {
       out += ',';
       if (v.Flag) out += *v.Flag ? "true" : "false";
       else if (v.Number) out += ShortestText(*v.Number);
     }
   }
-  return out + "," + CsvField(row.Error) + "\n";
+  return out + "," + CsvField(error);
+}
+
+std::string SweepCsvRow(const TSweepRow& row) {
+  return ShortestText(row.Value) + SummaryCsvFields(row.Summary, row.Error) + "\n";
 }
 
 }  // namespace velmora

@@ -7,6 +7,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "KeySweep.h"
@@ -39,5 +41,22 @@ std::string FlightCsv(const std::vector<TFlightSample>& samples, int32_t count);
 // and the error of a throw that has no summary empty.
 std::string SweepCsvHeader();
 std::string SweepCsvRow(const TSweepRow& row);
+
+// The pieces of every output: "key value unit" lines aligned in columns, a
+// JSON string escaped and an object of members already written, the unit
+// names of a JSON object, a CSV field quoted where it must be.
+struct TTextLine {
+  std::string Key, Value, Unit;
+};
+std::string AlignedLines(const std::vector<TTextLine>& lines);
+std::string JsonString(std::string_view text);
+std::string JsonObject(const std::vector<std::pair<std::string, std::string>>& members);
+void AddUnitMembers(std::vector<std::pair<std::string, std::string>>& members,
+                    int32_t unitsIndex);
+std::string CsvField(const std::string& text);
+// A row's summary fields, each after a ",", and the error: empty fields for
+// a throw without a summary.
+std::string SummaryCsvFields(const std::optional<TThrowSummary>& summary,
+                             const std::string& error);
 
 }  // namespace velmora

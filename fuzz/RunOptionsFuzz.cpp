@@ -93,6 +93,23 @@ bool Same(const TRunOptions& a, const TRunOptions& b) {
         a.Sets[i].Value != b.Sets[i].Value)
       return false;
   }
+  if (a.Tolerances.size() != b.Tolerances.size()) return false;
+  for (size_t i = 0; i < a.Tolerances.size(); ++i) {
+    const velmora::TToleranceArgument &x = a.Tolerances[i], &y = b.Tolerances[i];
+    if (x.Section != y.Section || x.Key != y.Key || x.Uniform != y.Uniform || x.Width != y.Width)
+      return false;
+  }
+  auto sameZone = [](const auto& x, const auto& y) {
+    return x.has_value() == y.has_value() &&
+           (!x || (x->Centre == y->Centre && x->HalfWidth == y->HalfWidth));
+  };
+  auto sameShard = [](const auto& x, const auto& y) {
+    return x.has_value() == y.has_value() &&
+           (!x || (x->Number == y->Number && x->Count == y->Count));
+  };
+  if (a.Throws != b.Throws || a.Seed != b.Seed || !sameZone(a.Zone, b.Zone) ||
+      !sameShard(a.Shard, b.Shard) || a.Threads != b.Threads || a.MergeFiles != b.MergeFiles)
+    return false;
   return a.Help == b.Help && a.Version == b.Version && a.Strict == b.Strict && a.File == b.File &&
          a.Mode == b.Mode && a.Format == b.Format && a.Csv == b.Csv && sameRange(a.Sweep, b.Sweep) &&
          sameRange(a.Vary, b.Vary) && a.Objective == b.Objective &&
@@ -103,11 +120,45 @@ bool IsSearch(TRunMode mode) {
   return mode == TRunMode::Maximise || mode == TRunMode::Minimise || mode == TRunMode::Target;
 }
 
-// A command that runs something: one file, and a mode with what it needs.
+bool IsStudy(TRunMode mode) {
+  return mode == TRunMode::Spread || mode == TRunMode::Sensitivity ||
+         mode == TRunMode::MostReliable || mode == TRunMode::Merge;
+}
+
+// The studies' options: each only with a study that takes it, and sound.
+void CheckStudy(const TRunOptions& options) {
+  const TRunMode m = options.Mode;
+  Require(m == TRunMode::Spread || m == TRunMode::MostReliable || !options.Throws,
+          "--spread only with a spread or --most-reliable");
+  Require(!options.Throws || (*options.Throws > 0), "a spread has throws");
+  Require(options.Tolerances.empty() || m == TRunMode::Spread || m == TRunMode::MostReliable ||
+              m == TRunMode::Sensitivity,
+          "tolerances only for the studies");
+  for (const velmora::TToleranceArgument& t : options.Tolerances)
+    Require(t.Width > 0 && std::isfinite(t.Width), "a tolerance is a finite width above 0");
+  Require(!options.Zone || m == TRunMode::Spread || m == TRunMode::MostReliable,
+          "a landing zone only for a spread or --most-reliable");
+  if (options.Zone) Require(options.Zone->HalfWidth >= 0, "a zone's half-width is not negative");
+  if (m == TRunMode::MostReliable)
+    Require(options.Zone && !options.Tolerances.empty(), "--most-reliable has a zone and tolerances");
+  Require(!options.Shard || m == TRunMode::Spread, "--shard only with a spread");
+  if (options.Shard)
+    Require(options.Shard->Number >= 1 && options.Shard->Number <= options.Shard->Count,
+            "a shard is one of its study's");
+  if (options.Threads) Require(*options.Threads >= 1, "at least one thread");
+}
+
+// A command that runs something: its files, and a mode with what it needs.
 void CheckRunnable(const TRunOptions& options, const std::vector<std::string_view>& args,
                    const TSeen& seen) {
-  Require(seen.Files.size() == 1, "a command names one file");
-  Require(options.File == seen.Files.front(), "the file is the one given", options.File);
+  if (options.Mode == TRunMode::Merge) {
+    Require(!seen.Files.empty() && options.MergeFiles.size() == seen.Files.size(),
+            "a merge reads the files given");
+  } else {
+    Require(seen.Files.size() == 1, "a command names one file");
+    Require(options.File == seen.Files.front(), "the file is the one given", options.File);
+  }
+  CheckStudy(options);
   for (const velmora::TKeyArgument& set : options.Sets) {
     Require(!set.Section.empty() && !set.Key.empty(), "--set names a section and a key");
     Require(set.Value.find_first_of("\r\n") == std::string::npos, "--set's value is one line", set.Value);
@@ -123,14 +174,20 @@ void CheckRunnable(const TRunOptions& options, const std::vector<std::string_vie
             "a sweep's numbers are finite, with a step");
     Require((r.To - r.From) / r.Step >= 0, "a sweep's step leads from FROM to TO");
   }
-  Require(IsSearch(options.Mode) == options.Vary.has_value(), "a search and --vary go together");
+  Require((IsSearch(options.Mode) || options.Mode == TRunMode::MostReliable) ==
+              options.Vary.has_value(),
+          "a search or the most reliable setting and --vary go together");
   if (options.Vary) {
     Require(!options.Vary->Section.empty() && !options.Vary->Key.empty(), "--vary names its key");
     Require(options.Vary->From < options.Vary->To, "--vary's LO is below HI");
-    Require(!options.Objective.empty(), "a search names its summary key");
+    if (IsSearch(options.Mode)) Require(!options.Objective.empty(), "a search names its summary key");
   }
   if (options.Format == velmora::TRunFormat::Json)
-    Require(options.Mode == TRunMode::Summary || IsSearch(options.Mode), "JSON is for summaries and searches");
+    Require(options.Mode == TRunMode::Summary || IsSearch(options.Mode) || IsStudy(options.Mode),
+            "JSON is for summaries, searches and studies");
+  if (options.Format == velmora::TRunFormat::Csv)
+    Require(options.Mode == TRunMode::Spread || options.Mode == TRunMode::Merge,
+            "CSV rows of throws only for a spread and a merge");
 }
 
 }  // namespace
@@ -154,7 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Require(!seen.MustBeRefused, "an option the usage does not name is refused");
-  Require(seen.Files.size() <= 1, "more than one file is refused");
+  Require(seen.Files.size() <= 1 || options->Mode == TRunMode::Merge,
+          "more than one file is refused, but by a merge");
   Require(!options->Help || Given(args, "-h") || Given(args, "--help"), "help only when asked for");
   Require(!options->Version || Given(args, "--version"), "the version only when asked for");
   Require(!options->Strict || Given(args, "--strict"), "strict only when asked for");

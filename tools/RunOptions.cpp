@@ -1,5 +1,8 @@
 #include "RunOptions.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "FloatText.h"
 
 namespace velmora {
@@ -8,6 +11,7 @@ struct TOptionParse {
   TRunOptions Options;
   bool ModeGiven = false;
   bool FormatGiven = false;
+  bool SeedGiven = false;
   std::string Error;
 
   bool Fail(const std::string& why) {
@@ -18,7 +22,8 @@ struct TOptionParse {
   // One thing to print; --summary may be repeated, the others not.
   bool SetMode(std::string_view name, TRunMode mode) {
     if (ModeGiven && Options.Mode != mode)
-      return Fail("choose one of --summary, --csv, --sweep, --maximise, --minimise and --target");
+      return Fail("choose one of --summary, --csv, --sweep, --maximise, --minimise, --target, "
+                  "--spread, --sensitivity, --most-reliable and --merge");
     if (ModeGiven && mode != TRunMode::Summary)
       return Fail("option " + std::string(name) + " given twice");
     ModeGiven = true;
@@ -105,7 +110,8 @@ bool Converged(TOptionParse& p, std::string_view, std::string_view) {
 bool Format(TOptionParse& p, std::string_view, std::string_view value) {
   if (value == "json") p.Options.Format = TRunFormat::Json;
   else if (value == "text") p.Options.Format = TRunFormat::Text;
-  else return p.Fail("--format takes text or json, not '" + std::string(value) + "'");
+  else if (value == "csv") p.Options.Format = TRunFormat::Csv;
+  else return p.Fail("--format takes text, json or csv, not '" + std::string(value) + "'");
   p.FormatGiven = true;
   return true;
 }
@@ -144,7 +150,26 @@ bool Extreme(TOptionParse& p, std::string_view name, std::string_view value) {
   return p.SetMode(name, Mode);
 }
 
+// A landing zone, "range=CENTRE:HALFWIDTH".
+bool Zone(TOptionParse& p, std::string_view value) {
+  if (p.Options.Zone) return p.Fail("option --target given twice");
+  const size_t eq = value.find('=');
+  const size_t colon = value.find(':');
+  std::optional<long double> centre, half;
+  if (eq != std::string_view::npos && colon > eq) {
+    centre = ParseFloat(value.substr(eq + 1, colon - eq - 1), '.');
+    half = ParseFloat(value.substr(colon + 1), '.');
+  }
+  if (eq == std::string_view::npos || value.substr(0, eq) != "range" || !centre || !half ||
+      !std::isfinite(*centre) || !std::isfinite(*half) || *half < 0)
+    return p.Fail("--target takes range=CENTRE:HALFWIDTH (a half-width of 0 or more), not '" +
+                  std::string(value) + "'");
+  p.Options.Zone = TZoneArgument{*centre, *half};
+  return true;
+}
+
 bool Target(TOptionParse& p, std::string_view name, std::string_view value) {
+  if (value.find(':') != std::string_view::npos) return Zone(p, value);
   const size_t eq = value.find('=');
   const std::optional<long double> number =
       eq == std::string_view::npos ? std::nullopt : ParseFloat(value.substr(eq + 1), '.');
@@ -153,6 +178,87 @@ bool Target(TOptionParse& p, std::string_view name, std::string_view value) {
   p.Options.Objective = value.substr(0, eq);
   p.Options.Target = *number;
   return p.SetMode(name, TRunMode::Target);
+}
+
+constexpr uint64_t kMaxThrows = 100000000;
+
+// A whole number of digits alone.
+std::optional<uint64_t> Count(std::string_view text) {
+  uint64_t n = 0;
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (n > (UINT64_MAX - digit) / 10) return std::nullopt;
+    n = n * 10 + digit;
+  }
+  return n;
+}
+
+bool Spread(TOptionParse& p, std::string_view, std::string_view value) {
+  if (p.Options.Throws) return p.Fail("option --spread given twice");
+  p.Options.Throws = Count(value);
+  if (!p.Options.Throws || *p.Options.Throws == 0 || *p.Options.Throws > kMaxThrows)
+    return p.Fail("--spread takes a count of throws from 1 to " + std::to_string(kMaxThrows) +
+                  ", not '" + std::string(value) + "'");
+  return true;
+}
+
+bool Tolerance(TOptionParse& p, std::string_view name, std::string_view value) {
+  const std::optional<TKeyArgument> key = KeyArgument(name, value, p.Error);
+  if (!key) return false;
+  TToleranceArgument t{key->Section, key->Key, false, 0};
+  std::string_view width = key->Value;
+  for (const std::string_view sign : {std::string_view("\u00b1"), std::string_view("+-")}) {
+    if (width.starts_with(sign)) {
+      t.Uniform = true;
+      width.remove_prefix(sign.size());
+      break;
+    }
+  }
+  const std::optional<long double> number = ParseFloat(width, '.');
+  if (!number || !(*number > 0) || !std::isfinite(*number))
+    return p.Fail("--tolerance takes SECTION/KEY=SD or SECTION/KEY=\u00b1HALFWIDTH, a number "
+                  "above 0, not '" + std::string(value) + "'");
+  t.Width = *number;
+  p.Options.Tolerances.push_back(t);
+  return true;
+}
+
+bool Seed(TOptionParse& p, std::string_view, std::string_view value) {
+  const std::optional<uint64_t> seed = Count(value);
+  if (!seed)
+    return p.Fail("--seed takes a whole number from 0 to 18446744073709551615, not '" +
+                  std::string(value) + "'");
+  p.Options.Seed = *seed;
+  p.SeedGiven = true;
+  return true;
+}
+
+bool Shard(TOptionParse& p, std::string_view, std::string_view value) {
+  const size_t slash = value.find('/');
+  const std::optional<uint64_t> k =
+      slash == std::string_view::npos ? std::nullopt : Count(value.substr(0, slash));
+  const std::optional<uint64_t> n =
+      slash == std::string_view::npos ? std::nullopt : Count(value.substr(slash + 1));
+  if (!k || !n || *k == 0 || *k > *n || *n > 1000000)
+    return p.Fail("--shard takes K/N with 1 <= K <= N <= 1000000, not '" + std::string(value) +
+                  "'");
+  p.Options.Shard = TShardArgument{static_cast<uint32_t>(*k), static_cast<uint32_t>(*n)};
+  return true;
+}
+
+bool Threads(TOptionParse& p, std::string_view, std::string_view value) {
+  const std::optional<uint64_t> n = Count(value);
+  if (!n || *n == 0 || *n > 4096)
+    return p.Fail("--threads takes a count from 1 to 4096, not '" + std::string(value) + "'");
+  p.Options.Threads = static_cast<uint32_t>(*n);
+  return true;
+}
+
+template <TRunMode Mode>
+bool Study(TOptionParse& p, std::string_view name, std::string_view) {
+  return p.SetMode(name, Mode);
 }
 
 // In the order of the usage text.
@@ -171,8 +277,9 @@ constexpr TRunOption kOptions[] = {
      "(the summary has then no range change)"},
     {"--format", true, Format, "--format=FORMAT",
      "text (the default) or json: the summary, or the\n"
-     "result of a search, as one JSON object;\n"
-     "--format=json alone means --summary"},
+     "result of a search or a study, as one JSON object;\n"
+     "--format=json alone means --summary; csv: a\n"
+     "spread's throws, one row each"},
     {"--csv", true, Csv, "--csv=COLUMN", "firing or flight: that column's samples as CSV"},
     {"--set", true, Set, "--set SECTION/KEY=VALUE",
      "as if the file held KEY=VALUE in [SECTION];\n"
@@ -186,10 +293,45 @@ constexpr TRunOption kOptions[] = {
     {"--maximize", true, Extreme<TRunMode::Maximise>, "", ""},
     {"--minimise", true, Extreme<TRunMode::Minimise>, "", ""},
     {"--minimize", true, Extreme<TRunMode::Minimise>, "", ""},
-    {"--target", true, Target, "--target KEY=NUMBER",
+    {"--target", true, Target, "--target KEY=NUMBER, --target range=CENTRE:HALFWIDTH",
      "the lowest value of the --vary key at which the\n"
-     "summary's KEY reaches NUMBER"},
+     "summary's KEY reaches NUMBER; or the landing zone\n"
+     "of --spread and --most-reliable: the share of\n"
+     "throws whose range lies within HALFWIDTH of\n"
+     "CENTRE, and its standard error"},
     {"--vary", true, Vary, "--vary SECTION/KEY=LO:HI", "the key and interval a search varies"},
+    {"--spread", true, Spread, "--spread N",
+     "N throws, each entry quantity given a --tolerance\n"
+     "drawn anew: the throws, how many landed, the seed\n"
+     "and, of range, landing_x, flight_time, apex_height\n"
+     "and impact_speed, the mean, standard deviation,\n"
+     "5, 50 and 95 % points, least and greatest"},
+    {"--tolerance", true, Tolerance, "--tolerance SECTION/KEY=SD, --tolerance SECTION/KEY=\u00b1H",
+     "the entry varies normally with standard deviation\n"
+     "SD, or evenly within H of its value (\"+-H\" too),\n"
+     "in the file's unit (degrees for angles);\n"
+     "repeatable"},
+    {"--seed", true, Seed, "--seed S",
+     "the seed of the throws' random numbers (0 unless\n"
+     "given); the same seed, the same throws"},
+    {"--sensitivity", false, Study<TRunMode::Sensitivity>, "--sensitivity",
+     "d range / d quantity and the elasticity of every\n"
+     "entry quantity the drive uses, ranked by the range\n"
+     "change its --tolerance (else 1 % of it) makes"},
+    {"--most-reliable", false, Study<TRunMode::MostReliable>, "--most-reliable",
+     "the value of the --vary key whose spread hits the\n"
+     "--target zone most often (--spread N throws per\n"
+     "value, 1000 unless given), and the value whose\n"
+     "ideal throw lands on its centre"},
+    {"--shard", true, Shard, "--shard K/N",
+     "only the throws i of a spread with i mod N = K-1,\n"
+     "as CSV rows after a line that the merge reads"},
+    {"--merge", false, Study<TRunMode::Merge>, "--merge SHARD.csv...",
+     "the shards of one spread, in any order, printed as\n"
+     "the unsharded run prints them (--format)"},
+    {"--threads", true, Threads, "--threads N",
+     "sweeps, searches and studies on N threads (every\n"
+     "core unless given); the results are the same"},
     {"-h", false, Help, "-h, --help", "this text"},
     {"--help", false, Help, "", ""},
     {"--version", false, Version, "--version", "the version"},
@@ -222,7 +364,7 @@ constexpr const char kUsageTail[] =
     "searches: each is the shortest text that reads back to the engine's\n"
     "80-bit value. A swept or searched value is applied as its entry field\n"
     "holds it, with 15 significant digits, so the value shown, typed into the\n"
-    "window, gives the same throw. Sweeps and searches use every core.\n"
+    "window, gives the same throw, and so is every value a spread draws.\n"
     "Summary keys: release_time release_speed release_angle_deg landed\n"
     "landing_time landing_x range flight_time impact_speed impact_angle_deg\n"
     "apex_height apex_x apex_time drive_work beam_energy projectile_share\n"
@@ -283,9 +425,7 @@ class TParser {
     while (Next < Args.size()) {
       const std::string_view arg = Args[Next++];
       if (FilesOnly || arg == "-" || arg.empty() || arg.front() != '-') {
-        if (HaveFile) return State.Fail("one catapult file at a time");
-        State.Options.File = arg;
-        HaveFile = true;
+        Files.emplace_back(arg);
       } else if (arg == "--") {
         FilesOnly = true;
       } else if (!Option(arg)) {
@@ -320,27 +460,68 @@ class TParser {
   // What the options together still lack, or how they disagree.
   std::string WhyIncomplete() {
     TRunOptions& options = State.Options;
+    if (options.Mode == TRunMode::Merge) {
+      options.MergeFiles = Files;
+    } else {
+      if (Files.size() > 1) return "one catapult file at a time";
+      if (!Files.empty()) options.File = Files.front();
+    }
     if (options.Help || options.Version) return {};
-    if (!HaveFile) return "no catapult file given";
-    const bool search = options.Mode == TRunMode::Maximise || options.Mode == TRunMode::Minimise ||
-                        options.Mode == TRunMode::Target;
+    if (Files.empty())
+      return options.Mode == TRunMode::Merge ? "--merge needs the shards' CSV files"
+                                             : "no catapult file given";
+    if (options.Throws && !State.ModeGiven) {
+      options.Mode = TRunMode::Spread;
+      State.ModeGiven = true;
+    }
+    const TRunMode m = options.Mode;
+    const bool search = m == TRunMode::Maximise || m == TRunMode::Minimise ||
+                        m == TRunMode::Target;
     if (search && !options.Vary) return "a search needs --vary SECTION/KEY=LO:HI";
-    if (!search && options.Vary) return "--vary needs --maximise, --minimise or --target";
+    if (m == TRunMode::MostReliable && !options.Vary)
+      return "--most-reliable needs --vary SECTION/KEY=LO:HI";
+    if (!search && m != TRunMode::MostReliable && options.Vary)
+      return "--vary needs --maximise, --minimise, --target or --most-reliable";
+    if (const std::string why = WhyNotAStudy(); !why.empty()) return why;
     if (State.FormatGiven && options.Format == TRunFormat::Json) {
       if (!State.ModeGiven) options.Mode = TRunMode::Summary;
       else if (options.Mode == TRunMode::Csv || options.Mode == TRunMode::Sweep)
-        return "--format=json applies to --summary and the searches, not to CSV";
+        return "--format=json applies to --summary, the searches and the studies, not to CSV";
     }
     if (options.Converged && (options.Mode == TRunMode::Listing || options.Mode == TRunMode::Csv))
       return "--converged applies to --summary, --sweep and the searches: the listings and "
              "--csv are the throw at the file's rates";
+    if (options.Format == TRunFormat::Csv && options.Mode != TRunMode::Spread &&
+        options.Mode != TRunMode::Merge)
+      return "--format=csv applies to --spread and --merge";
+    return {};
+  }
+
+  // The options of the studies given only with a study that takes them.
+  std::string WhyNotAStudy() const {
+    const TRunOptions& options = State.Options;
+    const TRunMode m = options.Mode;
+    const bool spread = m == TRunMode::Spread, reliable = m == TRunMode::MostReliable;
+    if (options.Throws && !spread && !reliable)
+      return "--spread goes with --most-reliable only, of the other commands";
+    if (!options.Tolerances.empty() && !spread && !reliable && m != TRunMode::Sensitivity)
+      return "--tolerance needs --spread, --sensitivity or --most-reliable";
+    if (State.SeedGiven && !spread && !reliable) return "--seed needs --spread or --most-reliable";
+    if (options.Zone && !spread && !reliable)
+      return "--target range=CENTRE:HALFWIDTH needs --spread or --most-reliable";
+    if (reliable && !options.Zone) return "--most-reliable needs --target range=CENTRE:HALFWIDTH";
+    if (reliable && options.Tolerances.empty())
+      return "--most-reliable needs at least one --tolerance";
+    if (options.Shard && !spread) return "--shard needs --spread";
+    if (options.Shard && options.Format != TRunFormat::Text && options.Format != TRunFormat::Csv)
+      return "a shard prints CSV rows; merge them with --merge for other formats";
     return {};
   }
 
   std::span<const std::string_view> Args;
   size_t Next = 0;
   bool FilesOnly = false;
-  bool HaveFile = false;
+  std::vector<std::string> Files;
   TOptionParse State;
 };
 

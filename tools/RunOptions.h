@@ -1,6 +1,7 @@
 #pragma once
 // velmora-run's command line: its options and the one catapult file.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,9 +11,14 @@
 namespace velmora {
 
 // What velmora-run prints: the panes (no option), the throw's summary, the
-// samples of one column as CSV, a sweep over a key, or a search over one.
-enum class TRunMode { Listing, Summary, Csv, Sweep, Maximise, Minimise, Target };
-enum class TRunFormat { Text, Json };
+// samples of one column as CSV, a sweep over a key, a search over one, a
+// spread of throws under tolerances, the range's sensitivities, the most
+// reliable setting, or the merge of a spread's shards.
+enum class TRunMode {
+  Listing, Summary, Csv, Sweep, Maximise, Minimise, Target,
+  Spread, Sensitivity, MostReliable, Merge
+};
+enum class TRunFormat { Text, Json, Csv };
 enum class TCsvSamples { Firing, Flight };
 
 // "Section/Key" and what follows its "=".
@@ -24,6 +30,23 @@ struct TKeyArgument {
 struct TKeyRange {
   std::string Section, Key;
   long double From = 0, To = 0, Step = 0;
+};
+
+// "Section/Key=SD" (normal) or "Section/Key=±H" (uniform).
+struct TToleranceArgument {
+  std::string Section, Key;
+  bool Uniform = false;
+  long double Width = 0;
+};
+
+// "range=CENTRE:HALFWIDTH".
+struct TZoneArgument {
+  long double Centre = 0, HalfWidth = 0;
+};
+
+// "K/N": the K-th of N shares of a study's throws.
+struct TShardArgument {
+  uint32_t Number = 1, Count = 1;
 };
 
 struct TRunOptions {
@@ -48,6 +71,18 @@ struct TRunOptions {
   // target's number.
   std::string Objective;
   long double Target = 0;
+
+  // --spread N: the throws of a spread, or of each candidate of
+  // --most-reliable.
+  std::optional<uint64_t> Throws;
+  std::vector<TToleranceArgument> Tolerances;
+  uint64_t Seed = 0;
+  std::optional<TZoneArgument> Zone;
+  std::optional<TShardArgument> Shard;
+  // The threads of sweeps, searches and studies; every core when absent.
+  std::optional<uint32_t> Threads;
+  // --merge's shard files, in the order given.
+  std::vector<std::string> MergeFiles;
 };
 
 // The arguments after the program's name. Empty, with error set, when they

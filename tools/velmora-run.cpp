@@ -5,15 +5,18 @@
 // samples as CSV, a sweep over a key or a search over one instead.
 
 #include <sys/stat.h>
+#include <tbb/global_control.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <iostream>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -25,9 +28,14 @@
 #include "IniFile.h"
 #include "KeySweep.h"
 #include "MathError.h"
+#include "MostReliable.h"
 #include "NumberText.h"
 #include "RunOptions.h"
+#include "Sensitivity.h"
 #include "SilentWindow.h"
+#include "Spread.h"
+#include "SpreadExport.h"
+#include "SpreadShards.h"
 #include "ThrowExport.h"
 #include "ThrowSummary.h"
 #include "WholeFile.h"
@@ -262,6 +270,103 @@ int PrintSearch(const TRunOptions& options, const TStudyBase& base) {
   return PrintFound(options, *best, key, units);
 }
 
+TSpreadStudy StudyOf(const TRunOptions& options, const std::string& text, char separator) {
+  TSpreadStudy study;
+  study.Text = text;
+  study.Separator = separator;
+  study.Seed = options.Seed;
+  for (const TToleranceArgument& t : options.Tolerances)
+    study.Tolerances.push_back({KeyOf(t.Section, t.Key),
+                                t.Uniform ? TToleranceKind::Uniform : TToleranceKind::Normal,
+                                t.Width});
+  return study;
+}
+
+std::optional<TLandingZone> ZoneOf(const TRunOptions& options) {
+  if (!options.Zone) return std::nullopt;
+  return TLandingZone{options.Zone->Centre, options.Zone->HalfWidth};
+}
+
+std::string SpreadReport(const TRunOptions& options, const TSpreadStatistics& s, uint64_t seed,
+                         int32_t units) {
+  return options.Format == TRunFormat::Json ? SpreadJson(s, seed, units)
+                                            : SpreadText(s, seed, units);
+}
+
+int PrintSpread(const TRunOptions& options, const TSpreadStudy& study) {
+  const int32_t units = LoadedSetup(study.Text, study.Separator).Units;
+  const uint64_t throws = *options.Throws;
+  std::vector<TSpreadThrow> made;
+  std::string out;
+  if (options.Shard) {
+    const TShard shard{options.Shard->Number, options.Shard->Count};
+    made = SpreadThrows(study, ShardIndices(throws, shard));
+    out = ShardHeadLine({throws, study.Seed, units, ZoneOf(options), shard});
+  } else {
+    made = SpreadThrows(study, throws);
+  }
+  if (options.Shard || options.Format == TRunFormat::Csv) {
+    out += SpreadCsvHeader(study.Tolerances);
+    for (const TSpreadThrow& t : made) out += SpreadCsvRow(t, study.Tolerances.size());
+    std::cout << out;
+    return 0;
+  }
+  std::vector<TThrowOutcomes> outcomes;
+  for (const TSpreadThrow& t : made) outcomes.push_back(OutcomesOf(t));
+  std::cout << SpreadReport(options, SpreadStatisticsOf(outcomes, ZoneOf(options)), study.Seed,
+                            units);
+  return 0;
+}
+
+int PrintSensitivity(const TRunOptions& options, const TSpreadStudy& study) {
+  const int32_t units = LoadedSetup(study.Text, study.Separator).Units;
+  std::vector<TSensitivity> rows;
+  try {
+    rows = RangeSensitivities(study);
+  } catch (const std::invalid_argument& e) {
+    return Failure(std::string(e.what()) + ": no range to differentiate.");
+  }
+  std::cout << (options.Format == TRunFormat::Json ? SensitivityJson(rows, units)
+                                                   : SensitivityText(rows, units));
+  return 0;
+}
+
+int PrintMostReliable(const TRunOptions& options, const TSpreadStudy& study) {
+  const TKeyRange& r = *options.Vary;
+  const TCatapultKey key = KeyOf(r.Section, r.Key);
+  const TMostReliable found = MostReliableSetting(study, key, r.From, r.To, *ZoneOf(options),
+                                                  options.Throws.value_or(1000));
+  std::cout << (options.Format == TRunFormat::Json ? MostReliableJson(found, key)
+                                                   : MostReliableText(found, key));
+  return 0;
+}
+
+int PrintMerge(const TRunOptions& options) {
+  std::vector<std::string> texts;
+  for (const std::string& name : options.MergeFiles) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) return Refusal("cannot read " + name + ": " + std::strerror(errno));
+    texts.push_back(text.str());
+  }
+  std::string error;
+  const std::optional<TMergedSpread> merged = MergeShards(texts, options.MergeFiles, error);
+  if (!merged) return Refusal("--merge: " + error);
+  if (options.Format == TRunFormat::Csv) {
+    std::string out = merged->CsvHeader;
+    for (const std::string& row : merged->Rows) out += row;
+    std::cout << out;
+    return 0;
+  }
+  const TShardHead& head = merged->Head;
+  return Guarded([&] {
+    std::cout << SpreadReport(options, SpreadStatisticsOf(merged->Outcomes, head.Zone), head.Seed,
+                              head.UnitsIndex);
+    return 0;
+  });
+}
+
 // The checks of the command line that need the catapult file's keys and
 // the summary's; empty when it passes.
 std::string WhyNotRunnable(const TRunOptions& options) {
@@ -276,6 +381,13 @@ std::string WhyNotRunnable(const TRunOptions& options) {
     if (IsWholeNumberKey(key))
       return "--vary: " + key.Name() + " takes whole numbers; sweep it with --sweep";
   }
+  for (const TToleranceArgument& t : options.Tolerances)
+    if (!EntryOfKey(KeyOf(t.Section, t.Key)))
+      return "--tolerance: " + t.Section + "/" + t.Key + " is no entry quantity of a catapult file";
+  if (options.Mode == TRunMode::MostReliable &&
+      !EntryOfKey(KeyOf(options.Vary->Section, options.Vary->Key)))
+    return "--vary: " + options.Vary->Section + "/" + options.Vary->Key +
+           " is no entry quantity of a catapult file";
   if (!options.Objective.empty() && !IsNumericSummaryKey(options.Objective))
     return "no summary number '" + options.Objective + "' (velmora-run --help lists them)";
   if (options.Converged && options.Objective == "range_change_at_double_rate")
@@ -285,6 +397,7 @@ std::string WhyNotRunnable(const TRunOptions& options) {
 
 int Run(const TRunOptions& options) {
   if (const std::string why = WhyNotRunnable(options); !why.empty()) return Refusal(why);
+  if (options.Mode == TRunMode::Merge) return PrintMerge(options);
   const std::string& path = options.File;
   const std::string shown = ShownName(path);
   const TFileText file = IsStandardInput(path) ? ReadStandardInput() : ReadFileText(path);
@@ -330,6 +443,14 @@ int Run(const TRunOptions& options) {
     case TRunMode::Minimise:
     case TRunMode::Target:
       return Guarded([&] { return PrintSearch(options, TStudyBase(text, separator)); });
+    case TRunMode::Spread:
+      return Guarded([&] { return PrintSpread(options, StudyOf(options, text, separator)); });
+    case TRunMode::Sensitivity:
+      return Guarded([&] { return PrintSensitivity(options, StudyOf(options, text, separator)); });
+    case TRunMode::MostReliable:
+      return Guarded([&] { return PrintMostReliable(options, StudyOf(options, text, separator)); });
+    case TRunMode::Merge:
+      break;
   }
   return 0;
 }
@@ -395,6 +516,10 @@ int main(int argc, char** argv) {
     std::cerr << "velmora-run: " << error << '\n' << RunUsage();
     return kRefused;
   }
+  // Every parallel loop of the run keeps to the threads asked for.
+  std::optional<tbb::global_control> threads;
+  if (options->Threads)
+    threads.emplace(tbb::global_control::max_allowed_parallelism, *options->Threads);
   TCheckedOutput output;
   if (options->Help) {
     std::cout << RunUsage();

@@ -129,6 +129,46 @@ TEST(RunOptions, TheTableIsWhatTheUsageShowsAndTheParserTakes) {
   }
 }
 
+TEST(RunOptions, TheStudiesTakeTheirOptions) {
+  const TRunOptions spread =
+      Accepted({"--spread", "10000", "--tolerance", "Geometry/Final Angle=0.5", "--tolerance",
+                "General/Gravity=\u00b10.05", "--tolerance=Geometry/Beam Mass=+-1e-1", "--seed",
+                "18446744073709551615", "--target", "range=12.5:0.25", "--threads=3", "x.cat"});
+  EXPECT_EQ(spread.Mode, TRunMode::Spread);
+  EXPECT_EQ(spread.Throws, 10000u);
+  ASSERT_EQ(spread.Tolerances.size(), 3u);
+  EXPECT_EQ(spread.Tolerances[0].Key, "Final Angle");
+  EXPECT_FALSE(spread.Tolerances[0].Uniform);
+  EXPECT_EQ(spread.Tolerances[0].Width, 0.5L);
+  EXPECT_TRUE(spread.Tolerances[1].Uniform);
+  EXPECT_EQ(spread.Tolerances[1].Width, 0.05L);
+  EXPECT_TRUE(spread.Tolerances[2].Uniform);
+  EXPECT_EQ(spread.Tolerances[2].Width, 0.1L);
+  EXPECT_EQ(spread.Seed, 18446744073709551615u);
+  ASSERT_TRUE(spread.Zone);
+  EXPECT_EQ(spread.Zone->Centre, 12.5L);
+  EXPECT_EQ(spread.Zone->HalfWidth, 0.25L);
+  EXPECT_EQ(spread.Threads, 3u);
+
+  const TRunOptions csv = Accepted({"--spread=5", "--format=csv", "--shard", "2/7", "x.cat"});
+  EXPECT_EQ(csv.Format, TRunFormat::Csv);
+  ASSERT_TRUE(csv.Shard);
+  EXPECT_EQ(csv.Shard->Number, 2u);
+  EXPECT_EQ(csv.Shard->Count, 7u);
+
+  const TRunOptions reliable =
+      Accepted({"--most-reliable", "--vary", "Geometry/Final Angle=30:60", "--target",
+                "range=12:0.5", "--tolerance", "Geometry/Final Angle=1", "--spread", "200", "x.cat"});
+  EXPECT_EQ(reliable.Mode, TRunMode::MostReliable);
+  EXPECT_EQ(reliable.Throws, 200u);
+  EXPECT_EQ(reliable.Vary->To, 60);
+
+  EXPECT_EQ(Accepted({"--sensitivity", "--format=json", "x.cat"}).Mode, TRunMode::Sensitivity);
+  const TRunOptions merge = Accepted({"b.csv", "--merge", "--format=json", "a.csv"});
+  EXPECT_EQ(merge.Mode, TRunMode::Merge);
+  EXPECT_EQ(merge.MergeFiles, (std::vector<std::string>{"b.csv", "a.csv"}));
+}
+
 TEST(RunOptions, DashIsStandardInputAndDoubleDashEndsTheOptions) {
   EXPECT_EQ(Accepted({"--summary", "-"}).File, "-");
   EXPECT_EQ(Accepted({"--", "--summary"}).File, "--summary");
@@ -150,7 +190,7 @@ TEST(RunOptions, WhatIsRefusedIsNamed) {
       {{"x.cat", "--maximise"}, "option --maximise needs an argument"},
       {{"--summary=yes", "x.cat"}, "option --summary takes no value"},
       {{"--csv=both", "x.cat"}, "--csv takes firing or flight, not 'both'"},
-      {{"--format=xml", "x.cat"}, "--format takes text or json, not 'xml'"},
+      {{"--format=xml", "x.cat"}, "--format takes text, json or csv, not 'xml'"},
       {{"--set", "Final Angle=40", "x.cat"}, "--set takes SECTION/KEY=..."},
       {{"--set", "Geometry/Final Angle", "x.cat"}, "--set takes SECTION/KEY=..."},
       {{"--sweep", "Geometry/Final Angle=10:80", "x.cat"}, "--sweep takes SECTION/KEY=FROM:TO:STEP"},
@@ -171,6 +211,36 @@ TEST(RunOptions, WhatIsRefusedIsNamed) {
       {{"--converged", "--csv=flight", "x.cat"}, "--converged applies to"},
       {{"--summary"}, "no catapult file given"},
       {{"a.cat", "b.cat"}, "one catapult file at a time"},
+      {{"--spread", "0", "x.cat"}, "--spread takes a count of throws from 1"},
+      {{"--spread", "1e3", "x.cat"}, "--spread takes a count of throws from 1"},
+      {{"--spread", "10", "--spread", "10", "x.cat"}, "option --spread given twice"},
+      {{"--spread", "10", "--tolerance", "Geometry/Final Angle=0", "x.cat"},
+       "--tolerance takes SECTION/KEY=SD or SECTION/KEY=\u00b1HALFWIDTH, a number above 0"},
+      {{"--spread", "10", "--tolerance", "Geometry/Final Angle=\u00b1x", "x.cat"},
+       "--tolerance takes"},
+      {{"--spread", "10", "--seed", "-1", "x.cat"}, "--seed takes a whole number"},
+      {{"--spread", "10", "--target", "apex=1:2", "x.cat"}, "--target takes range=CENTRE:HALFWIDTH"},
+      {{"--spread", "10", "--target", "range=1:-2", "x.cat"}, "--target takes range=CENTRE"},
+      {{"--spread", "10", "--summary", "x.cat"}, "--spread goes with --most-reliable only"},
+      {{"--tolerance", "Geometry/Final Angle=1", "x.cat"}, "--tolerance needs --spread"},
+      {{"--seed", "3", "--sensitivity", "x.cat"}, "--seed needs --spread or --most-reliable"},
+      {{"--target", "range=1:2", "x.cat"}, "--target range=CENTRE:HALFWIDTH needs --spread"},
+      {{"--most-reliable", "--tolerance", "Geometry/Final Angle=1", "--target", "range=1:2",
+        "x.cat"},
+       "--most-reliable needs --vary"},
+      {{"--most-reliable", "--vary", "Geometry/Final Angle=1:2", "--tolerance",
+        "Geometry/Final Angle=1", "x.cat"},
+       "--most-reliable needs --target range=CENTRE:HALFWIDTH"},
+      {{"--most-reliable", "--vary", "Geometry/Final Angle=1:2", "--target", "range=1:2", "x.cat"},
+       "--most-reliable needs at least one --tolerance"},
+      {{"--shard", "1/2", "--summary", "x.cat"}, "--shard needs --spread"},
+      {{"--shard", "3/2", "--spread", "5", "x.cat"}, "--shard takes K/N with 1 <= K <= N"},
+      {{"--shard", "0/2", "--spread", "5", "x.cat"}, "--shard takes K/N"},
+      {{"--shard", "1/2", "--spread", "5", "--format=json", "x.cat"}, "a shard prints CSV rows"},
+      {{"--format=csv", "--summary", "x.cat"}, "--format=csv applies to --spread and --merge"},
+      {{"--threads", "0", "x.cat"}, "--threads takes a count from 1 to 4096, not '0'"},
+      {{"--merge"}, "--merge needs the shards' CSV files"},
+      {{"--merge", "--spread", "4", "a.csv"}, "--spread goes with --most-reliable only"},
   };
   for (const TCase& c : cases) {
     std::string error;

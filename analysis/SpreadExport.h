@@ -1,0 +1,38 @@
+#pragma once
+// A spread of throws, the range's sensitivities and the most reliable
+// setting, as velmora-run prints them and the window exports them: "key value unit" lines or one JSON object,
+// and a spread's throws as CSV rows. Every number is the shortest text that
+// reads back to the engine's 80-bit value, with ".".
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "MostReliable.h"
+#include "Sensitivity.h"
+#include "Spread.h"
+
+namespace velmora {
+
+// A spread's statistics with the seed its throws were drawn from; numbers
+// of an outcome come as "range.mean" lines, a JSON object per outcome.
+std::string SpreadText(const TSpreadStatistics& s, uint64_t seed, int32_t unitsIndex);
+std::string SpreadJson(const TSpreadStatistics& s, uint64_t seed, int32_t unitsIndex);
+
+// "index", the drawn values under their keys' names, the summary's keys and
+// "error"; a row per throw, absent values empty.
+std::string SpreadCsvHeader(std::span<const TTolerance> tolerances);
+std::string SpreadCsvRow(const TSpreadThrow& thrown, size_t toleranceCount);
+
+// The quantities ranked, one line each (key, d_range, elasticity,
+// range_change), or {"sensitivity": [{"key", "d_range", "elasticity",
+// "range_change"}, ...]}; a quantity whose throws failed shows its error.
+std::string SensitivityText(std::span<const TSensitivity> rows, int32_t unitsIndex);
+std::string SensitivityJson(std::span<const TSensitivity> rows, int32_t unitsIndex);
+
+// The best value and its hit probability, then the nominal value and its.
+std::string MostReliableText(const TMostReliable& found, const TCatapultKey& key);
+std::string MostReliableJson(const TMostReliable& found, const TCatapultKey& key);
+
+}  // namespace velmora
