@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "CatapultFile.h"
+#include "ConvergedThrow.h"
 #include "MathError.h"
 #include "StudyBase.h"
 
@@ -156,6 +157,8 @@ TThrowSummary SpecifiedSummary(TSetupValues& setup) {
   FireSilently(setup, thrown);
   return SummariseThrow(thrown);
 }
+
+TThrowSummary ConvergedSpreadSummary(TSetupValues& setup) { return ConvergedSummary(setup); }
 
 std::vector<long double> Deviations(std::span<const TTolerance> tolerances, uint64_t seed,
                                     uint64_t index) {

@@ -47,6 +47,8 @@ struct TLandingZone {
 using TThrower = std::function<TThrowSummary(TSetupValues&)>;
 // The throw "Fire!" makes, at the file's rates.
 TThrowSummary SpecifiedSummary(TSetupValues& setup);
+// The converged throw, which answers how far the catapult throws.
+TThrowSummary ConvergedSpreadSummary(TSetupValues& setup);
 
 // The catapult every throw starts from (a file's text and its separator),
 // and what varies.
@@ -55,7 +57,7 @@ struct TSpreadStudy {
   char Separator = '.';
   std::vector<TTolerance> Tolerances;
   uint64_t Seed = 0;
-  TThrower Thrower = SpecifiedSummary;
+  TThrower Thrower = ConvergedSpreadSummary;
 };
 
 // The deviations from nominal of throw index, one per tolerance in their

@@ -108,7 +108,8 @@ bool Same(const TRunOptions& a, const TRunOptions& b) {
            (!x || (x->Number == y->Number && x->Count == y->Count));
   };
   if (a.Throws != b.Throws || a.Seed != b.Seed || !sameZone(a.Zone, b.Zone) ||
-      !sameShard(a.Shard, b.Shard) || a.Threads != b.Threads || a.MergeFiles != b.MergeFiles)
+      !sameShard(a.Shard, b.Shard) || a.Threads != b.Threads || a.MergeFiles != b.MergeFiles ||
+      a.AsAnimated != b.AsAnimated)
     return false;
   return a.Help == b.Help && a.Version == b.Version && a.Strict == b.Strict && a.File == b.File &&
          a.Mode == b.Mode && a.Format == b.Format && a.Csv == b.Csv && sameRange(a.Sweep, b.Sweep) &&
@@ -146,6 +147,8 @@ void CheckStudy(const TRunOptions& options) {
     Require(options.Shard->Number >= 1 && options.Shard->Number <= options.Shard->Count,
             "a shard is one of its study's");
   if (options.Threads) Require(*options.Threads >= 1, "at least one thread");
+  Require(!options.AsAnimated || (IsStudy(m) && m != TRunMode::Merge),
+          "--as-animated only for the studies that throw");
 }
 
 // A command that runs something: its files, and a mode with what it needs.

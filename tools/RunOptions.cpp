@@ -256,6 +256,11 @@ bool Threads(TOptionParse& p, std::string_view, std::string_view value) {
   return true;
 }
 
+bool AsAnimated(TOptionParse& p, std::string_view, std::string_view) {
+  p.Options.AsAnimated = true;
+  return true;
+}
+
 template <TRunMode Mode>
 bool Study(TOptionParse& p, std::string_view name, std::string_view) {
   return p.SetMode(name, Mode);
@@ -329,6 +334,9 @@ constexpr TRunOption kOptions[] = {
     {"--merge", false, Study<TRunMode::Merge>, "--merge SHARD.csv...",
      "the shards of one spread, in any order, printed as\n"
      "the unsharded run prints them (--format)"},
+    {"--as-animated", false, AsAnimated, "--as-animated",
+     "the studies throw as Fire! does, at the file's\n"
+     "rates, instead of converged"},
     {"--threads", true, Threads, "--threads N",
      "sweeps, searches and studies on N threads (every\n"
      "core unless given); the results are the same"},
@@ -512,6 +520,8 @@ class TParser {
     if (reliable && !options.Zone) return "--most-reliable needs --target range=CENTRE:HALFWIDTH";
     if (reliable && options.Tolerances.empty())
       return "--most-reliable needs at least one --tolerance";
+    if (options.AsAnimated && !spread && !reliable && m != TRunMode::Sensitivity)
+      return "--as-animated applies to --spread, --sensitivity and --most-reliable";
     if (options.Shard && !spread) return "--shard needs --spread";
     if (options.Shard && options.Format != TRunFormat::Text && options.Format != TRunFormat::Csv)
       return "a shard prints CSV rows; merge them with --merge for other formats";

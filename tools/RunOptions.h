@@ -81,6 +81,9 @@ struct TRunOptions {
   std::optional<TShardArgument> Shard;
   // The threads of sweeps, searches and studies; every core when absent.
   std::optional<uint32_t> Threads;
+  // The studies' throws as "Fire!" makes them, at the file's rates,
+  // instead of converged.
+  bool AsAnimated = false;
   // --merge's shard files, in the order given.
   std::vector<std::string> MergeFiles;
 };

@@ -275,6 +275,7 @@ TSpreadStudy StudyOf(const TRunOptions& options, const std::string& text, char s
   study.Text = text;
   study.Separator = separator;
   study.Seed = options.Seed;
+  if (options.AsAnimated) study.Thrower = SpecifiedSummary;
   for (const TToleranceArgument& t : options.Tolerances)
     study.Tolerances.push_back({KeyOf(t.Section, t.Key),
                                 t.Uniform ? TToleranceKind::Uniform : TToleranceKind::Normal,

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
+#include "ConvergedThrow.h"
 #include "MostReliable.h"
 #include "Sensitivity.h"
 #include "Spread.h"
@@ -191,13 +193,18 @@ long double ClosedFormDRangeDGravity(long double v, long double a, long double h
 TEST(Sensitivity, ToGravityMatchesTheClosedForm) {
   const TSpreadStudy study = DragFree();
   TSetupValues setup = LoadedSetup(study.Text, '.');
-  TCatapult thrown;
-  FireSilently(setup, thrown);
-  const TFlightSample& release = thrown.FlightSamples[1];
-  const long double v = std::hypot(release.VX, release.VY);
-  const long double a = std::atan2(release.VY, release.VX);
-  const long double h = release.Y + thrown.PivotHeight;
-  const long double expected = ClosedFormDRangeDGravity(v, a, h, thrown.Gravity);
+  const TConvergedThrow thrown = ConvergedThrow(setup);
+  // The beam lets go at the stopper, with the projectile ProjectileDist out
+  // along it.
+  ASSERT_EQ(thrown.Rule, TReleaseRule::Stopper);
+  const long double pi = std::numbers::pi_v<long double>;
+  const long double beam = setup.EntryValue(TEntry::FinalAngle) / 180 * pi;
+  const long double h = setup.EntryValue(TEntry::PivotHeight) +
+                        setup.EntryValue(TEntry::ProjectileDist) * std::sin(beam);
+  const long double v = thrown.Summary.ReleaseSpeed;
+  const long double a = thrown.Summary.ReleaseAngleDeg / 180 * pi;
+  const long double expected =
+      ClosedFormDRangeDGravity(v, a, h, setup.EntryValue(TEntry::Gravity));
 
   const std::vector<TSensitivity> rows = RangeSensitivities(study);
   const TSensitivity* gravity = nullptr;

@@ -149,6 +149,8 @@ TEST(RunOptions, TheStudiesTakeTheirOptions) {
   EXPECT_EQ(spread.Zone->Centre, 12.5L);
   EXPECT_EQ(spread.Zone->HalfWidth, 0.25L);
   EXPECT_EQ(spread.Threads, 3u);
+  EXPECT_FALSE(spread.AsAnimated);
+  EXPECT_TRUE(Accepted({"--spread", "5", "--as-animated", "x.cat"}).AsAnimated);
 
   const TRunOptions csv = Accepted({"--spread=5", "--format=csv", "--shard", "2/7", "x.cat"});
   EXPECT_EQ(csv.Format, TRunFormat::Csv);
@@ -240,6 +242,7 @@ TEST(RunOptions, WhatIsRefusedIsNamed) {
       {{"--format=csv", "--summary", "x.cat"}, "--format=csv applies to --spread and --merge"},
       {{"--threads", "0", "x.cat"}, "--threads takes a count from 1 to 4096, not '0'"},
       {{"--merge"}, "--merge needs the shards' CSV files"},
+      {{"--as-animated", "--summary", "x.cat"}, "--as-animated applies to --spread"},
       {{"--merge", "--spread", "4", "a.csv"}, "--spread goes with --most-reliable only"},
   };
   for (const TCase& c : cases) {

@@ -77,6 +77,15 @@ TEST(VelmoraRunSpread, PrintsTheLibrarysStatisticsOnAnyNumberOfThreads) {
   const TRunResult reseeded =
       VelmoraRun(kSpread + "--seed 12 --format=json " + Quoted(Sample("Sample.cat")));
   EXPECT_NE(reseeded.out, json.out);
+
+  TSpreadStudy animated = SampleStudy();
+  animated.Thrower = SpecifiedSummary;
+  outcomes.clear();
+  for (const TSpreadThrow& t : SpreadThrows(animated, 400)) outcomes.push_back(OutcomesOf(t));
+  const TRunResult asAnimated =
+      VelmoraRun(kSpread + "--as-animated --format=json " + Quoted(Sample("Sample.cat")));
+  EXPECT_EQ(asAnimated.out, SpreadJson(SpreadStatisticsOf(outcomes, TLandingZone{16, 0.2L}), 11, 0));
+  EXPECT_NE(asAnimated.out, json.out);
 }
 
 TEST(VelmoraRunSpread, ShardsMergeIntoTheUnshardedOutputByteForByte) {
