@@ -100,3 +100,29 @@ std::array<TUnitCaption, 10> UnitCaptions(int32_t index) {
 }
 
 }  // namespace velmora
+
+namespace velmora {
+
+std::string EntryUnitText(TEntry entry, int32_t index) {
+  const TUnitNames& u = UnitNames(index);
+  const std::string length(u.LengthUnit), mass(u.MassUnit), force(u.ForceUnit);
+  switch (entry) {
+    case TEntry::InitialAngle:
+    case TEntry::FinalAngle: return "deg";
+    case TEntry::Force: return force;
+    case TEntry::Gravity: return length + "/sec^2";
+    case TEntry::ProjectileMass:
+    case TEntry::BeamMass: return mass;
+    case TEntry::SpringK: return force + "/" + length;
+    case TEntry::DragCoef: return "1/sec";
+    case TEntry::ForceDist:
+    case TEntry::ProjectileDist:
+    case TEntry::BeamLength:
+    case TEntry::SpringFixedX:
+    case TEntry::SpringFixedY:
+    case TEntry::PivotHeight: return length;
+  }
+  return "";
+}
+
+}  // namespace velmora

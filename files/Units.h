@@ -71,3 +71,12 @@ struct TUnitCaption {
 std::array<TUnitCaption, 10> UnitCaptions(int32_t index);
 
 }  // namespace velmora
+
+namespace velmora {
+
+// The unit an entry's number is in, in a system's names: "deg", "m",
+// "kg", "Newtons", "Newtons/m", "m/sec^2", "1/sec" for the drag
+// coefficient.
+std::string EntryUnitText(TEntry entry, int32_t index);
+
+}  // namespace velmora

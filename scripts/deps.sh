@@ -3,7 +3,7 @@
 # says which line to run. Usage: deps.sh build|test|bench
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev qt6-charts-dev qt6-svg-dev libgtest-dev
-          fonts-dejavu-core nlohmann-json3-dev libtbb-dev libboost-dev help2man)
+          fonts-dejavu-core nlohmann-json3-dev libtbb-dev libboost-dev libgsl-dev help2man)
 case "${1:-build}" in
   # The fuzzers; the checks of an installed tree and its package; the
   # locale data velmora-run's tests compile a comma locale from.

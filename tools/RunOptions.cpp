@@ -23,7 +23,7 @@ struct TOptionParse {
   bool SetMode(std::string_view name, TRunMode mode) {
     if (ModeGiven && Options.Mode != mode)
       return Fail("choose one of --summary, --csv, --sweep, --maximise, --minimise, --target, "
-                  "--spread, --sensitivity, --most-reliable and --merge");
+                  "--spread, --sensitivity, --most-reliable, --merge and --calibrate");
     if (ModeGiven && mode != TRunMode::Summary)
       return Fail("option " + std::string(name) + " given twice");
     ModeGiven = true;
@@ -266,6 +266,28 @@ bool Study(TOptionParse& p, std::string_view name, std::string_view) {
   return p.SetMode(name, Mode);
 }
 
+bool Calibrate(TOptionParse& p, std::string_view name, std::string_view value) {
+  if (value.empty()) return p.Fail("--calibrate needs the CSV file of measured throws");
+  p.Options.MeasuredFile = value;
+  return p.SetMode(name, TRunMode::Calibrate);
+}
+
+bool Fit(TOptionParse& p, std::string_view name, std::string_view value) {
+  const size_t slash = value.find('/');
+  if (slash == std::string_view::npos || slash == 0 || slash + 1 == value.size() ||
+      value.find_first_of("=\r\n") != std::string_view::npos)
+    return p.Fail(std::string(name) + " takes SECTION/KEY, not '" + std::string(value) + "'");
+  p.Options.Fits.push_back(
+      {std::string(value.substr(0, slash)), std::string(value.substr(slash + 1)), {}});
+  return true;
+}
+
+bool WriteFitted(TOptionParse& p, std::string_view name, std::string_view value) {
+  if (value.empty()) return p.Fail(std::string(name) + " needs a file name");
+  p.Options.WriteFitted = value;
+  return true;
+}
+
 // In the order of the usage text.
 constexpr TRunOption kOptions[] = {
     {"--strict", false, Strict, "--strict",
@@ -340,6 +362,13 @@ constexpr TRunOption kOptions[] = {
     {"--threads", true, Threads, "--threads N",
      "sweeps, searches and studies on N threads (every\n"
      "core unless given); the results are the same"},
+    {"--calibrate", true, Calibrate, "--calibrate MEASURED.csv",
+     "fits the --fit keys to the throws measured in\n"
+     "MEASURED.csv (columns SECTION/KEY, summary keys\n"
+     "and KEY_sd), each with its standard error"},
+    {"--fit", true, Fit, "--fit SECTION/KEY", "a quantity to fit; repeatable"},
+    {"--write-fitted", true, WriteFitted, "--write-fitted OUT.cat",
+     "saves the catapult with the fitted values"},
     {"-h", false, Help, "-h, --help", "this text"},
     {"--help", false, Help, "", ""},
     {"--version", false, Version, "--version", "the version"},
@@ -496,6 +525,10 @@ class TParser {
       else if (options.Mode == TRunMode::Csv || options.Mode == TRunMode::Sweep)
         return "--format=json applies to --summary, the searches and the studies, not to CSV";
     }
+    const bool calibrate = options.Mode == TRunMode::Calibrate;
+    if (calibrate && options.Fits.empty()) return "--calibrate needs at least one --fit SECTION/KEY";
+    if (!calibrate && !options.Fits.empty()) return "--fit needs --calibrate";
+    if (!calibrate && !options.WriteFitted.empty()) return "--write-fitted needs --calibrate";
     if (options.Converged && (options.Mode == TRunMode::Listing || options.Mode == TRunMode::Csv))
       return "--converged applies to --summary, --sweep and the searches: the listings and "
              "--csv are the throw at the file's rates";

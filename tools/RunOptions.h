@@ -13,10 +13,11 @@ namespace velmora {
 // What velmora-run prints: the panes (no option), the throw's summary, the
 // samples of one column as CSV, a sweep over a key, a search over one, a
 // spread of throws under tolerances, the range's sensitivities, the most
-// reliable setting, or the merge of a spread's shards.
+// reliable setting, the merge of a spread's shards, or the calibration to
+// measured throws.
 enum class TRunMode {
   Listing, Summary, Csv, Sweep, Maximise, Minimise, Target,
-  Spread, Sensitivity, MostReliable, Merge
+  Spread, Sensitivity, MostReliable, Merge, Calibrate
 };
 enum class TRunFormat { Text, Json, Csv };
 enum class TCsvSamples { Firing, Flight };
@@ -86,6 +87,11 @@ struct TRunOptions {
   bool AsAnimated = false;
   // --merge's shard files, in the order given.
   std::vector<std::string> MergeFiles;
+  // --calibrate: the CSV of measured throws, the keys to fit (--fit, in
+  // their order) and where the fitted catapult goes (--write-fitted).
+  std::string MeasuredFile;
+  std::vector<TKeyArgument> Fits;  // Value empty
+  std::string WriteFitted;
 };
 
 // The arguments after the program's name. Empty, with error set, when they

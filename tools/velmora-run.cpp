@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "CatapultFile.h"
+#include "Calibration.h"
+#include "CalibrationExport.h"
 #include "CatapultSetup.h"
 #include "ConvergedThrow.h"
 #include "IniFile.h"
@@ -368,6 +370,59 @@ int PrintMerge(const TRunOptions& options) {
   });
 }
 
+// The throws of the measured-throws file, or why they cannot be read.
+std::optional<std::vector<TMeasuredThrow>> MeasuredThrows(const std::string& path, char separator,
+                                                          std::string& why) {
+  const TFileText file = ReadFileText(path);
+  if (file.Status == TFileText::TStatus::TooBig) {
+    why = path + " is beyond the size limit of " + std::to_string(kMaxFileSize) + " bytes";
+    return std::nullopt;
+  }
+  if (file.Status != TFileText::TStatus::Read) {
+    why = "cannot open " + path + ": " + WhyNotOpened(path, file);
+    return std::nullopt;
+  }
+  try {
+    return ReadMeasuredThrows(file.Text, separator);
+  } catch (const std::invalid_argument& e) {
+    why = path + ": " + e.what();
+    return std::nullopt;
+  }
+}
+
+int PrintCalibration(const TRunOptions& options, const TStudyBase& base) {
+  std::string why;
+  const auto throws = MeasuredThrows(options.MeasuredFile, base.Separator(), why);
+  if (!throws) return Refusal(why);
+  std::vector<TCatapultKey> fit;
+  for (const TKeyArgument& f : options.Fits) fit.push_back(KeyOf(f.Section, f.Key));
+  TCalibration calibration;
+  try {
+    calibration = Calibrate(base, *throws, fit, [](TSetupValues& page) {
+      return ConvergedSummary(page);
+    });
+  } catch (const std::invalid_argument& e) {
+    return Refusal(std::string("--calibrate: ") + e.what());
+  } catch (const std::runtime_error& e) {
+    return Failure(std::string("--calibrate: ") + e.what());
+  }
+  const int32_t units = base.Page().Units;
+  std::cout << (options.Format == TRunFormat::Json ? CalibrationJson(calibration, units)
+                                                   : CalibrationText(calibration, units));
+  if (!calibration.Converged)
+    return Failure("the fit did not converge in " + std::to_string(calibration.Iterations) +
+                   " steps");
+  if (!options.WriteFitted.empty()) {
+    TSetupValues fitted = base.With(FittedOverrides(calibration));
+    try {
+      WriteCatapult(options.WriteFitted, fitted, base.Separator());
+    } catch (const EFileWriteError& e) {
+      return Failure(std::string(e.what()) + ".");
+    }
+  }
+  return 0;
+}
+
 // The checks of the command line that need the catapult file's keys and
 // the summary's; empty when it passes.
 std::string WhyNotRunnable(const TRunOptions& options) {
@@ -452,6 +507,8 @@ int Run(const TRunOptions& options) {
       return Guarded([&] { return PrintMostReliable(options, StudyOf(options, text, separator)); });
     case TRunMode::Merge:
       break;
+    case TRunMode::Calibrate:
+      return Guarded([&] { return PrintCalibration(options, TStudyBase(text, separator)); });
   }
   return 0;
 }

@@ -258,7 +258,9 @@ TEST(VelmoraRun, AThrowOutOfMemoryEndsWithItsMessage) {
       "Spring Constant=1E-4\n[Simulator]\nFire Max Secs=100\nFlight Max Secs=100\n"
       "Fire Return rate=1000\nFlight Return rate=1000\nFire Calc per return=1\n"
       "Flight Calc per return=1\n");
-  const TRunResult run = VelmoraRun("'" + path + "'", "C", "ulimit -v 40000;");
+  // Room for the program, its libraries and the first of the throw's
+  // samples, not for all of them.
+  const TRunResult run = VelmoraRun("'" + path + "'", "C", "ulimit -v 50000;");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "velmora-run: Out of memory.\n");
   EXPECT_NE(run.out.find("----"), std::string::npos);

@@ -1,0 +1,86 @@
+#pragma once
+// The catapult calibrated to throws measured on the real machine: the
+// quantities the user is unsure of (a spring constant, the air drag, the
+// bearing friction) fitted by weighted least squares to what was measured,
+// each with its standard error, and predictions of the next throw from the
+// fitted catapult with their uncertainty. Every throw is independent, so
+// they run on every core and the answer does not depend on how many.
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "MeasuredThrows.h"
+#include "StudyBase.h"
+#include "ThrowSummary.h"
+
+namespace velmora {
+
+// How a page is thrown: the converged throw, or the throw as animated.
+using TThrower = std::function<TThrowSummary(TSetupValues& page)>;
+
+struct TFittedValue {
+  TCatapultKey Key;
+  long double Start = 0;
+  long double Value = 0;  // as its entry field holds it
+  // Absent when the throws do not determine it (Determined false), or when
+  // there are only as many measured values as fitted quantities and none
+  // carries its standard deviation.
+  std::optional<long double> Sigma;
+  bool Determined = true;
+};
+
+struct TOutcomeFit {
+  std::string Key;
+  long double Measured = 0, Predicted = 0;
+  std::optional<long double> Sd;
+  long double Residual = 0;  // (predicted − measured) / sd, sd 1 when none given
+};
+
+struct TThrowFit {
+  int Row = 0;
+  std::vector<TOutcomeFit> Outcomes;
+};
+
+struct TCalibration {
+  std::vector<TFittedValue> Fit;  // in the order asked for
+  // Between the fitted values; absent for a value not determined.
+  std::vector<std::vector<std::optional<long double>>> Correlation;
+  std::vector<TThrowFit> Throws;
+  long double Rms = 0;  // of the residuals
+  int Dof = 0;          // measured values less determined quantities
+  bool Converged = false;
+  bool Cancelled = false;
+  int Iterations = 0;
+  // Of the determined values, in the order of Fit, row by row.
+  std::vector<long double> Covariance;
+};
+
+// The fitted keys' values as overrides of the base catapult.
+std::vector<TKeyOverride> FittedOverrides(const TCalibration& calibration);
+
+// Fits the quantities fit (entries of the Setup page) to the throws,
+// starting from the base catapult's values. keepGoing, when set, is asked
+// between steps; false ends the fit, Cancelled. Raises std::invalid_argument
+// for a fit that cannot be made (a key that is no entry, fewer measured
+// values than quantities, a throw whose settings set a fitted key ...) and
+// std::runtime_error when no throw of the starting catapult answers.
+TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>& throws,
+                       const std::vector<TCatapultKey>& fit, const TThrower& thrower,
+                       const std::function<bool()>& keepGoing = {});
+
+// What the fitted catapult predicts for a throw with settings: the outcome
+// key's value, and its standard error from the fit's covariance (absent
+// when the fit has none). Empty when that throw has no such number (it did
+// not land).
+struct TPrediction {
+  long double Value = 0;
+  std::optional<long double> Sigma;
+};
+std::optional<TPrediction> Predict(const TStudyBase& base, const TCalibration& calibration,
+                                   std::span<const TKeyOverride> settings,
+                                   const std::string& key, const TThrower& thrower);
+
+}  // namespace velmora

@@ -1,0 +1,132 @@
+#include "CalibrationExport.h"
+
+#include <algorithm>
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "CatapultFile.h"
+#include "NumberText.h"
+#include "Units.h"
+
+namespace velmora {
+namespace {
+
+std::string JsonString(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
+
+std::string Optional(const std::optional<long double>& v) {
+  return v ? ShortestText(*v) : "null";
+}
+
+// A derived figure for people: a few significant digits are all it has.
+std::string Rounded(long double value, int digits) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general,
+                                 digits);
+  return std::string(text, end.ptr);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+std::string KeyUnit(const TCatapultKey& key, int32_t units) {
+  for (int i = 0; i < kEntryCount; ++i) {
+    const TFileKey k = EntryFileKey(static_cast<TEntry>(i));
+    if (SameName(k.Section, key.Section) && SameName(k.Key, key.Key))
+      return EntryUnitText(static_cast<TEntry>(i), units);
+  }
+  return "";
+}
+
+std::string OutcomeUnit(const std::string& key, int32_t units) {
+  for (const TSummaryKey& k : kSummaryKeys)
+    if (k.Name == key) return UnitText(k.Unit, units);
+  return "";
+}
+
+struct TLine {
+  std::string Name, Value, Unit;
+};
+
+std::string Aligned(const std::vector<TLine>& lines) {
+  size_t nameWidth = 0, valueWidth = 0;
+  for (const TLine& l : lines) {
+    nameWidth = std::max(nameWidth, l.Name.size());
+    valueWidth = std::max(valueWidth, l.Value.size());
+  }
+  std::string out;
+  for (const TLine& l : lines) {
+    std::string line = l.Name + std::string(nameWidth - l.Name.size() + 2, ' ') + l.Value;
+    if (!l.Unit.empty()) line += std::string(valueWidth - l.Value.size() + 2, ' ') + l.Unit;
+    out += line + '\n';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string CalibrationText(const TCalibration& c, int32_t units) {
+  std::vector<TLine> lines;
+  for (const TFittedValue& v : c.Fit) {
+    std::string value = ShortestText(v.Value);
+    if (!v.Determined) value += "  not determined by these throws";
+    else if (v.Sigma) value += " \u00b1 " + Rounded(*v.Sigma, 3);
+    else value += "  (no error estimate: as many values as quantities)";
+    lines.push_back({v.Key.Name(), value, KeyUnit(v.Key, units)});
+  }
+  for (size_t i = 0; i < c.Fit.size(); ++i)
+    for (size_t j = i + 1; j < c.Fit.size(); ++j)
+      if (c.Correlation[i][j])
+        lines.push_back({"correlation " + c.Fit[i].Key.Key + " ~ " + c.Fit[j].Key.Key,
+                         Rounded(*c.Correlation[i][j], 3), ""});
+  lines.push_back({"rms", Rounded(c.Rms, 3), ""});
+  lines.push_back({"dof", std::to_string(c.Dof), ""});
+  lines.push_back({"converged", c.Converged ? "true" : "false", ""});
+  for (const TThrowFit& t : c.Throws)
+    for (const TOutcomeFit& o : t.Outcomes) {
+      std::string value = ShortestText(o.Measured) + " measured  " + Rounded(o.Predicted, 6) +
+                          " predicted";
+      if (o.Measured != 0)
+        value += " (" + Rounded((o.Predicted - o.Measured) / o.Measured * 100, 3) + " %)";
+      lines.push_back({"row " + std::to_string(t.Row) + " " + o.Key, value,
+                       OutcomeUnit(o.Key, units)});
+    }
+  return Aligned(lines);
+}
+
+std::string CalibrationJson(const TCalibration& c, int32_t units) {
+  std::string fit;
+  for (const TFittedValue& v : c.Fit) {
+    if (!fit.empty()) fit += ',';
+    fit += JsonString(v.Key.Name()) + ":{\"value\":" + ShortestText(v.Value) +
+           ",\"sigma\":" + Optional(v.Sigma) + ",\"start\":" + ShortestText(v.Start) +
+           ",\"determined\":" + (v.Determined ? "true" : "false") + "}";
+  }
+  std::string correlation;
+  for (const auto& row : c.Correlation) {
+    std::string cells;
+    for (const auto& cell : row) cells += (cells.empty() ? "" : ",") + Optional(cell);
+    correlation += (correlation.empty() ? "[" : ",[") + cells + "]";
+  }
+  std::string throws;
+  for (const TThrowFit& t : c.Throws) {
+    std::string members = "\"row\":" + std::to_string(t.Row);
+    for (const TOutcomeFit& o : t.Outcomes)
+      members += "," + JsonString(o.Key) + ":" + ShortestText(o.Measured) + "," +
+                 JsonString(o.Key + "_predicted") + ":" + ShortestText(o.Predicted);
+    throws += (throws.empty() ? "{" : ",{") + members + "}";
+  }
+  const TUnitNames& names = UnitNames(units);
+  return "{\"fit\":{" + fit + "},\"correlation\":[" + correlation + "],\"rms\":" +
+         ShortestText(c.Rms) + ",\"dof\":" + std::to_string(c.Dof) +
+         ",\"converged\":" + (c.Converged ? "true" : "false") +
+         ",\"iterations\":" + std::to_string(c.Iterations) + ",\"throws\":[" + throws +
+         "],\"length_unit\":" + JsonString(names.LengthUnit) +
+         ",\"mass_unit\":" + JsonString(names.MassUnit) +
+         ",\"force_unit\":" + JsonString(names.ForceUnit) + "}\n";
+}
+
+}  // namespace velmora

@@ -1,0 +1,24 @@
+#pragma once
+// A calibration as velmora-run prints it: aligned lines with the fitted
+// values, their standard errors and units, and every measured throw beside
+// its prediction; or one JSON object with the same.
+
+#include <cstdint>
+#include <string>
+
+#include "Calibration.h"
+
+namespace velmora {
+
+// One line per fitted value, correlation, the fit's figures, then one line
+// per measured outcome: "row 2 range  12.5 measured  12.4871 predicted  m".
+std::string CalibrationText(const TCalibration& calibration, int32_t unitsIndex);
+
+// {"fit":{"Section/Key":{"value":v,"sigma":s,"start":x,"determined":true}},
+// "correlation":[[...]], "rms", "dof", "converged", "iterations",
+// "throws":[{"row":2,"range":m,"range_predicted":p}], and the unit names}.
+// Every number is the shortest text that reads back to its value; a sigma or
+// correlation that does not exist is null.
+std::string CalibrationJson(const TCalibration& calibration, int32_t unitsIndex);
+
+}  // namespace velmora

@@ -1,0 +1,158 @@
+// The fit of a catapult to measured throws: values the model itself threw
+// are found again; noisy ones within their standard errors, which shrink as
+// throws are repeated; a quantity the throws do not depend on is said to be
+// undetermined; a fit that cannot be made is refused.
+#include <gtest/gtest.h>
+
+#include <boost/random/mersenne_twister.hpp>
+#include <boost/random/normal_distribution.hpp>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "Calibration.h"
+#include "ConvergedThrow.h"
+
+namespace velmora {
+namespace {
+
+std::string SampleText() {
+  std::ifstream in(SAMPLES_DIR "/Sample.cat", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const TCatapultKey kSpringK{"Geometry", "Spring Constant"};
+const TCatapultKey kDrag{"General", "Air Drag Coef"};
+const TCatapultKey kFinalAngle{"Geometry", "Final Angle"};
+const TCatapultKey kForce{"Geometry", "Fixed Angle Force"};
+
+const TThrower kConverged = [](TSetupValues& page) { return ConvergedSummary(page); };
+
+// Sample.cat throws with Spring Constant 30 and drag 0.05; the "real"
+// catapult has 37 and 0.08.
+struct TMeasuring {
+  TStudyBase Base{SampleText(), '.'};
+  std::vector<TKeyOverride> Truth{{kSpringK, 37}, {kDrag, 0.08L}};
+
+  // One throw per final angle, range and flight time measured, each
+  // scattered by noise of that share of itself (and said so when sd).
+  std::vector<TMeasuredThrow> Throws(int repeats, long double noise, bool sd,
+                                     uint32_t seed = 7) const {
+    boost::random::mt19937 random(seed);
+    boost::random::normal_distribution<double> normal;
+    std::vector<TMeasuredThrow> throws;
+    for (int r = 0; r < repeats; ++r)
+      for (long double angle : {30.0L, 40.0L, 50.0L, 60.0L, 70.0L, 80.0L}) {
+        std::vector<TKeyOverride> real = Truth;
+        real.push_back({kFinalAngle, angle});
+        TSetupValues page = Base.With(real);
+        const TThrowSummary s = ConvergedSummary(page);
+        TMeasuredThrow t;
+        t.Row = static_cast<int>(throws.size()) + 2;
+        t.Settings = {{kFinalAngle, angle}};
+        for (auto [key, value] : {std::pair{"range", *s.Range}, {"flight_time", *s.FlightTime}}) {
+          const long double measured = value * (1 + noise * normal(random));
+          t.Outcomes.push_back({key, measured, sd ? std::optional(noise * value) : std::nullopt});
+        }
+        throws.push_back(t);
+      }
+    return throws;
+  }
+};
+
+TEST(Calibration, FindsTheValuesTheModelThrewWith) {
+  const TMeasuring m;
+  const TCalibration fit = Calibrate(m.Base, m.Throws(1, 0, false), {kSpringK, kDrag}, kConverged);
+  ASSERT_TRUE(fit.Converged);
+  ASSERT_EQ(fit.Fit.size(), 2u);
+  EXPECT_NEAR(static_cast<double>(fit.Fit[0].Value), 37, 37e-6);
+  EXPECT_NEAR(static_cast<double>(fit.Fit[1].Value), 0.08, 0.08e-6);
+  EXPECT_EQ(fit.Fit[0].Start, 30);
+  EXPECT_EQ(fit.Dof, 12 - 2);
+  EXPECT_LT(fit.Rms, 1e-6);
+  ASSERT_EQ(fit.Throws.size(), 6u);
+  for (const TThrowFit& t : fit.Throws)
+    for (const TOutcomeFit& o : t.Outcomes)
+      EXPECT_NEAR(static_cast<double>(o.Predicted), static_cast<double>(o.Measured),
+                  1e-6 * static_cast<double>(o.Measured));
+}
+
+TEST(Calibration, NoisyThrowsGiveValuesWithinTheirErrorsThatShrinkWithMoreThrows) {
+  const TMeasuring m;
+  const TCalibration few = Calibrate(m.Base, m.Throws(1, 0.01L, true), {kSpringK, kDrag}, kConverged);
+  const TCalibration many = Calibrate(m.Base, m.Throws(4, 0.01L, true), {kSpringK, kDrag}, kConverged);
+  for (const TCalibration* fit : {&few, &many}) {
+    ASSERT_TRUE(fit->Converged);
+    for (size_t i = 0; i < 2; ++i) {
+      ASSERT_TRUE(fit->Fit[i].Sigma) << i;
+      EXPECT_LE(std::fabs(fit->Fit[i].Value - m.Truth[i].Value), 3 * *fit->Fit[i].Sigma) << i;
+    }
+    ASSERT_TRUE(fit->Correlation[0][1]);
+    EXPECT_EQ(*fit->Correlation[0][1], *fit->Correlation[1][0]);
+    EXPECT_LE(std::fabs(*fit->Correlation[0][1]), 1);
+  }
+  // Four times the throws, half the error.
+  for (size_t i = 0; i < 2; ++i) {
+    const long double ratio = *many.Fit[i].Sigma / *few.Fit[i].Sigma;
+    EXPECT_GT(ratio, 0.4L) << i;
+    EXPECT_LT(ratio, 0.6L) << i;
+  }
+}
+
+TEST(Calibration, PredictsAThrowNotMadeWithItsError) {
+  const TMeasuring m;
+  const TCalibration fit = Calibrate(m.Base, m.Throws(1, 0.01L, true), {kSpringK, kDrag}, kConverged);
+  const std::vector<TKeyOverride> next{{kFinalAngle, 55}};
+  const std::optional<TPrediction> p = Predict(m.Base, fit, next, "range", kConverged);
+  ASSERT_TRUE(p);
+  std::vector<TKeyOverride> real = m.Truth;
+  real.push_back({kFinalAngle, 55});
+  TSetupValues page = m.Base.With(real);
+  const long double truth = *ConvergedSummary(page).Range;
+  ASSERT_TRUE(p->Sigma);
+  EXPECT_GT(*p->Sigma, 0);
+  EXPECT_LE(std::fabs(p->Value - truth), 3 * *p->Sigma);
+}
+
+TEST(Calibration, AQuantityTheThrowsDoNotDependOnIsSaidUndetermined) {
+  const TMeasuring m;
+  // The spring drives Sample.cat: the rotational force plays no part.
+  const TCalibration fit = Calibrate(m.Base, m.Throws(1, 0.01L, false), {kForce, kSpringK}, kConverged);
+  EXPECT_FALSE(fit.Fit[0].Determined);
+  EXPECT_FALSE(fit.Fit[0].Sigma);
+  EXPECT_EQ(fit.Fit[0].Value, fit.Fit[0].Start);
+  EXPECT_FALSE(fit.Correlation[0][1]);
+  EXPECT_TRUE(fit.Fit[1].Determined);
+  EXPECT_TRUE(fit.Fit[1].Sigma);
+  EXPECT_EQ(fit.Dof, 12 - 1);
+}
+
+TEST(Calibration, AFitThatCannotBeMadeIsRefusedWithItsReason) {
+  const TMeasuring m;
+  std::vector<TMeasuredThrow> one = m.Throws(1, 0, false);
+  one.resize(1);
+  struct TCase {
+    std::vector<TCatapultKey> Fit;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {{kSpringK, kDrag, {"Geometry", "Beam Mass"}}, "2 measured values cannot fit 3 quantities"},
+      {{kFinalAngle}, "row 2 sets Geometry/Final Angle, which is to be fitted"},
+      {{{"Simulator", "Fire Return rate"}}, "no quantity of the Setup page to fit"},
+      {{kSpringK, kSpringK}, "to be fitted twice"},
+      {{}, "no quantity to fit"},
+  };
+  for (const TCase& c : cases) {
+    try {
+      Calibrate(m.Base, one, c.Fit, kConverged);
+      ADD_FAILURE() << c.Message;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,93 @@
+// Measured throws as a spreadsheet writes them: the columns they may have,
+// the separators of either locale, and every bad cell named by its row and
+// column.
+#include <gtest/gtest.h>
+
+#include "MeasuredThrows.h"
+
+namespace velmora {
+namespace {
+
+TEST(MeasuredThrows, ReadSettingsOutcomesAndDeviations) {
+  const std::vector<TMeasuredThrow> throws = ReadMeasuredThrows(
+      "\xEF\xBB\xBFGeometry/Final Angle,range,range_sd,flight_time\r\n"
+      "40,12.5,0.1,\r\n"
+      "\r\n"
+      ",\"13.25\",,1.5\r\n",
+      '.');
+  ASSERT_EQ(throws.size(), 2u);
+  EXPECT_EQ(throws[0].Row, 2);
+  ASSERT_EQ(throws[0].Settings.size(), 1u);
+  EXPECT_EQ(throws[0].Settings[0].Key.Name(), "Geometry/Final Angle");
+  EXPECT_EQ(throws[0].Settings[0].Value, 40);
+  ASSERT_EQ(throws[0].Outcomes.size(), 1u);  // flight_time not measured
+  EXPECT_EQ(throws[0].Outcomes[0].Key, "range");
+  EXPECT_EQ(throws[0].Outcomes[0].Value, 12.5L);
+  EXPECT_EQ(throws[0].Outcomes[0].Sd, 0.1L);
+
+  EXPECT_EQ(throws[1].Row, 4);  // the blank line counts as a row of the sheet
+  EXPECT_TRUE(throws[1].Settings.empty());  // as in the catapult
+  ASSERT_EQ(throws[1].Outcomes.size(), 2u);
+  EXPECT_EQ(throws[1].Outcomes[0].Value, 13.25L);
+  EXPECT_FALSE(throws[1].Outcomes[0].Sd);
+  EXPECT_EQ(throws[1].Outcomes[1].Key, "flight_time");
+}
+
+TEST(MeasuredThrows, ADecimalCommaSheetUsesSemicolonsOrTabs) {
+  for (const char* text : {"Geometry/Final Angle;range\n42,5;12,75\n",
+                           "Geometry/Final Angle\trange\n42,5\t12.75\n"}) {
+    const std::vector<TMeasuredThrow> throws = ReadMeasuredThrows(text, ',');
+    ASSERT_EQ(throws.size(), 1u) << text;
+    EXPECT_EQ(throws[0].Settings[0].Value, 42.5L) << text;
+    EXPECT_EQ(throws[0].Outcomes[0].Value, 12.75L) << text;
+  }
+}
+
+TEST(MeasuredThrows, WriteWhatReadsBackTheSame) {
+  const std::string text =
+      "Geometry/Final Angle,General/Air Drag Coef,range,range_sd,apex_height\n"
+      "40,,12.5,0.1,3\n"
+      "45.5,0.07,13,,\n";
+  const std::vector<TMeasuredThrow> throws = ReadMeasuredThrows(text, '.');
+  EXPECT_EQ(MeasuredThrowsCsv(throws), text);
+}
+
+TEST(MeasuredThrows, EachBadCellIsNamedByRowAndColumn) {
+  struct TCase {
+    const char* Text;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"", "row 1: no header row"},
+      {"range\n", "no measured throw below the header row"},
+      {"Geometry/Final Angle\n40\n", "row 1: no measured outcome"},
+      {"Geometry/Final Angle,rnage\n40,1\n", "row 1, column 2 (rnage): neither a catapult key"},
+      {"Geometry/Final Angel,range\n40,1\n",
+       "row 1, column 1 (Geometry/Final Angel): no catapult key of that name"},
+      {"range,range\n1,2\n", "row 1, column 2 (range): the column comes twice"},
+      {"range,flight_time_sd\n1,2\n",
+       "row 1, column 2 (flight_time_sd): there is no column flight_time it belongs to"},
+      {"range,range_change_at_double_rate\n1,2\n",
+       "row 1, column 2 (range_change_at_double_rate): neither"},
+      {"Geometry/Final Angle,range\n40,12\n41,abc\n",
+       "row 3, column 2 (range): 'abc' is not a number"},
+      {"Geometry/Final Angle,range\n4O,12\n", "row 2, column 1 (Geometry/Final Angle): '4O'"},
+      {"range,range_sd\n12,0\n", "row 2, column 2 (range_sd): a standard deviation is above 0"},
+      {"range,range_sd\n,0.1\n", "row 2, column 2 (range_sd): a standard deviation of an outcome"},
+      {"range\n12,13\n", "row 2: 2 cells under 1 columns"},
+      {"Geometry/Final Angle,range\n40,\n", "row 2: nothing measured"},
+      {"range\n\"12\n", "row 2: a quote is not closed"},
+  };
+  for (const TCase& c : cases) {
+    try {
+      ReadMeasuredThrows(c.Text, '.');
+      ADD_FAILURE() << "read: " << c.Text;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos)
+          << c.Text << " gave: " << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,105 @@
+// velmora-run --calibrate end to end: a measured-throws file made by the
+// model itself is fitted back to the values it was made with, the fitted
+// catapult is written, and each wrong file or command line is refused with
+// its reason.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "ConvergedThrow.h"
+#include "IniFile.h"
+#include "NumberText.h"
+#include "StudyBase.h"
+#include "VelmoraRunProcess.h"
+
+namespace {
+
+using namespace velmora;
+using namespace velmora_run_test;
+
+const TCatapultKey kSpringK{"Geometry", "Spring Constant"};
+const TCatapultKey kFinalAngle{"Geometry", "Final Angle"};
+
+// Sample.cat as a catapult whose spring is really 37, not 30: the range
+// at each final angle.
+std::string MeasuredByTheModel() {
+  const TStudyBase base(ReadAll(Sample("Sample.cat")), '.');
+  std::string csv = "Geometry/Final Angle,range\n";
+  for (const long double angle : {35.0L, 50.0L, 65.0L}) {
+    const TKeyOverride real[] = {{kSpringK, 37}, {kFinalAngle, angle}};
+    TSetupValues page = base.With(real);
+    csv += ShortestText(angle) + "," + ShortestText(*ConvergedSummary(page).Range) + "\n";
+  }
+  return WriteCatapult("measured.csv", csv);
+}
+
+TEST(VelmoraRunCalibrate, FitsTheValueTheThrowsWereMadeWithAndWritesTheFittedCatapult) {
+  const std::string measured = MeasuredByTheModel();
+  const std::string fitted = WriteCatapult("fitted.cat", "");
+  std::filesystem::remove(fitted);
+  const TRunResult run =
+      VelmoraRun("--calibrate " + measured + " --fit 'Geometry/Spring Constant' --format=json "
+                 "--write-fitted " + fitted + " " + Sample("Sample.cat"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json json = nlohmann::json::parse(run.out);
+  const double value = json["fit"]["Geometry/Spring Constant"]["value"];
+  EXPECT_NEAR(value, 37, 37e-6);
+  EXPECT_EQ(json["fit"]["Geometry/Spring Constant"]["start"], 30);
+  EXPECT_TRUE(json["converged"]);
+  EXPECT_EQ(json["dof"], 2);
+  ASSERT_EQ(json["throws"].size(), 3u);
+  EXPECT_EQ(json["throws"][0]["row"], 2);
+  EXPECT_NEAR(json["throws"][2]["range_predicted"].get<double>(),
+              json["throws"][2]["range"].get<double>(), 1e-6);
+
+  // The written catapult throws with the fitted value as its field holds it.
+  const TIniReader written = TIniReader::FromFile(fitted);
+  const auto k = written.Value("Geometry", "Spring Constant");
+  ASSERT_TRUE(k);
+  EXPECT_NEAR(std::stod(std::string(*k)), value, 1e-12 * value);
+  std::filesystem::remove(fitted);
+  std::filesystem::remove(measured);
+}
+
+TEST(VelmoraRunCalibrate, TheTextFormGivesEachValueWithItsErrorAndUnit) {
+  const std::string measured = MeasuredByTheModel();
+  const TRunResult run = VelmoraRun("--calibrate " + measured +
+                                    " --fit 'Geometry/Spring Constant' " + Sample("Sample.cat"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string first = run.out.substr(0, run.out.find('\n'));
+  EXPECT_EQ(first.rfind("Geometry/Spring Constant  37", 0), 0u) << first;
+  EXPECT_NE(first.find(" \u00b1 "), std::string::npos) << first;
+  EXPECT_EQ(first.substr(first.size() - 9), "Newtons/m") << first;
+  EXPECT_NE(run.out.find("\nrow 4 range "), std::string::npos) << run.out;
+  std::filesystem::remove(measured);
+}
+
+TEST(VelmoraRunCalibrate, WrongFilesAndCommandLinesAreRefusedWithTheirReason) {
+  const std::string bad = WriteCatapult("bad.csv", "Geometry/Final Angle,range\n40,12\n41,x\n");
+  const std::string good = MeasuredByTheModel();
+  const std::string sample = Sample("Sample.cat");
+  struct TCase {
+    std::string Args, Message;
+  };
+  const TCase cases[] = {
+      {"--calibrate " + bad + " --fit 'Geometry/Spring Constant' " + sample,
+       bad + ": row 3, column 2 (range): 'x' is not a number"},
+      {"--calibrate /nonexistent.csv --fit 'Geometry/Spring Constant' " + sample,
+       "cannot open /nonexistent.csv"},
+      {"--calibrate " + good + " " + sample, "--calibrate needs at least one --fit"},
+      {"--fit 'Geometry/Spring Constant' " + sample, "--fit needs --calibrate"},
+      {"--calibrate " + good + " --fit 'Simulator/Fire Return rate' " + sample,
+       "no quantity of the Setup page to fit"},
+      {"--calibrate " + good + " --fit Spring " + sample, "--fit takes SECTION/KEY"},
+  };
+  for (const TCase& c : cases) {
+    const TRunResult run = VelmoraRun(c.Args);
+    EXPECT_EQ(run.status, 2) << c.Args;
+    EXPECT_NE(run.err.find(c.Message), std::string::npos) << c.Args << "\n" << run.err;
+  }
+  std::filesystem::remove(bad);
+  std::filesystem::remove(good);
+}
+
+}  // namespace
