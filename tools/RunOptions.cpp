@@ -553,8 +553,9 @@ class TParser {
     if (reliable && !options.Zone) return "--most-reliable needs --target range=CENTRE:HALFWIDTH";
     if (reliable && options.Tolerances.empty())
       return "--most-reliable needs at least one --tolerance";
-    if (options.AsAnimated && !spread && !reliable && m != TRunMode::Sensitivity)
-      return "--as-animated applies to --spread, --sensitivity and --most-reliable";
+    if (options.AsAnimated && !spread && !reliable && m != TRunMode::Sensitivity &&
+        m != TRunMode::Calibrate)
+      return "--as-animated applies to --spread, --sensitivity, --most-reliable and --calibrate";
     if (options.Shard && !spread) return "--shard needs --spread";
     if (options.Shard && options.Format != TRunFormat::Text && options.Format != TRunFormat::Csv)
       return "a shard prints CSV rows; merge them with --merge for other formats";

@@ -398,9 +398,11 @@ int PrintCalibration(const TRunOptions& options, const TStudyBase& base) {
   for (const TKeyArgument& f : options.Fits) fit.push_back(KeyOf(f.Section, f.Key));
   TCalibration calibration;
   try {
-    calibration = Calibrate(base, *throws, fit, [](TSetupValues& page) {
-      return ConvergedSummary(page);
-    });
+    const TThrower thrower = options.AsAnimated ? TThrower(SpecifiedSummary)
+                                                : [](TSetupValues& page) {
+                                                    return ConvergedSummary(page);
+                                                  };
+    calibration = Calibrate(base, *throws, fit, thrower);
   } catch (const std::invalid_argument& e) {
     return Refusal(std::string("--calibrate: ") + e.what());
   } catch (const std::runtime_error& e) {
