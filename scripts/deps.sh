@@ -6,9 +6,10 @@ packages=(build-essential cmake qt6-base-dev qt6-charts-dev qt6-svg-dev libgtest
           fonts-dejavu-core nlohmann-json3-dev libtbb-dev libboost-dev libgsl-dev help2man)
 case "${1:-build}" in
   # The fuzzers; the checks of an installed tree and its package; the
-  # locale data velmora-run's tests compile a comma locale from.
+  # locale data velmora-run's tests compile a comma locale from; GNU
+  # parallel, which runs a sharded spread.
   test) packages+=(clang libclang-rt-14-dev desktop-file-utils appstream shared-mime-info
-                   libglib2.0-bin man-db locales) ;;
+                   libglib2.0-bin man-db locales parallel) ;;
   bench) packages+=(libbenchmark-dev) ;;
 esac
 

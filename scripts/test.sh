@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Velmora and runs every test (widget tests on Qt's offscreen
-# platform) and the checks of the installed tree; then the same tests on a
+# platform), the checks of the installed tree and a spread run in shards
+# through GNU parallel against the whole; then the same tests on a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer, where any
 # report fails; then each fuzzer for a few seconds on its corpus.
 set -euo pipefail
@@ -10,6 +11,7 @@ bash "$here/deps.sh" test
 bash "$here/build.sh"
 (cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
 bash "$here/check-install.sh" "$root/build"
+bash "$here/check-sharded-study.sh" "$root/build"
 
 mkdir -p "$root/build-asan"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
