@@ -11,6 +11,8 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QListWidget>
@@ -26,13 +28,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "DecimalSeparator.h"
+#include "PlotTicks.h"
 #include "ThrowExport.h"
+#include "ThrowReadout.h"
 #include "SetupChanges.h"
 #include "Units.h"
 
 namespace {
-
-constexpr long double kDegPerRad = 180 / std::numbers::pi_v<long double>;
 
 // Eight colours that stay apart on white and from each other.
 const QColor kThrowColours[TResultsWindow::kKeptThrows] = {
@@ -58,6 +61,29 @@ void HideFromLegend(QChart* chart, QAbstractSeries* series) {
 void Attach(QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y) {
   series->attachAxis(x);
   series->attachAxis(y);
+}
+
+// The width of an exported plot's legend, beside it.
+constexpr int kLegendWidth = 300;
+
+// One throw's curve in its colour: solid for the first of a plot's two
+// quantities, dashed for the second.
+QLineSeries* AddCurve(QChart* chart, const std::vector<velmora::TCurvePoint>& curve,
+                      const QColor& colour, Qt::PenStyle style, const QString& name,
+                      QAbstractAxis* x, QAbstractAxis* y) {
+  auto* series = new QLineSeries;
+  series->setName(name);
+  QPen pen(colour);
+  pen.setWidthF(1.5);
+  pen.setStyle(style);
+  series->setPen(pen);
+  QList<QPointF> points;
+  points.reserve(static_cast<qsizetype>(curve.size()));
+  for (const velmora::TCurvePoint& p : curve) points << QPointF(p.X, p.Y);
+  series->replace(points);
+  chart->addSeries(series);
+  Attach(series, x, y);
+  return series;
 }
 
 // The chart taken apart for a new plot: series and axes.
@@ -98,16 +124,29 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
   for (const QString& title : {QStringLiteral("Path"), QStringLiteral("Firing"),
                                QStringLiteral("Flight"), QStringLiteral("Energy")}) {
     auto* chart = new QChart;
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // The list of throws beside the plots is their legend, with labels
+    // whole however many there are.
+    chart->legend()->hide();
+    KeepTicksNice(chart);
     auto* view = new QChartView(chart, PlotTabs);
     view->setRenderHint(QPainter::Antialiasing);
     Views.push_back(view);
     PlotTabs->addTab(view, title);
   }
 
+  PlotNote = new QLabel(this);
+  PlotNote->setObjectName(QStringLiteral("PlotNote"));
+  PlotNote->setWordWrap(true);
+  PlotNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
   ThrowList = new QListWidget(this);
   ThrowList->setObjectName(QStringLiteral("ThrowList"));
-  ThrowList->setToolTip(QStringLiteral("Untick a throw to hide its path"));
+  ThrowList->setToolTip(QStringLiteral("The throws plotted, in their colours; untick one to hide it"));
+  // Long labels wrap rather than being cut.
+  ThrowList->setWordWrap(true);
+  ThrowList->setTextElideMode(Qt::ElideNone);
+  ThrowList->setResizeMode(QListView::Adjust);
+  ThrowList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   HideBtn = new QPushButton(QStringLiteral("Hide"), this);
   ClearBtn = new QPushButton(QStringLiteral("Clear all"), this);
   FiringCsvBtn = new QPushButton(QStringLiteral("Firing CSV\u2026"), this);
@@ -127,9 +166,13 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
   side->addWidget(CopyBtn, 3, 1);
   side->addWidget(PngBtn, 4, 0);
   side->addWidget(SvgBtn, 4, 1);
+  auto* plots = new QVBoxLayout;
+  plots->addWidget(PlotTabs, 1);
+  plots->addWidget(PlotNote);
   auto* whole = new QHBoxLayout(this);
-  whole->addWidget(PlotTabs, 3);
+  whole->addLayout(plots, 3);
   whole->addLayout(side, 1);
+  connect(PlotTabs, &QTabWidget::currentChanged, this, &TResultsWindow::ShowNote);
 
   connect(ThrowList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
     if (FillingList) return;
@@ -178,7 +221,7 @@ void TResultsWindow::AddThrow(const velmora::TCatapult& c, const velmora::TThrow
   kept.FlightSamples.assign(c.FlightSamples.begin(), c.FlightSamples.begin() + (c.FlightCount + 1));
   kept.FireCount = c.FireCount;
   kept.FlightCount = c.FlightCount;
-  kept.PivotHeight = c.PivotHeight;
+  kept.Curves = velmora::CurvesOf(c, summary);
   kept.Summary = summary;
   kept.Setup = thrown;
   kept.Number = ++ThrowsSeen;
@@ -188,9 +231,11 @@ void TResultsWindow::AddThrow(const velmora::TCatapult& c, const velmora::TThrow
           : QString::fromStdString(velmora::SetupChangesText(Kept.back().Setup, thrown, separator));
   kept.Label = QString::number(kept.Number) + QStringLiteral(": ") + change;
   if (Kept.size() >= kKeptThrows) Kept.pop_front();
-  // Only the latest throw's firing is plotted and exported; a long throw's
-  // firing samples run to tens of megabytes.
-  if (!Kept.empty()) Kept.back().FireSamples = {};
+  // Only the latest throw is exported: the others keep their curves alone.
+  if (!Kept.empty()) {
+    Kept.back().FireSamples = {};
+    Kept.back().FlightSamples = {};
+  }
   // Each kept throw in a colour of its own: the first one no other has.
   for (const QColor& colour : kThrowColours) {
     bool taken = false;
@@ -216,7 +261,7 @@ void TResultsWindow::SetThrowHidden(int index, bool hidden) {
   if (index < 0 || index >= static_cast<int>(Kept.size())) return;
   Kept[index].Hidden = hidden;
   FillThrowList();
-  PlotPath();
+  Replot();
 }
 
 QStringList TResultsWindow::Labels() const {
@@ -232,6 +277,7 @@ void TResultsWindow::FillThrowList() {
   for (const TResultsThrow& kept : Kept) {
     auto* item = new QListWidgetItem(kept.Label, ThrowList);
     item->setForeground(kept.Colour);
+    item->setToolTip(kept.Label);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(kept.Hidden ? Qt::Unchecked : Qt::Checked);
   }
@@ -242,58 +288,61 @@ void TResultsWindow::FillThrowList() {
     button->setEnabled(any);
 }
 
+std::vector<const TResultsThrow*> TResultsWindow::ShownThrows() const {
+  std::vector<const TResultsThrow*> shown;
+  for (const TResultsThrow& kept : Kept)
+    if (!kept.Hidden) shown.push_back(&kept);
+  return shown;
+}
+
+QString TResultsWindow::LengthUnit() const {
+  return QString::fromStdString(
+      velmora::UnitText(velmora::TUnitKind::Length, Kept.back().Setup.UnitsIndex));
+}
+
 void TResultsWindow::Replot() {
-  PlotPath();
-  for (TPlot plot : {TPlot::Firing, TPlot::Flight, TPlot::Energy}) {
-    Empty(Chart(plot));
-    Chart(plot)->setTitle(QString());
+  for (QChartView* view : Views) {
+    Empty(view->chart());
+    view->chart()->setTitle(QString());
   }
-  if (Kept.empty()) return;
-  PlotFiring(Kept.back());
-  PlotFlight(Kept.back());
-  PlotEnergy(Kept.back());
+  if (!ShownThrows().empty()) {
+    PlotPath();
+    PlotFiring();
+    PlotFlight();
+    PlotEnergy();
+  }
+  for (QChartView* view : Views) TickNewAxes(view->chart());
+  ShowNote();
 }
 
 void TResultsWindow::PlotPath() {
   QChart* chart = Chart(TPlot::Path);
-  Empty(chart);
   chart->setTitle(QStringLiteral("Path: height above the ground against x"));
-  if (Kept.empty()) return;
-  const QString unit = QString::fromStdString(
-      velmora::UnitText(velmora::TUnitKind::Length, Kept.back().Setup.UnitsIndex));
+  const QString unit = LengthUnit();
   QValueAxis* x = NewAxis(chart, QStringLiteral("x (") + unit + QLatin1Char(')'), Qt::AlignBottom);
   QValueAxis* y =
-      NewAxis(chart, QStringLiteral("height (") + unit + QLatin1Char(')'), Qt::AlignLeft);
+      NewAxis(chart, QStringLiteral("height above the ground (") + unit + QLatin1Char(')'),
+              Qt::AlignLeft);
   double left = 0, right = 0, top = 0;
   bool first = true;
-  for (const TResultsThrow& kept : Kept) {
-    if (kept.Hidden) continue;
-    auto* path = new QLineSeries;
-    path->setName(kept.Label);
-    path->setColor(kept.Colour);
-    for (int32_t i = 1; i <= kept.FlightCount; ++i) {
-      const velmora::TFlightSample& s = kept.FlightSamples[i];
-      const double px = static_cast<double>(s.X);
-      const double py = static_cast<double>(s.Y + kept.PivotHeight);
-      path->append(px, py);
-      left = first ? px : std::min(left, px);
-      right = first ? px : std::max(right, px);
-      top = first ? py : std::max(top, py);
+  for (const TResultsThrow* kept : ShownThrows()) {
+    for (const velmora::TCurvePoint& p : kept->Curves.Path) {
+      left = first ? p.X : std::min(left, p.X);
+      right = first ? p.X : std::max(right, p.X);
+      top = first ? p.Y : std::max(top, p.Y);
       first = false;
     }
-    chart->addSeries(path);
-    Attach(path, x, y);
+    AddCurve(chart, kept->Curves.Path, kept->Colour, Qt::SolidLine, kept->Label, x, y);
     // A path still rising at its end reached no apex to mark.
-    if (kept.Summary.StillRising) continue;
+    if (kept->Summary.StillRising) continue;
     auto* apex = new QScatterSeries;
     apex->setName(QStringLiteral("apex"));
-    apex->setColor(kept.Colour);
+    apex->setColor(kept->Colour);
     apex->setMarkerSize(9);
-    apex->append(static_cast<double>(kept.Summary.ApexX),
-                 static_cast<double>(kept.Summary.ApexHeight));
+    apex->append(static_cast<double>(kept->Summary.ApexX),
+                 static_cast<double>(kept->Summary.ApexHeight));
     chart->addSeries(apex);
     Attach(apex, x, y);
-    HideFromLegend(chart, apex);
   }
   if (first) return;
   auto* ground = new QLineSeries;
@@ -307,74 +356,68 @@ void TResultsWindow::PlotPath() {
   Attach(ground, x, y);
   x->setRange(left, right);
   y->setRange(std::min(0.0, top) - 0.05 * std::fabs(top), top + 0.1 * std::fabs(top));
-  x->applyNiceNumbers();
 }
 
-void TResultsWindow::PlotFiring(const TResultsThrow& latest) {
+void TResultsWindow::PlotFiring() {
   QChart* chart = Chart(TPlot::Firing);
-  chart->setTitle(QStringLiteral("Firing: the beam against time (throw %1)").arg(latest.Number));
+  chart->setTitle(QStringLiteral("Firing: the beam against time"));
   QValueAxis* t = NewAxis(chart, QStringLiteral("time (s)"), Qt::AlignBottom);
-  QValueAxis* angleAxis = NewAxis(chart, QStringLiteral("beam angle (deg)"), Qt::AlignLeft);
+  QValueAxis* angleAxis =
+      NewAxis(chart, QStringLiteral("beam angle (deg), solid"), Qt::AlignLeft);
   QValueAxis* speedAxis =
-      NewAxis(chart, QStringLiteral("angular velocity (deg/sec)"), Qt::AlignRight);
-  auto* angle = new QLineSeries;
-  angle->setName(QStringLiteral("beam angle"));
-  auto* angVel = new QLineSeries;
-  angVel->setName(QStringLiteral("angular velocity"));
-  for (int32_t i = 0; i <= latest.FireCount; ++i) {
-    const velmora::TFireSample& s = latest.FireSamples[i];
-    angle->append(static_cast<double>(s.Time), static_cast<double>(s.Angle * kDegPerRad));
-    angVel->append(static_cast<double>(s.Time), static_cast<double>(s.AngVel * kDegPerRad));
+      NewAxis(chart, QStringLiteral("angular velocity (deg/sec), dashed"), Qt::AlignRight);
+  for (const TResultsThrow* kept : ShownThrows()) {
+    AddCurve(chart, kept->Curves.Angle, kept->Colour, Qt::SolidLine,
+             QStringLiteral("beam angle of ") + kept->Label, t, angleAxis);
+    AddCurve(chart, kept->Curves.AngVel, kept->Colour, Qt::DashLine,
+             QStringLiteral("angular velocity of ") + kept->Label, t, speedAxis);
   }
-  chart->addSeries(angle);
-  Attach(angle, t, angleAxis);
-  chart->addSeries(angVel);
-  Attach(angVel, t, speedAxis);
 }
 
-void TResultsWindow::PlotFlight(const TResultsThrow& latest) {
+void TResultsWindow::PlotFlight() {
   QChart* chart = Chart(TPlot::Flight);
-  const QString length = QString::fromStdString(
-      velmora::UnitText(velmora::TUnitKind::Length, latest.Setup.UnitsIndex));
-  chart->setTitle(
-      QStringLiteral("Flight: speed and height against time (throw %1)").arg(latest.Number));
+  const QString length = LengthUnit();
+  chart->setTitle(QStringLiteral("Flight: speed and height against time"));
   QValueAxis* t = NewAxis(chart, QStringLiteral("time (s)"), Qt::AlignBottom);
-  QValueAxis* speedAxis =
-      NewAxis(chart, QStringLiteral("speed (") + length + QStringLiteral("/sec)"), Qt::AlignLeft);
+  QValueAxis* speedAxis = NewAxis(
+      chart, QStringLiteral("speed (") + length + QStringLiteral("/sec), solid"), Qt::AlignLeft);
   QValueAxis* heightAxis =
-      NewAxis(chart, QStringLiteral("height (") + length + QLatin1Char(')'), Qt::AlignRight);
-  auto* speed = new QLineSeries;
-  speed->setName(QStringLiteral("speed"));
-  auto* height = new QLineSeries;
-  height->setName(QStringLiteral("height above the ground"));
-  for (int32_t i = 1; i <= latest.FlightCount; ++i) {
-    const velmora::TFlightSample& s = latest.FlightSamples[i];
-    speed->append(static_cast<double>(s.Time), static_cast<double>(std::hypot(s.VX, s.VY)));
-    height->append(static_cast<double>(s.Time), static_cast<double>(s.Y + latest.PivotHeight));
+      NewAxis(chart, QStringLiteral("height above the ground (") + length +
+                         QStringLiteral("), dashed"),
+              Qt::AlignRight);
+  double top = 0;
+  for (const TResultsThrow* kept : ShownThrows()) {
+    AddCurve(chart, kept->Curves.Speed, kept->Colour, Qt::SolidLine,
+             QStringLiteral("speed of ") + kept->Label, t, speedAxis);
+    AddCurve(chart, kept->Curves.Height, kept->Colour, Qt::DashLine,
+             QStringLiteral("height of ") + kept->Label, t, heightAxis);
+    for (const velmora::TCurvePoint& p : kept->Curves.Height) top = std::max(top, p.Y);
   }
-  chart->addSeries(speed);
-  Attach(speed, t, speedAxis);
-  chart->addSeries(height);
-  Attach(height, t, heightAxis);
+  // The ground at the foot of the heights: no curve runs below it.
+  heightAxis->setRange(0, top > 0 ? top * 1.05 : 1);
 }
 
-void TResultsWindow::PlotEnergy(const TResultsThrow& latest) {
+void TResultsWindow::PlotEnergy() {
   QChart* chart = Chart(TPlot::Energy);
-  const velmora::TThrowSummary& s = latest.Summary;
-  const QString error = s.EnergyError ? QString::number(static_cast<double>(*s.EnergyError), 'g', 3)
-                                      : QStringLiteral("none (no work done)");
-  chart->setTitle(QStringLiteral("Where the drive's work went at release (throw %1); "
-                                 "numerical error %2")
-                      .arg(latest.Number)
-                      .arg(error));
-  auto* set = new QBarSet(QString::fromStdString(
-      velmora::UnitText(velmora::TUnitKind::Energy, latest.Setup.UnitsIndex)));
-  const long double projectile = s.BeamEnergy * s.ProjectileShare;
-  *set << static_cast<double>(s.DriveWork) << static_cast<double>(s.BeamEnergy - projectile)
-       << static_cast<double>(projectile);
+  const std::vector<const TResultsThrow*> shown = ShownThrows();
+  chart->setTitle(QStringLiteral("Where the drive's work went at release (") +
+                  QString::fromStdString(velmora::UnitText(velmora::TUnitKind::Energy,
+                                                           Kept.back().Setup.UnitsIndex)) +
+                  QLatin1Char(')'));
   auto* series = new QBarSeries;
-  series->append(set);
-  series->setLabelsVisible(true);
+  double least = 0;
+  for (const TResultsThrow* kept : shown) {
+    const velmora::TThrowSummary& s = kept->Summary;
+    auto* set = new QBarSet(kept->Label);
+    set->setColor(kept->Colour);
+    const long double projectile = s.BeamEnergy * s.ProjectileShare;
+    *set << static_cast<double>(s.DriveWork) << static_cast<double>(s.BeamEnergy - projectile)
+         << static_cast<double>(projectile);
+    least = std::min(least, static_cast<double>(s.DriveWork));
+    series->append(set);
+  }
+  // A few throws' bars have room for their numbers; more would crowd them.
+  series->setLabelsVisible(shown.size() <= 2);
   chart->addSeries(series);
   auto* categories = new QBarCategoryAxis;
   categories->append(
@@ -382,7 +425,49 @@ void TResultsWindow::PlotEnergy(const TResultsThrow& latest) {
   chart->addAxis(categories, Qt::AlignBottom);
   QValueAxis* energy = NewAxis(chart, QStringLiteral("energy"), Qt::AlignLeft);
   Attach(series, categories, energy);
-  energy->setMin(std::min(0.0, static_cast<double>(s.DriveWork)));
+  energy->setMin(least);
+}
+
+QString TResultsWindow::NoteOf(TPlot plot) const {
+  switch (plot) {
+    case TPlot::Path:
+      return QStringLiteral("Each throw's path to where it lands, in its colour; a dot marks its "
+                            "apex (none on a path still rising at its end).");
+    case TPlot::Firing:
+      return QStringLiteral("Solid: the beam's angle (left axis); dashed: its angular velocity "
+                            "(right axis); each throw in its colour, up to its release.");
+    case TPlot::Flight:
+      return QStringLiteral("Solid: the projectile's speed (left axis); dashed: its height above "
+                            "the ground (right axis); each throw in its colour, up to where it "
+                            "lands.");
+    case TPlot::Energy: break;
+  }
+  const char separator = DecimalSeparator();
+  QString note = QStringLiteral(
+      "The projectile's share of the beam's energy is its part, m\u00b7r\u00b2/3, of the "
+      "beam's moment of inertia: set by the masses and distances alone, it is the same for "
+      "every throw of one geometry. The numerical error is how far the beam's energy at "
+      "release is from the drive's work.");
+  const QLocale locale;
+  for (const TResultsThrow* kept : ShownThrows()) {
+    const velmora::TThrowSummary& s = kept->Summary;
+    note += QStringLiteral("\n") + kept->Label + QStringLiteral(": projectile's share ") +
+            QString::fromStdString(velmora::ReadoutNumber(s.ProjectileShare * 100, 1, separator)) +
+            QStringLiteral(" %, numerical error ") +
+            (s.EnergyError ? locale.toString(static_cast<double>(*s.EnergyError), 'g', 3)
+                           : QStringLiteral("none (no work done)"));
+  }
+  return note;
+}
+
+std::vector<std::pair<QColor, QString>> TResultsWindow::LegendOf(TPlot) const {
+  std::vector<std::pair<QColor, QString>> legend;
+  for (const TResultsThrow* kept : ShownThrows()) legend.emplace_back(kept->Colour, kept->Label);
+  return legend;
+}
+
+void TResultsWindow::ShowNote() {
+  PlotNote->setText(Kept.empty() ? QString() : NoteOf(static_cast<TPlot>(PlotTabs->currentIndex())));
 }
 
 QString TResultsWindow::SummaryText() const {
@@ -422,10 +507,68 @@ void TResultsWindow::ExportSummaryJson() {
   ExportText(JsonDialog, velmora::SummaryJson(Kept.back().Summary, Kept.back().Setup.UnitsIndex));
 }
 
+namespace {
+
+// The legend's text, wrapped to its width, from its top left.
+constexpr int kLegendMargin = 10, kSwatchWidth = 22;
+
+QRect TextRect(const QFontMetrics& metrics, int top, const QString& text, int indent) {
+  const int width = kLegendWidth - 2 * kLegendMargin - indent;
+  const QRect needed =
+      metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
+  return QRect(kLegendMargin + indent, top, width, needed.height());
+}
+
+}  // namespace
+
+QSize TResultsWindow::ExportSize() const {
+  const QSize view = ChartView(static_cast<TPlot>(PlotTabs->currentIndex()))->size();
+  const QFontMetrics metrics(font());
+  int bottom = kLegendMargin;
+  const TPlot plot = static_cast<TPlot>(PlotTabs->currentIndex());
+  for (const auto& [colour, label] : LegendOf(plot))
+    bottom = TextRect(metrics, bottom, label, kSwatchWidth).bottom() + 1 + 4;
+  if (!Kept.empty()) bottom = TextRect(metrics, bottom + 6, NoteOf(plot), 0).bottom() + 1;
+  return {view.width() + kLegendWidth, std::max(view.height(), bottom + kLegendMargin)};
+}
+
+// The plot as the window shows it, and beside it each throw's label, whole,
+// in its colour, then what the lines mean.
+void TResultsWindow::PaintExport(QPainter& painter) const {
+  const TPlot plot = static_cast<TPlot>(PlotTabs->currentIndex());
+  QChartView* view = ChartView(plot);
+  const QSize size = ExportSize();
+  painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+  view->render(&painter, QRectF(0, 0, view->width(), view->height()));
+  painter.save();
+  painter.translate(view->width(), 0);
+  painter.setFont(font());
+  const QFontMetrics metrics(font());
+  int top = kLegendMargin;
+  for (const auto& [colour, label] : LegendOf(plot)) {
+    const QRect text = TextRect(metrics, top, label, kSwatchWidth);
+    const int middle = text.top() + metrics.height() / 2;
+    painter.setPen(QPen(colour, 3));
+    painter.drawLine(kLegendMargin, middle, kLegendMargin + kSwatchWidth - 6, middle);
+    painter.setPen(colour.darker(120));
+    painter.drawText(text, Qt::TextWordWrap, label);
+    top = text.bottom() + 1 + 4;
+  }
+  if (!Kept.empty()) {
+    painter.setPen(Qt::black);
+    painter.drawText(TextRect(metrics, top + 6, NoteOf(plot), 0), Qt::TextWordWrap, NoteOf(plot));
+  }
+  painter.restore();
+}
+
 void TResultsWindow::ExportPlotPng() {
   const std::optional<QString> path = Prompts.ChooseFileToSave(PngDialog);
   if (!path) return;
-  const QPixmap picture = ChartView(static_cast<TPlot>(PlotTabs->currentIndex()))->grab();
+  QImage picture(ExportSize(), QImage::Format_RGB32);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  PaintExport(painter);
+  painter.end();
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -436,16 +579,16 @@ void TResultsWindow::ExportPlotPng() {
 void TResultsWindow::ExportPlotSvg() {
   const std::optional<QString> path = Prompts.ChooseFileToSave(SvgDialog);
   if (!path) return;
-  QChartView* view = ChartView(static_cast<TPlot>(PlotTabs->currentIndex()));
   QByteArray bytes;
   QBuffer buffer(&bytes);
   QSvgGenerator svg;
   svg.setOutputDevice(&buffer);
-  svg.setSize(view->size());
-  svg.setViewBox(QRect(QPoint(0, 0), view->size()));
+  const QSize size = ExportSize();
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
   svg.setTitle(PlotTabs->tabText(PlotTabs->currentIndex()));
   QPainter painter(&svg);
-  view->render(&painter);
+  PaintExport(painter);
   painter.end();
   WriteFile(*path, bytes);
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The results window: the last throws plotted (the path of each in its own
-// colour, labelled with what changed since the one before; the beam's
+// The results window: the last throws plotted, each in its own colour and
+// labelled with what changed since the one before (the path, the beam's
 // angle and angular velocity during the firing, the speed and height during
-// the flight, and where the drive's work went, for the latest), and the
-// latest throw's samples, summary and plots exported. Not modal: the main
-// window goes on while it is open.
+// the flight, and where the drive's work went), the list of them beside the
+// plots as their legend, and the latest throw's samples, summary and the
+// shown plot with its legend exported. Not modal: the main window goes on
+// while it is open.
 
 #include <QColor>
 #include <QString>
@@ -15,21 +16,26 @@
 #include "Catapult.h"
 #include "DesignedSetup.h"
 #include "Prompts.h"
+#include "ThrowCurves.h"
 #include "ThrowSummary.h"
 
 class QChart;
 class QChartView;
+class QLabel;
+class QPainter;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
 
-// One throw as the window keeps it: its samples, summary and Setup page.
+// One throw as the window keeps it: its curves, summary and Setup page, and
+// while it is the latest its samples, for the exports (a long throw's run
+// to tens of megabytes).
 struct TResultsThrow {
-  std::vector<velmora::TFireSample> FireSamples;  // while it is the latest
+  std::vector<velmora::TFireSample> FireSamples;
   std::vector<velmora::TFlightSample> FlightSamples;
   int32_t FireCount = 0, FlightCount = 0;
-  long double PivotHeight = 0;
+  velmora::TThrowCurves Curves;
   velmora::TThrowSummary Summary;
   velmora::TSetupData Setup{};
   int Number = 0;  // 1 for the first throw the window was given
@@ -62,6 +68,8 @@ class TResultsWindow final : public QWidget {
   QChart* Chart(TPlot plot) const;
   QChartView* ChartView(TPlot plot) const;
   QTabWidget* PlotTabs = nullptr;
+  // What the shown plot's lines and marks mean, below it.
+  QLabel* PlotNote = nullptr;
   QListWidget* ThrowList = nullptr;
   QPushButton *HideBtn = nullptr, *ClearBtn = nullptr, *FiringCsvBtn = nullptr,
               *FlightCsvBtn = nullptr, *JsonBtn = nullptr, *PngBtn = nullptr, *SvgBtn = nullptr,
@@ -78,6 +86,10 @@ class TResultsWindow final : public QWidget {
   void CopySummary();
   // The same text.
   QString SummaryText() const;
+  // What a plot's lines and marks mean, and the throws it shows, with
+  // their colours: the legend beside an exported plot.
+  QString NoteOf(TPlot plot) const;
+  std::vector<std::pair<QColor, QString>> LegendOf(TPlot plot) const;
 
   TFileDialogSettings CsvDialog, JsonDialog, PngDialog, SvgDialog;
 
@@ -87,9 +99,15 @@ class TResultsWindow final : public QWidget {
  private:
   void Replot();
   void PlotPath();
-  void PlotFiring(const TResultsThrow& latest);
-  void PlotFlight(const TResultsThrow& latest);
-  void PlotEnergy(const TResultsThrow& latest);
+  void PlotFiring();
+  void PlotFlight();
+  void PlotEnergy();
+  void ShowNote();
+  std::vector<const TResultsThrow*> ShownThrows() const;
+  QString LengthUnit() const;
+  // The shown plot and its legend beside it, as the exports draw them.
+  QSize ExportSize() const;
+  void PaintExport(QPainter& painter) const;
   void FillThrowList();
   void ExportText(TFileDialogSettings& dialog, const std::string& text);
   bool WriteFile(const QString& path, const QByteArray& bytes);

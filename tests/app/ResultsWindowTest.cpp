@@ -10,13 +10,21 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLineSeries>
+#include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScatterSeries>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
+#include <cmath>
 #include <functional>
 
 #include "DesignedSetup.h"
@@ -98,15 +106,20 @@ TEST_F(ResultsTest, ThePlotsAreTheThrowsOwnSamples) {
   const velmora::TCatapult& c = Form.Session().Catapult;
   const velmora::TThrowSummary summary = velmora::AnalyseThrow(Form.Inputs());
   ASSERT_EQ(Window().Throws().size(), 1u);
+  ASSERT_TRUE(summary.Landed);
+  const QString label = QStringLiteral("1: first throw");
 
-  const auto paths = SeriesNamed<QLineSeries>(Chart(TPlot::Path), QStringLiteral("1: first throw"));
+  // The path: every sample above the ground, then the landing the analysis
+  // found, on the ground; the sample below it is not drawn.
+  const auto paths = SeriesNamed<QLineSeries>(Chart(TPlot::Path), label);
   ASSERT_EQ(paths.size(), 1u);
   const QList<QPointF> points = paths[0]->points();
   ASSERT_EQ(points.size(), c.FlightCount);
-  for (int32_t i = 1; i <= c.FlightCount; ++i) {
+  for (int32_t i = 1; i < c.FlightCount; ++i) {
     EXPECT_EQ(points[i - 1].x(), static_cast<double>(c.FlightSamples[i].X));
     EXPECT_EQ(points[i - 1].y(), static_cast<double>(c.FlightSamples[i].Y + c.PivotHeight));
   }
+  EXPECT_EQ(points.last(), QPointF(static_cast<double>(*summary.LandingX), 0));
   const auto ground = SeriesNamed<QLineSeries>(Chart(TPlot::Path), QStringLiteral("ground"));
   ASSERT_EQ(ground.size(), 1u);
   for (const QPointF& p : ground[0]->points()) EXPECT_EQ(p.y(), 0.0);
@@ -116,33 +129,96 @@ TEST_F(ResultsTest, ThePlotsAreTheThrowsOwnSamples) {
   EXPECT_EQ(apex[0]->at(0),
             QPointF(static_cast<double>(summary.ApexX), static_cast<double>(summary.ApexHeight)));
 
-  const auto angle = SeriesNamed<QLineSeries>(Chart(TPlot::Firing), QStringLiteral("beam angle"));
-  const auto angVel =
-      SeriesNamed<QLineSeries>(Chart(TPlot::Firing), QStringLiteral("angular velocity"));
+  const auto angle =
+      SeriesNamed<QLineSeries>(Chart(TPlot::Firing), QStringLiteral("beam angle of ") + label);
+  const auto angVel = SeriesNamed<QLineSeries>(Chart(TPlot::Firing),
+                                               QStringLiteral("angular velocity of ") + label);
   ASSERT_EQ(angle.size(), 1u);
   ASSERT_EQ(angVel.size(), 1u);
   ASSERT_EQ(angle[0]->count(), c.FireCount + 1);
   EXPECT_EQ(angle[0]->at(c.FireCount).x(), static_cast<double>(c.FireSamples[c.FireCount].Time));
   EXPECT_NEAR(angVel[0]->at(c.FireCount).y(),
               static_cast<double>(c.FireSamples[c.FireCount].AngVel) * 180 / M_PI, 1e-9);
+  EXPECT_EQ(angVel[0]->pen().style(), Qt::DashLine);
 
-  const auto speed = SeriesNamed<QLineSeries>(Chart(TPlot::Flight), QStringLiteral("speed"));
+  // The flight ends at the landing too: the height reaches the ground and
+  // no lower, the speed is the impact's.
+  const auto speed =
+      SeriesNamed<QLineSeries>(Chart(TPlot::Flight), QStringLiteral("speed of ") + label);
+  const auto height =
+      SeriesNamed<QLineSeries>(Chart(TPlot::Flight), QStringLiteral("height of ") + label);
   ASSERT_EQ(speed.size(), 1u);
+  ASSERT_EQ(height.size(), 1u);
   ASSERT_EQ(speed[0]->count(), c.FlightCount);
   EXPECT_NEAR(speed[0]->at(0).y(), static_cast<double>(summary.ReleaseSpeed), 1e-9);
+  EXPECT_EQ(speed[0]->points().last(),
+            QPointF(static_cast<double>(*summary.LandingTime),
+                    static_cast<double>(*summary.ImpactSpeed)));
+  EXPECT_EQ(height[0]->points().last(), QPointF(static_cast<double>(*summary.LandingTime), 0));
+  for (const QPointF& p : height[0]->points()) EXPECT_GE(p.y(), 0);
+  for (QAbstractAxis* axis : height[0]->attachedAxes())
+    if (axis->orientation() == Qt::Vertical) EXPECT_EQ(qobject_cast<QValueAxis*>(axis)->min(), 0);
 
   QList<QAbstractSeries*> bars = Chart(TPlot::Energy)->series();
   ASSERT_EQ(bars.size(), 1);
   QBarSet* energies = qobject_cast<QBarSeries*>(bars[0])->barSets().at(0);
+  EXPECT_EQ(energies->label(), label);
   ASSERT_EQ(energies->count(), 3);
   EXPECT_EQ(energies->at(0), static_cast<double>(summary.DriveWork));
   EXPECT_NEAR(energies->at(1) + energies->at(2), static_cast<double>(summary.BeamEnergy), 1e-9);
   EXPECT_NEAR(energies->at(2) / (energies->at(1) + energies->at(2)),
               static_cast<double>(summary.ProjectileShare), 1e-12);
+  // The Energy plot explains the projectile's share and gives each throw's
+  // share and numerical error.
   ASSERT_TRUE(summary.EnergyError);
-  EXPECT_TRUE(Chart(TPlot::Energy)
-                  ->title()
-                  .contains(QString::number(static_cast<double>(*summary.EnergyError), 'g', 3)));
+  Window().PlotTabs->setCurrentIndex(static_cast<int>(TPlot::Energy));
+  const QString note = Window().PlotNote->text();
+  EXPECT_TRUE(note.contains(QStringLiteral("moment of inertia")));
+  EXPECT_TRUE(note.contains(
+      label + QStringLiteral(": projectile's share ") +
+      QString::number(static_cast<double>(summary.ProjectileShare * 100), 'f', 1) +
+      QStringLiteral(" %, numerical error ") +
+      QString::number(static_cast<double>(*summary.EnergyError), 'g', 3)))
+      << note.toStdString();
+}
+
+// Every checked throw is in every plot, from its own curves: the others
+// keep no samples, only the latest keeps them for the exports.
+TEST_F(ResultsTest, EveryPlotShowsEveryCheckedThrow) {
+  Fire();
+  FireWith(TEntry::FinalAngle, 50);
+  FireWith(TEntry::FinalAngle, 55);
+  Window().ThrowList->item(1)->setCheckState(Qt::Unchecked);
+  const QStringList labels = Window().Labels();
+  for (int i = 0; i < 3; ++i) {
+    const bool shown = i != 1;
+    SCOPED_TRACE(labels[i].toStdString());
+    EXPECT_EQ(SeriesNamed<QLineSeries>(Chart(TPlot::Path), labels[i]).size(), shown ? 1u : 0u);
+    for (const QString& what : {QStringLiteral("beam angle of "), QStringLiteral("angular velocity of ")})
+      EXPECT_EQ(SeriesNamed<QLineSeries>(Chart(TPlot::Firing), what + labels[i]).size(),
+                shown ? 1u : 0u);
+    for (const QString& what : {QStringLiteral("speed of "), QStringLiteral("height of ")})
+      EXPECT_EQ(SeriesNamed<QLineSeries>(Chart(TPlot::Flight), what + labels[i]).size(),
+                shown ? 1u : 0u);
+    const auto firing = SeriesNamed<QLineSeries>(Chart(TPlot::Firing),
+                                                 QStringLiteral("beam angle of ") + labels[i]);
+    if (shown) EXPECT_EQ(firing[0]->color(), Window().Throws()[i].Colour);
+  }
+  QStringList bars;
+  for (QBarSet* set : qobject_cast<QBarSeries*>(Chart(TPlot::Energy)->series().at(0))->barSets())
+    bars << set->label();
+  EXPECT_EQ(bars, (QStringList{labels[0], labels[2]}));
+  // The first throw's firing, plotted from its curves, is its own, not the
+  // latest's: it released at another angle.
+  const auto first = SeriesNamed<QLineSeries>(Chart(TPlot::Firing),
+                                              QStringLiteral("beam angle of ") + labels[0]);
+  const auto last = SeriesNamed<QLineSeries>(Chart(TPlot::Firing),
+                                             QStringLiteral("beam angle of ") + labels[2]);
+  for (const auto& [series, kept] : {std::pair{first[0], &Window().Throws()[0]},
+                                     std::pair{last[0], &Window().Throws()[2]}})
+    EXPECT_NEAR(series->points().last().y(), 90 - static_cast<double>(kept->Summary.ReleaseAngleDeg),
+                1e-9);
+  EXPECT_GT(std::fabs(first[0]->points().last().y() - last[0]->points().last().y()), 1);
 }
 
 TEST_F(ResultsTest, ComparedThrowsAreLabelledWithWhatChanged) {
@@ -179,11 +255,14 @@ TEST_F(ResultsTest, TheLastEightThrowsAreKept) {
     EXPECT_FALSE(colours.contains(kept.Colour));
     colours << kept.Colour;
   }
-  // The firing is plotted and exported for the latest throw alone: the
-  // others keep no firing samples.
+  // The samples are kept for the latest throw alone, which is exported;
+  // every throw keeps its curves, thinned, for the plots.
   for (const TResultsThrow& kept : Window().Throws()) {
     const bool latest = &kept == &Window().Throws().back();
     EXPECT_EQ(kept.FireSamples.size(), latest ? size_t(kept.FireCount) + 1 : 0u) << kept.Number;
+    EXPECT_EQ(kept.FlightSamples.size(), latest ? size_t(kept.FlightCount) + 1 : 0u) << kept.Number;
+    EXPECT_EQ(kept.Curves.Angle.size(), size_t(kept.FireCount) + 1) << kept.Number;
+    EXPECT_FALSE(kept.Curves.Path.empty());
   }
 }
 
@@ -298,7 +377,9 @@ TEST_F(ResultsTest, APlotExportsAsPngAndSvg) {
   QTest::mouseClick(Window().SvgBtn, Qt::LeftButton);
   const QImage image(png);
   ASSERT_FALSE(image.isNull());
-  EXPECT_EQ(image.size(), Window().ChartView(TPlot::Flight)->size());
+  // The plot, and its legend beside it.
+  EXPECT_GT(image.width(), Window().ChartView(TPlot::Flight)->width());
+  EXPECT_GE(image.height(), Window().ChartView(TPlot::Flight)->height());
   // Not a blank picture: the plot has more than its background.
   QSet<QRgb> colours;
   for (int y = 0; y < image.height(); y += 4)
@@ -307,6 +388,154 @@ TEST_F(ResultsTest, APlotExportsAsPngAndSvg) {
   const QByteArray svgText = FileBytes(svg);
   EXPECT_TRUE(svgText.contains("<svg"));
   EXPECT_TRUE(svgText.contains("<title>Flight</title>"));
+}
+
+// The numbers a chart shows on its axes, as its scene draws them.
+struct TTickLabel {
+  double Value;
+  QString Text;
+  QRectF Place;
+};
+std::vector<TTickLabel> TickLabels(QChartView* view) {
+  std::vector<TTickLabel> labels;
+  for (QGraphicsItem* item : view->scene()->items()) {
+    auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (!text || !text->isVisible()) continue;
+    bool ok = false;
+    const double value = QLocale().toDouble(text->toPlainText(), &ok);
+    if (ok) labels.push_back({value, text->toPlainText(), text->sceneBoundingRect()});
+  }
+  return labels;
+}
+
+bool IsNice(double step) {
+  const double power = std::pow(10.0, std::floor(std::log10(step)));
+  for (const double nice : {1.0, 2.0, 5.0, 10.0})
+    if (std::fabs(step - nice * power) <= 1e-9 * step) return true;
+  return false;
+}
+
+// Each tab's plot laid out as the window shows it.
+void ShowTab(TResultsWindow& window, TPlot plot) {
+  window.PlotTabs->setCurrentIndex(static_cast<int>(plot));
+  QTest::qWait(50);
+}
+
+// Five throws and more, with long labels: each label is whole in the list
+// beside the plots (wrapped where it is long) and in the legend beside an
+// exported plot; the charts' own legends, which cut them, are hidden.
+TEST_F(ResultsTest, EveryLabelIsWholeWithManyThrows) {
+  Form.Edit6->SetValue(45);
+  Fire();
+  for (int i = 1; i <= 5; ++i) {
+    Form.PageControl1->setCurrentWidget(Form.SetUpSheet);
+    Form.Edit6->SetValue(45 + i);
+    Form.Edit13->SetValue(25 + i);
+    Form.Edit16->SetValue(1 + 0.5L * i);
+    Fire();
+  }
+  Form.ResultsBtnClick(Form.ResultsBtn);
+  QTest::qWait(50);
+  ASSERT_EQ(Window().ThrowList->count(), 6);
+  ASSERT_GT(Window().fontMetrics().horizontalAdvance(Window().Labels().last()),
+            Window().ThrowList->viewport()->width())
+      << "the label is short enough to fit without wrapping";
+  const int indicator = Window().ThrowList->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 12;
+  for (int i = 0; i < Window().ThrowList->count(); ++i) {
+    QListWidgetItem* item = Window().ThrowList->item(i);
+    const QRect shown = Window().ThrowList->visualItemRect(item);
+    const QRect needed = Window().ThrowList->fontMetrics().boundingRect(
+        QRect(0, 0, shown.width() - indicator, 100000), Qt::TextWordWrap, item->text());
+    EXPECT_GE(shown.height(), needed.height()) << item->text().toStdString();
+    EXPECT_LE(shown.right(), Window().ThrowList->viewport()->width()) << item->text().toStdString();
+  }
+  for (TPlot plot : {TPlot::Path, TPlot::Firing, TPlot::Flight, TPlot::Energy})
+    EXPECT_FALSE(Chart(plot)->legend()->isVisible());
+
+  for (TPlot plot : {TPlot::Path, TPlot::Energy}) {
+    ShowTab(Window(), plot);
+    const QString svg = Folder.filePath(QStringLiteral("plot.svg"));
+    Prompts.PlanSaveFile(svg);
+    QTest::mouseClick(Window().SvgBtn, Qt::LeftButton);
+    // The legend's lines, wrapped where a label is long, read as one text.
+    QString text = QString::fromUtf8(FileBytes(svg));
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>|\\s")));
+    for (QString label : Window().Labels())
+      EXPECT_TRUE(text.contains(label.remove(QRegularExpression(QStringLiteral("\\s")))))
+          << label.toStdString();
+  }
+}
+
+// The ticks stand at nice numbers (1, 2 or 5 times a power of ten) with the
+// locale's separator, as many as the plot has room for.
+TEST_F(ResultsTest, TicksAreNiceNumbersWithTheLocalesSeparator) {
+  DefaultLocale comma{CommaLocale()};
+  auto form = StartedWindow();
+  QTest::mouseClick(form->FireBtn, Qt::LeftButton);
+  form->ResultsBtnClick(form->ResultsBtn);
+  TResultsWindow& window = form->Results();
+  bool decimals = false;
+  for (TPlot plot : {TPlot::Path, TPlot::Firing, TPlot::Flight, TPlot::Energy}) {
+    ShowTab(window, plot);
+    std::vector<double> steps;
+    for (QAbstractAxis* axis : window.Chart(plot)->axes()) {
+      auto* values = qobject_cast<QValueAxis*>(axis);
+      if (!values) continue;
+      EXPECT_EQ(values->tickType(), QValueAxis::TicksDynamic);
+      EXPECT_TRUE(IsNice(values->tickInterval())) << values->tickInterval();
+      EXPECT_EQ(values->tickAnchor(), 0);
+      steps.push_back(values->tickInterval());
+    }
+    // The bars' own numbers are no ticks.
+    if (plot == TPlot::Energy) continue;
+    const std::vector<TTickLabel> labels = TickLabels(window.ChartView(plot));
+    EXPECT_GE(labels.size(), 4u);
+    for (const TTickLabel& label : labels) {
+      bool onAStep = false;
+      for (const double step : steps)
+        onAStep = onAStep || std::fabs(label.Value / step - std::round(label.Value / step)) < 1e-6;
+      EXPECT_TRUE(onAStep) << label.Text.toStdString();
+      EXPECT_FALSE(label.Text.contains(QLatin1Char('.'))) << label.Text.toStdString();
+      decimals = decimals || label.Text.contains(QLatin1Char(','));
+    }
+  }
+  EXPECT_TRUE(decimals) << "no tick with decimals to show the separator";
+}
+
+// A shrunken window keeps its ticks readable: fewer of them, each with the
+// room its label needs, and still two to an axis.
+TEST_F(ResultsTest, AShrunkenWindowKeepsItsTicksReadable) {
+  Fire();
+  FireWith(TEntry::FinalAngle, 60);
+  Form.ResultsBtnClick(Form.ResultsBtn);
+  for (const QSize size : {QSize(960, 560), QSize(620, 420)}) {
+    Window().resize(size);
+    for (TPlot plot : {TPlot::Path, TPlot::Firing, TPlot::Flight, TPlot::Energy}) {
+      ShowTab(Window(), plot);
+      const QRectF area = Chart(plot)->plotArea();
+      for (QAbstractAxis* axis : Chart(plot)->axes()) {
+        auto* values = qobject_cast<QValueAxis*>(axis);
+        if (!values) continue;
+        SCOPED_TRACE(size.width());
+        SCOPED_TRACE(values->titleText().toStdString());
+        const bool horizontal = values->orientation() == Qt::Horizontal;
+        const double span = values->max() - values->min();
+        const double step = values->tickInterval();
+        const double spacing = step / span * (horizontal ? area.width() : area.height());
+        const QFontMetrics metrics(values->labelsFont());
+        const QString format = values->labelFormat();
+        double needed = metrics.height();
+        if (horizontal)
+          for (const double v : {values->min(), values->max()})
+            needed = std::max<double>(
+                needed, metrics.horizontalAdvance(QString::asprintf(format.toLatin1(), v)) + 4);
+        EXPECT_GE(spacing, needed) << step;
+        const int ticks =
+            static_cast<int>(std::floor(values->max() / step) - std::ceil(values->min() / step)) + 1;
+        EXPECT_GE(ticks, 2) << step;
+      }
+    }
+  }
 }
 
 TEST_F(ResultsTest, AFileThatCannotBeWrittenSaysSo) {
