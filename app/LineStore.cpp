@@ -21,6 +21,18 @@ void TLineStore::Clear() {
   Starts = {};
 }
 
+void TLineStore::Truncate(std::size_t count) {
+  if (count >= Starts.size()) return;
+  if (count == 0) return Clear();
+  // The text of the lines dropped goes too: the last line kept ends where
+  // its block ends, or where the next one starts in it.
+  const std::uint64_t cut = Starts[count];
+  const std::size_t lastKept = Starts[count - 1] / kBlockBytes;
+  if (cut / kBlockBytes == lastKept) Blocks[lastKept].resize(cut % kBlockBytes);
+  Blocks.resize(lastKept + 1);
+  Starts.resize(count);
+}
+
 std::string_view TLineStore::Line(std::size_t index) const {
   const std::uint64_t start = Starts[index];
   const std::string& block = Blocks[start / kBlockBytes];

@@ -19,6 +19,8 @@ class TLineStore {
  public:
   void Append(std::string_view line);
   void Clear();
+  // Keeps the first count lines.
+  void Truncate(std::size_t count);
 
   std::size_t Count() const { return Starts.size(); }
   // Valid until the next Clear.

@@ -13,6 +13,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -52,6 +53,43 @@ void TListingPane::Clear() {
   Selecting = false;
   AutoScroll.stop();
   UpdateScrollBars();
+  viewport()->update();
+  emit LinesChanged();
+}
+
+void TListingPane::TruncateTo(int count) {
+  if (count >= LineCount()) return;
+  Lines.Truncate(static_cast<std::size_t>(std::max(0, count)));
+  ShowNewLines();
+}
+
+velmora::TLineStore TListingPane::TakeLines() {
+  velmora::TLineStore taken = std::exchange(Lines, {});
+  Clear();
+  return taken;
+}
+
+void TListingPane::PutLines(velmora::TLineStore lines) {
+  Lines = std::move(lines);
+  Measure();
+  ShowNewLines();
+}
+
+void TListingPane::SelectNewest(int count) {
+  const int last = LineCount() - 1;
+  if (count <= 0 || last < 0) return Select({}, {});
+  Select({std::max(0, last - count + 1), 0}, {last, static_cast<int>(Line(last).size())});
+}
+
+// After the lines changed other than at their end: no selection, the end in
+// view, everything repainted.
+void TListingPane::ShowNewLines() {
+  Anchor = Cursor = {};
+  Selecting = false;
+  AutoScroll.stop();
+  UpdateScrollBars();
+  QScrollBar* down = verticalScrollBar();
+  down->setValue(down->maximum());
   viewport()->update();
   emit LinesChanged();
 }

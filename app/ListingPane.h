@@ -32,6 +32,15 @@ class TListingPane : public QAbstractScrollArea {
   // where it was.
   void AppendLine(std::string_view utf8);
   void Clear();
+  // Keeps the first count lines and shows the new end. The horizontal scroll
+  // range stays as wide as the widest line ever held.
+  void TruncateTo(int count);
+  // Hands the lines over, leaving the pane cleared; and puts such lines
+  // back in place of what it holds, showing their end.
+  velmora::TLineStore TakeLines();
+  void PutLines(velmora::TLineStore lines);
+  // Selects the newest count lines whole; none for 0.
+  void SelectNewest(int count);
 
   int LineCount() const;
   QString Line(int index) const;
@@ -80,6 +89,7 @@ class TListingPane : public QAbstractScrollArea {
   int FullRows() const;
   void Measure();
   void UpdateScrollBars();
+  void ShowNewLines();
   void SetScrollRanges();
   static void SetQuietRange(QScrollBar* bar, int maximum, int pageStep);
   void Select(TSpot anchor, TSpot cursor);

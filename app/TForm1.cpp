@@ -53,6 +53,8 @@ void TForm1::FormCreate(QObject*) {
   ShowDesignedSetup();
   ThrowReadout = new TThrowReadoutPanel(TabSheet2);
   ThrowReadout->setGeometry(10, 213, 236, 80);
+  Playback = new TPlaybackBar(Image1, Memo1, Memo2, TrackBar1, TabSheet2);
+  Playback->setGeometry(516, 245, 333, 42);
   ResultsBtn = new QPushButton(QStringLiteral("Results"), TabSheet2);
   ResultsBtn->setObjectName(QStringLiteral("ResultsBtn"));
   ResultsBtn->setGeometry(188, 184, 64, 25);
@@ -260,7 +262,10 @@ void TForm1::ShowThrowSummary(const velmora::TThrowSummary& summary,
   ThrowReadout->Show(velmora::ReadoutOf(summary, Work.UnitsIndex, ::DecimalSeparator()));
 }
 
-void TForm1::ClearThrowSummary() { ThrowReadout->Clear(); }
+void TForm1::ClearThrowSummary() {
+  ThrowReadout->Clear();
+  Playback->ThrowCleared();
+}
 
 QString TForm1::ResultsSettingsFile() const {
   if (Work.IniFileName.empty()) return {};

@@ -10,6 +10,7 @@
 #include "CanvasImage.h"
 #include "DesignDialog.h"
 #include "NumEdit2.h"
+#include "PlaybackBar.h"
 #include "Prompts.h"
 #include "ResultsWindow.h"
 #include "Session.h"
@@ -104,6 +105,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // "Cock it" and "Fire!".
   TThrowReadoutPanel* ThrowReadout = nullptr;
   void ListThrow(const velmora::TThrowSummary& summary, const velmora::TSetupData& thrown);
+  // Pause, step, scrub and replay the latest throw, beside the slider.
+  TPlaybackBar* Playback = nullptr;
   void ShowThrowSummary(const velmora::TThrowSummary& summary, const velmora::TSetupData& thrown);
   void ClearThrowSummary();
 

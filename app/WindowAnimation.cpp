@@ -5,24 +5,46 @@
 
 #include "DrawingPainter.h"
 #include "ListingPane.h"
+#include "PlaybackBar.h"
 #include "TForm1.h"
 
 TWindowAnimation::TWindowAnimation(TForm1& form) : Form(form) {}
+
+TWindowAnimation::~TWindowAnimation() { Form.Playback->ViewGone(this); }
 
 void TWindowAnimation::End() {
   Running = false;
   // The command that ends the animation should not have to wait for the
   // slider's time.
   if (Pause) Pause->quit();
+  Form.Playback->ThrowEnded(this);
 }
 
-void TWindowAnimation::ClearPane(velmora::TPane pane) { Pane(pane)->Clear(); }
+void TWindowAnimation::Silence() {
+  Silent = true;
+  if (Pause) Pause->quit();
+}
+
+void TWindowAnimation::ReplayStarts(const velmora::TCatapult& thrown,
+                                    const velmora::TPictureState& picture,
+                                    const velmora::TAnimationSettings& settings) {
+  Form.Playback->ThrowStarts(this, thrown, picture, settings);
+}
+
+void TWindowAnimation::ClearPane(velmora::TPane pane) {
+  if (Silent) return;
+  if (pane == velmora::TPane::Flight)
+    Form.Playback->ClearFlightPane(this);
+  else
+    Pane(pane)->Clear();
+}
 
 void TWindowAnimation::AppendLine(velmora::TPane pane, const std::string& line) {
-  Pane(pane)->AppendLine(line);
+  if (!Silent) Pane(pane)->AppendLine(line);
 }
 
 void TWindowAnimation::RepaintNow() {
+  if (Silent) return;
   // The window's pending repaint, and only that: what the new lines changed
   // (the pane's new strip and its scroll bar) is painted and shown now. The
   // rest of the window has not changed, and repainting all of it would cost
@@ -31,6 +53,7 @@ void TWindowAnimation::RepaintNow() {
 }
 
 void TWindowAnimation::PaintDrawing(const velmora::TDrawing& drawing) {
+  if (Silent) return;
   // Painted into the picture once; the control shows the part it changed at
   // the next repaint, which the pause carries out. The flight's first frame
   // paints three drawings, and they are shown together.
@@ -40,8 +63,11 @@ void TWindowAnimation::PaintDrawing(const velmora::TDrawing& drawing) {
 }
 
 bool TWindowAnimation::AnimationDelay() {
+  if (Silent) return Running;
+  Form.Playback->LiveFrameShown(this);
   QCoreApplication::processEvents();
   if (!Running) return false;
+  if (Silent) return true;
   // Read after the pending messages: a slider moved meanwhile sets this pause.
   const int milliseconds = Form.TrackBar1->maximum() - Form.TrackBar1->value();
   if (milliseconds > 0) {

@@ -18,22 +18,29 @@ class TForm1;
 class TWindowAnimation final : public velmora::TThrowView {
  public:
   explicit TWindowAnimation(TForm1& form);
+  ~TWindowAnimation() override;
   TWindowAnimation(const TWindowAnimation&) = delete;
   TWindowAnimation& operator=(const TWindowAnimation&) = delete;
 
   // The next AnimationDelay, or the one under way, returns false at once.
   void End() override;
+  // The animation goes on to its end without showing anything or pausing:
+  // the playback shows the throw from now on.
+  void Silence();
 
   void ClearPane(velmora::TPane pane) override;
   void AppendLine(velmora::TPane pane, const std::string& line) override;
   void RepaintNow() override;
   void PaintDrawing(const velmora::TDrawing& drawing) override;
   bool AnimationDelay() override;
+  void ReplayStarts(const velmora::TCatapult& thrown, const velmora::TPictureState& picture,
+                    const velmora::TAnimationSettings& settings) override;
 
  private:
   TListingPane* Pane(velmora::TPane pane) const;
 
   TForm1& Form;
   bool Running = true;
+  bool Silent = false;
   QEventLoop* Pause = nullptr;  // while waiting out the slider's time
 };

@@ -15,6 +15,13 @@ namespace velmora {
 
 enum class TPane { Firing, Flight };  // Memo1, Memo2
 
+struct TAnimationSettings {
+  int32_t ImageWidth = 567;  // Image1
+  int32_t ImageHeight = 233;
+  std::string LengthUnit = "m";
+  char Separator = '.';
+};
+
 // Where the animation shows itself. Everything painted goes into Image1.
 class TAnimationView {
  public:
@@ -27,13 +34,12 @@ class TAnimationView {
   // The pause after a frame, in which the window goes on handling its
   // messages. False ends the animation at once: nothing more is read or shown.
   virtual bool AnimationDelay() = 0;
-};
-
-struct TAnimationSettings {
-  int32_t ImageWidth = 567;  // Image1
-  int32_t ImageHeight = 233;
-  std::string LengthUnit = "m";
-  char Separator = '.';
+  // The replay is about to begin, with the throw and the picture state as
+  // it finds them: a view that can show its frames again keeps them.
+  virtual void ReplayStarts(const TCatapult& thrown, const TPictureState& picture,
+                            const TAnimationSettings& settings) {
+    (void)thrown, (void)picture, (void)settings;
+  }
 };
 
 // Replays the throw held in catapult: FireSamples[1..FireCount] and
