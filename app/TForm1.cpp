@@ -64,6 +64,11 @@ void TForm1::FormCreate(QObject*) {
   DesignBtn->setGeometry(188, 156, 64, 25);
   DesignBtn->setToolTip(QStringLiteral("Search a quantity's value for the furthest, the highest "
                                        "or a target throw"));
+  MeasuredBtn = new QPushButton(QStringLiteral("Measured\u2026"), TabSheet2);
+  MeasuredBtn->setObjectName(QStringLiteral("MeasuredBtn"));
+  MeasuredBtn->setGeometry(104, 156, 75, 25);
+  MeasuredBtn->setToolTip(QStringLiteral("Fit the catapult to throws measured on the real one "
+                                         "(Ctrl+M)"));
   OpenDialog1.InitialDir = DialogStartFolder(ProgramDir);
   SaveDialog1.InitialDir = DialogStartFolder(ProgramDir);
   Work.CatFileName.clear();
@@ -109,6 +114,10 @@ void TForm1::WireEvents() {
   WireClick(SaveBtn, &TForm1::SaveBtnClick);
   WireClick(ResultsBtn, &TForm1::ResultsBtnClick);
   WireClick(DesignBtn, &TForm1::DesignBtnClick);
+  WireClick(MeasuredBtn, &TForm1::MeasuredBtnClick);
+  auto* measuredKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+  connect(measuredKey, &QShortcut::activated, this,
+          [this] { Guarded([this] { MeasuredBtnClick(MeasuredBtn); }); });
   auto* resultsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
   connect(resultsKey, &QShortcut::activated, this,
           [this] { Guarded([this] { ResultsBtnClick(ResultsBtn); }); });
@@ -316,6 +325,25 @@ void TForm1::DesignBtnClick(QObject*) {
   dialog.activateWindow();
 }
 
+TMeasuredThrowsWindow& TForm1::Measured() {
+  if (!MeasuredWin) {
+    MeasuredWin = new TMeasuredThrowsWindow(
+        Prompts, [this] { return SetupData(); },
+        [this](velmora::TEntry entry, long double value) {
+          Guarded([&] { EntryField(entry)->SetValue(value); });
+        },
+        ::DecimalSeparator(), this);
+  }
+  return *MeasuredWin;
+}
+
+void TForm1::MeasuredBtnClick(QObject*) {
+  TMeasuredThrowsWindow& window = Measured();
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
 void TForm1::ResultsBtnClick(QObject*) {
   TResultsWindow& window = Results();
   window.show();
@@ -328,6 +356,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // in its pause.
   Work.EndAnimation();
   if (ResultsWin) ResultsWin->close();
+  if (MeasuredWin) {
+    MeasuredWin->CancelFit();
+    MeasuredWin->close();
+  }
   if (DesignWin) {
     DesignWin->CancelSearch();
     DesignWin->close();

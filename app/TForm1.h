@@ -9,6 +9,7 @@
 
 #include "CanvasImage.h"
 #include "DesignDialog.h"
+#include "MeasuredThrowsWindow.h"
 #include "NumEdit2.h"
 #include "PlaybackBar.h"
 #include "Prompts.h"
@@ -133,6 +134,12 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // A found value written into its field as if typed.
   void ApplyDesignValue(const velmora::TDesignQuantity& quantity, long double value);
 
+  // "Measured…", left of "Design…", and Ctrl+M: the throws measured on the
+  // real catapult and the fit of the model to them, made at its first use.
+  QPushButton* MeasuredBtn = nullptr;
+  virtual void MeasuredBtnClick(QObject* Sender);
+  TMeasuredThrowsWindow& Measured();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -159,4 +166,5 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   bool ActivationPosted = false;
   TResultsWindow* ResultsWin = nullptr;
   TDesignDialog* DesignWin = nullptr;
+  TMeasuredThrowsWindow* MeasuredWin = nullptr;
 };

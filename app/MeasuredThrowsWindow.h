@@ -1,0 +1,98 @@
+#pragma once
+// "Measured throws": the throws made with the real catapult, typed or pasted
+// from a spreadsheet into a table, the Setup page's quantities the user is
+// unsure of fitted to them on a worker thread, the fitted values with their
+// standard errors, measured against predicted for every throw, and a
+// prediction of a throw not yet made. Apply writes the fitted values into
+// their fields as if typed. Not modal: the main window goes on.
+
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "Calibration.h"
+#include "DesignedSetup.h"
+#include "Prompts.h"
+
+class QChart;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+class TMeasuredThrowsWindow final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // page gives the Setup page a fit starts from; apply writes a fitted
+  // value into its entry field.
+  TMeasuredThrowsWindow(IPrompts& prompts, std::function<velmora::TSetupData()> page,
+                        std::function<void(velmora::TEntry, long double)> apply, char separator,
+                        QWidget* parent = nullptr);
+  ~TMeasuredThrowsWindow() override;
+
+  // The table's columns by their CSV names ("Geometry/Final Angle", "range",
+  // "range_sd"); the throws are its rows.
+  void SetColumns(const QStringList& names);
+  QStringList Columns() const;
+  // Text with tabs between cells and a line per row, into the table from
+  // its current cell on; a first line of column names sets the columns.
+  void Paste(const QString& text);
+  // The table as CSV text, as Export CSV writes it.
+  std::string TableCsv() const;
+  void ImportCsv();
+  void ExportCsv();
+
+  void Fit();
+  void CancelFit();
+  bool Fitting() const { return Worker.joinable() && !Finished; }
+  void ApplyFit();
+  void PredictNext();
+
+  QTableWidget* Table = nullptr;
+  QTableWidget* NextThrow = nullptr;  // one row: the settings of a throw to predict
+  QComboBox* ColumnBox = nullptr;
+  QListWidget* FitList = nullptr;  // the quantities to fit, checkable
+  QCheckBox* AsAnimated = nullptr;
+  QPushButton *FitBtn = nullptr, *CancelBtn = nullptr, *ApplyBtn = nullptr,
+              *PredictBtn = nullptr;
+  QProgressBar* Progress = nullptr;
+  QLabel* FitText = nullptr;
+  QLabel* PredictionText = nullptr;
+  QChart* Chart = nullptr;
+  const std::optional<velmora::TCalibration>& Result() const { return Last; }
+
+ signals:
+  // A fit came to its end: answered, cancelled or refused.
+  void FitFinished();
+
+ private:
+  void AddColumn();
+  void RemoveColumn();
+  void Forget();
+  velmora::TThrower Thrower() const;
+  void Show(const velmora::TCalibration& calibration);
+  void Plot(const velmora::TCalibration& calibration);
+  void Join();
+  QString Figure(long double value, int digits) const;
+  QString EntryCaption(velmora::TEntry entry) const;
+
+  IPrompts& Prompts;
+  std::function<velmora::TSetupData()> Page;
+  std::function<void(velmora::TEntry, long double)> Apply;
+  char Separator;
+  // The page and study base the latest fit started from.
+  velmora::TSetupData FitPage{};
+  std::shared_ptr<const velmora::TStudyBase> FitBase;
+  std::thread Worker;
+  std::shared_ptr<std::atomic<bool>> Stop;
+  bool Finished = true;
+  std::optional<velmora::TCalibration> Last;
+  TFileDialogSettings CsvDialog;
+};

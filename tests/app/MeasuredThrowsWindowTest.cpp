@@ -1,0 +1,143 @@
+// The measured-throws window: throws pasted from a spreadsheet are fitted
+// on a worker to what the analysis finds for the page's catapult, Apply
+// types the fitted value into its field, the next throw is predicted with
+// its error; a bad cell is named, and a fit that no longer matches the
+// table or the catapult is never applied.
+#include <QChart>
+#include <QFile>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+
+#include "ConvergedThrow.h"
+#include "DesignSearch.h"
+#include "FloatText.h"
+#include "NumberText.h"
+#include "ThrowTest.h"
+
+namespace {
+
+using velmora::TEntry;
+
+class MeasuredTest : public ThrowWindowTest {
+ protected:
+  void SetUp() override { Start(); }
+
+  TMeasuredThrowsWindow& Window() { return Form.Measured(); }
+
+  // The start-up catapult with a stiffer spring than the page's: its range
+  // at each final angle, as a spreadsheet copies it (tabs, a header row).
+  QString Spreadsheet(long double springK) {
+    const velmora::TStudyBase base(velmora::CatapultText(Form.SetupData()), '.');
+    QString text = QStringLiteral("Geometry/Final Angle\trange\r\n");
+    for (const long double angle : {30.0L, 40.0L, 50.0L, 60.0L, 70.0L, 80.0L}) {
+      const velmora::TKeyOverride real[] = {{{"Geometry", "Spring Constant"}, springK},
+                                            {{"Geometry", "Final Angle"}, angle}};
+      velmora::TSetupValues page = base.With(real);
+      text += QString::fromStdString(velmora::ShortestText(angle)) + QLatin1Char('\t') +
+              QString::fromStdString(velmora::ShortestText(*velmora::ConvergedSummary(page).Range)) +
+              QStringLiteral("\r\n");
+    }
+    return text;
+  }
+
+  void Check(TEntry entry) {
+    for (int i = 0; i < Window().FitList->count(); ++i)
+      if (Window().FitList->item(i)->data(Qt::UserRole).toInt() == static_cast<int>(entry))
+        Window().FitList->item(i)->setCheckState(Qt::Checked);
+  }
+
+  void RunFit() {
+    QSignalSpy finished(&Window(), &TMeasuredThrowsWindow::FitFinished);
+    QTest::mouseClick(Window().FitBtn, Qt::LeftButton);
+    // A refused fit ends at once, before the wait.
+    if (finished.isEmpty()) ASSERT_TRUE(finished.wait(60000));
+  }
+};
+
+TEST_F(MeasuredTest, PastedThrowsAreFittedAppliedAndTheNextOnePredicted) {
+  QTest::keyClick(&Form, Qt::Key_M, Qt::ControlModifier);
+  ASSERT_TRUE(Window().isVisible());
+  Window().Paste(Spreadsheet(31));
+  EXPECT_EQ(Window().Columns(),
+            (QStringList{QStringLiteral("Geometry/Final Angle"), QStringLiteral("range")}));
+  EXPECT_EQ(Window().Table->horizontalHeaderItem(0)->text(), QStringLiteral("Final Angle (deg)"));
+  EXPECT_EQ(Window().Table->item(5, 0)->text(), QStringLiteral("80"));
+  Check(TEntry::SpringK);
+  RunFit();
+  ASSERT_TRUE(Window().Result());
+  const velmora::TFittedValue& k = Window().Result()->Fit.at(0);
+  EXPECT_NEAR(static_cast<double>(k.Value), 31, 31e-6);
+  EXPECT_TRUE(Window().FitText->text().contains(QStringLiteral("Spring K (Newtons/m): 31")))
+      << Window().FitText->text().toStdString();
+  EXPECT_TRUE(Window().FitText->text().contains(QStringLiteral("Row 7: range ")));
+  EXPECT_FALSE(Window().Chart->series().isEmpty());
+
+  // The prediction of a throw at 55 degrees is the fitted catapult's.
+  Window().NextThrow->setItem(0, 0, new QTableWidgetItem(QStringLiteral("55")));
+  QTest::mouseClick(Window().PredictBtn, Qt::LeftButton);
+  EXPECT_TRUE(Window().PredictionText->text().startsWith(QStringLiteral("Predicted: range ")))
+      << Window().PredictionText->text().toStdString();
+  EXPECT_TRUE(Window().PredictionText->text().contains(QStringLiteral(" m")));
+
+  ASSERT_TRUE(Window().ApplyBtn->isEnabled());
+  QTest::mouseClick(Window().ApplyBtn, Qt::LeftButton);
+  EXPECT_EQ(Form.EntryField(TEntry::SpringK)->text(),
+            QString::fromStdString(velmora::FormatFloat(k.Value, '.')));
+  EXPECT_TRUE(Form.Session().Modified);
+  EXPECT_FALSE(Window().ApplyBtn->isEnabled());
+}
+
+TEST_F(MeasuredTest, ABadCellIsNamedByItsRowAndColumnAndNothingIsFitted) {
+  Window().Paste(QStringLiteral("Geometry/Final Angle\trange\n40\t12\n45\tfar\n"));
+  Check(TEntry::SpringK);
+  RunFit();
+  EXPECT_FALSE(Window().Result());
+  EXPECT_EQ(Window().FitText->text(),
+            QStringLiteral("row 3, column 2 (range): 'far' is not a number."));
+  EXPECT_FALSE(Window().ApplyBtn->isEnabled());
+}
+
+TEST_F(MeasuredTest, AFitIsNotAppliedOnceTheThrowsOrTheCatapultChanged) {
+  Window().Paste(Spreadsheet(31));
+  Check(TEntry::SpringK);
+  RunFit();
+  ASSERT_TRUE(Window().ApplyBtn->isEnabled());
+  Window().Table->item(0, 1)->setText(QStringLiteral("1"));
+  EXPECT_FALSE(Window().ApplyBtn->isEnabled());
+
+  RunFit();
+  ASSERT_TRUE(Window().ApplyBtn->isEnabled());
+  const QString springK = Form.EntryField(TEntry::SpringK)->text();
+  Form.EntryField(TEntry::BeamMass)->setText(QStringLiteral("3"));
+  QTest::mouseClick(Window().ApplyBtn, Qt::LeftButton);
+  EXPECT_EQ(Form.EntryField(TEntry::SpringK)->text(), springK);
+  EXPECT_TRUE(Window().FitText->text().endsWith(QStringLiteral("fit again to apply.")));
+}
+
+TEST_F(MeasuredTest, ThrowsGoToACsvFileAndComeBack) {
+  Window().Paste(QStringLiteral("Geometry/Final Angle\trange\trange_sd\n40\t12.5\t0.1\n\n45\t13\t\n"));
+  const QString path = Folder.path() + QStringLiteral("/throws.csv");
+  Prompts.PlanSaveFile(path);
+  Window().ExportCsv();
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), QByteArray("Geometry/Final Angle,range,range_sd\n40,12.5,0.1\n45,13,\n"));
+  written.close();
+
+  Window().SetColumns({QStringLiteral("range")});
+  Window().Table->clearContents();
+  Prompts.PlanOpenFile(path);
+  Window().ImportCsv();
+  EXPECT_EQ(Window().Columns(), (QStringList{QStringLiteral("Geometry/Final Angle"),
+                                             QStringLiteral("range"), QStringLiteral("range_sd")}));
+  EXPECT_EQ(Window().Table->item(0, 1)->text(), QStringLiteral("12.5"));
+  EXPECT_EQ(Window().Table->item(1, 0)->text(), QStringLiteral("45"));
+  EXPECT_TRUE(Prompts.Texts(ScriptedPrompts::Kind::Error).isEmpty());
+}
+
+}  // namespace
