@@ -28,6 +28,7 @@
 #include "ConvergedThrow.h"
 #include "DesignSearch.h"
 #include "FloatText.h"
+#include "PlotTicks.h"
 #include "SetupChanges.h"
 #include "Spread.h"
 #include "Units.h"
@@ -147,6 +148,7 @@ TMeasuredThrowsWindow::TMeasuredThrowsWindow(IPrompts& prompts,
   fitScroll->setWidgetResizable(true);
   fitScroll->setMinimumHeight(120);
   Chart = new QChart;
+  KeepTicksNice(Chart);
   auto* view = new QChartView(Chart, this);
   view->setRenderHint(QPainter::Antialiasing);
   view->setMinimumSize(320, 240);
@@ -535,6 +537,7 @@ void TMeasuredThrowsWindow::Plot(const TCalibration& c) {
   x->setRange(static_cast<double>(lo) - margin, static_cast<double>(hi) + margin);
   y->setRange(static_cast<double>(lo) - margin, static_cast<double>(hi) + margin);
   Chart->setTitle(QStringLiteral("Measured against predicted"));
+  TickNewAxes(Chart);
 }
 
 void TMeasuredThrowsWindow::Forget() {
