@@ -6,6 +6,7 @@
 
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/random/normal_distribution.hpp>
+#include <tbb/task_arena.h>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -99,6 +100,20 @@ TEST(Calibration, NoisyThrowsGiveValuesWithinTheirErrorsThatShrinkWithMoreThrows
     EXPECT_GT(ratio, 0.4L) << i;
     EXPECT_LT(ratio, 0.6L) << i;
   }
+}
+
+TEST(Calibration, IsTheSameOnOneThreadAsOnAll) {
+  const TMeasuring m;
+  const std::vector<TMeasuredThrow> throws = m.Throws(2, 0.01L, false);
+  const TCalibration all = Calibrate(m.Base, throws, {kSpringK, kDrag}, kConverged);
+  TCalibration one;
+  tbb::task_arena(1).execute([&] { one = Calibrate(m.Base, throws, {kSpringK, kDrag}, kConverged); });
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(one.Fit[i].Value, all.Fit[i].Value) << i;
+    EXPECT_EQ(one.Fit[i].Sigma, all.Fit[i].Sigma) << i;
+  }
+  EXPECT_EQ(one.Rms, all.Rms);
+  EXPECT_EQ(one.Iterations, all.Iterations);
 }
 
 TEST(Calibration, PredictsAThrowNotMadeWithItsError) {
