@@ -249,6 +249,7 @@ void TPlaybackBar::Drop() {
   PriorFlight.Clear();
   PriorKept = false;
   ShowControls();
+  emit FrameShown(0);
 }
 
 void TPlaybackBar::ShowPosition() {

@@ -75,7 +75,8 @@ class TPlaybackBar final : public QWidget {
   velmora::TThrowPlayback* Playback() const { return Throw.get(); }
 
  signals:
-  // After each frame shown, by the animation or by the bar.
+  // After each frame shown, by the animation or by the bar; 0 when the
+  // throw's playback ended.
   void FrameShown(int frame);
 
  protected:

@@ -1,6 +1,8 @@
 #include "TForm1.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 
 #include "DecimalSeparator.h"
 #include "DesignedSetup.h"
+#include "FloatText.h"
 #include "ProgramFolder.h"
 
 
@@ -55,6 +58,7 @@ void TForm1::FormCreate(QObject*) {
   ThrowReadout->setGeometry(10, 213, 236, 80);
   Playback = new TPlaybackBar(Image1, Memo1, Memo2, TrackBar1, TabSheet2);
   Playback->setGeometry(516, 245, 333, 42);
+  Tracer = new TPathTracerOverlay(Image1, Playback);
   ResultsBtn = new QPushButton(QStringLiteral("Results"), TabSheet2);
   ResultsBtn->setObjectName(QStringLiteral("ResultsBtn"));
   ResultsBtn->setGeometry(188, 184, 64, 25);
@@ -314,6 +318,17 @@ TDesignDialog& TForm1::Design() {
           Guarded([&] { ApplyDesignValue(q, value); });
         },
         ::DecimalSeparator(), this);
+    // A target range searched for is the one to hit on the Fire! page.
+    connect(DesignWin, &TDesignDialog::SearchFinished, this, [this] {
+      const bool aimed = DesignWin->GoalBox->currentIndex() ==
+                         static_cast<int>(velmora::TDesignGoal::TargetRange);
+      const std::optional<long double> target =
+          velmora::ParseFloat(DesignWin->TargetEdit->text().toStdString(), ::DecimalSeparator());
+      if (aimed && target)
+        Tracer->SetTarget(TPathTracerOverlay::TTarget{*target, 0, Work.LengthUnit});
+      else
+        Tracer->SetTarget(std::nullopt);
+    });
   }
   return *DesignWin;
 }

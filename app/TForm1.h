@@ -11,6 +11,7 @@
 #include "DesignDialog.h"
 #include "MeasuredThrowsWindow.h"
 #include "NumEdit2.h"
+#include "PathTracerOverlay.h"
 #include "PlaybackBar.h"
 #include "Prompts.h"
 #include "ResultsWindow.h"
@@ -108,6 +109,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void ListThrow(const velmora::TThrowSummary& summary, const velmora::TSetupData& thrown);
   // Pause, step, scrub and replay the latest throw, beside the slider.
   TPlaybackBar* Playback = nullptr;
+  // The tracer over Image1, and the target range it draws on the ground.
+  TPathTracerOverlay* Tracer = nullptr;
   void ShowThrowSummary(const velmora::TThrowSummary& summary, const velmora::TSetupData& thrown);
   void ClearThrowSummary();
 

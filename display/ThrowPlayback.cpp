@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "MathError.h"
+#include "PixelArithmetic.h"
 
 namespace velmora {
 namespace {
@@ -137,13 +138,34 @@ long double TThrowPlayback::FrameTime(int32_t k) const {
   return IsFlightFrame(k) ? Catapult.FlightSamples[k - Firing].Time : Catapult.FireSamples[k].Time;
 }
 
-TPixelPoint TThrowPlayback::DotCentre(int32_t j) {
-  const TFlightStart& start = FlightStart();
-  TCollected dot;
-  DrawFlightDot(Catapult, start.Picture, start.Origin, j, dot);
-  const std::vector<TPixelPoint>& corners = dot.Drawings.front().Shapes.front().Points;
-  return {static_cast<int32_t>((int64_t{corners[0].X} + corners[1].X) / 2),
-          static_cast<int32_t>((int64_t{corners[0].Y} + corners[1].Y) / 2)};
+const std::vector<TPixelPoint>& TThrowPlayback::DotCentres() {
+  const int32_t dots = Reach - Firing;
+  if (dots <= 0 || static_cast<int32_t>(Centres.size()) == dots) return Centres;
+  try {
+    const TFlightStart& start = FlightStart();
+    for (int32_t j = static_cast<int32_t>(Centres.size()) + 1; j <= Reach - Firing; ++j) {
+      TCollected dot;
+      DrawFlightDot(Catapult, start.Picture, start.Origin, j, dot);
+      const std::vector<TPixelPoint>& box = dot.Drawings.front().Shapes.front().Points;
+      Centres.push_back({static_cast<int32_t>((int64_t{box[0].X} + box[1].X) / 2),
+                         static_cast<int32_t>((int64_t{box[0].Y} + box[1].Y) / 2)});
+    }
+  } catch (const EMathError&) {
+    // That dot's frame cannot be shown, nor any after it.
+    Reach = Firing + static_cast<int32_t>(Centres.size());
+  }
+  return Centres;
+}
+
+std::optional<int32_t> TThrowPlayback::FlightPixelX(long double x) {
+  if (Reach <= Firing) return std::nullopt;
+  try {
+    const TFlightStart& start = FlightStart();
+    ClearFpFlags();
+    return ToPixel(start.Picture.DrawScale * x + start.Origin.X0);
+  } catch (const EMathError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace velmora

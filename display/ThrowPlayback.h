@@ -55,9 +55,13 @@ class TThrowPlayback {
   // The time of frame k's sample.
   long double FrameTime(int32_t k) const;
 
-  // The centre of flight sample j's dot in the flight's picture. Raises
-  // EMathError as the frame would.
-  TPixelPoint DotCentre(int32_t j);
+  // The centres of the flight's dots in its picture, sample 1 first, as
+  // far as the frames reach.
+  const std::vector<TPixelPoint>& DotCentres();
+  // Where x (in length units, from the pivot) falls across the flight's
+  // picture, as a dot's left edge there would; nothing without a flight
+  // frame or when out of the pixels' range.
+  std::optional<int32_t> FlightPixelX(long double x);
 
   const TCatapult& Thrown() const { return Catapult; }
   const TAnimationSettings& Settings() const { return Shown; }
@@ -83,6 +87,7 @@ class TThrowPlayback {
   // The picture state before each firing frame: [0] as fitted.
   std::vector<TPictureState> Before;
   std::optional<TFlightStart> Flight;
+  std::vector<TPixelPoint> Centres;
 };
 
 }  // namespace velmora
