@@ -68,8 +68,24 @@ TThrowReadout ReadoutOf(const TThrowSummary& s, int32_t unitsIndex, char separat
       "Its direction above the horizontal as it leaves the beam");
   if (s.StillRising) readout.Notes.emplace_back(kStillRising);
   if (!landed) readout.Notes.emplace_back(kDidNotLand);
-  if (s.Range && s.RangeChangeAtDoubleRate)
-    readout.Unsteady = std::fabs(*s.RangeChangeAtDoubleRate) > kUnsteadyShare * std::fabs(*s.Range);
+  return readout;
+}
+
+TThrowReadout ReadoutOf(const TThrowSummary& converged, const TThrowSummary& animated,
+                        int32_t unitsIndex, char separator) {
+  TThrowReadout readout = ReadoutOf(converged, unitsIndex, separator);
+  const std::optional<long double>&answer = converged.Range, &shown = animated.Range;
+  readout.Unsteady = answer.has_value() != shown.has_value() ||
+                     (answer && std::fabs(*shown - *answer) > kUnsteadyShare * std::fabs(*answer));
+  // Places enough to show a difference of kUnsteadyShare of a range of one
+  // length unit.
+  const auto length = [&](long double v) {
+    return WithUnit(v, kLengthPlaces + 2, TUnitKind::Length, unitsIndex, separator);
+  };
+  std::string range = shown ? "has a range of " + length(*shown) : "does not land";
+  if (shown && answer) range += " against " + length(*answer);
+  readout.UnsteadyHint = "The animated throw, at the listing's rates, " + range + ": " +
+                         kUnsteadyHint;
   return readout;
 }
 

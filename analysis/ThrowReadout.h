@@ -22,17 +22,24 @@ struct TThrowReadout {
   // Sentences read across the whole readout, after the lines: kStillRising,
   // kDidNotLand.
   std::vector<std::string> Notes;
-  // The range moves by more than kUnsteadyShare of itself when both rates
-  // double: the answer is not yet steady.
+  // The animated throw, at the listing's rates, lands more than
+  // kUnsteadyShare of the range away from the answer (or only one of them
+  // lands); the hint gives its range and what brings it closer.
   bool Unsteady = false;
+  std::string UnsteadyHint;
 };
 
 inline constexpr long double kUnsteadyShare = 0.001L;
 inline constexpr const char* kDidNotLand = "Did not land within the flight time";
 inline constexpr const char* kStillRising = "Still rising at the end: no apex";
-inline constexpr const char* kUnsteadyHint = "raise Return samples/sec for a steadier answer";
+inline constexpr const char* kUnsteadyHint =
+    "raise Return samples/sec to bring it closer to this answer";
 
+// The readout of one summary, with nothing to compare it with.
 TThrowReadout ReadoutOf(const TThrowSummary& summary, int32_t unitsIndex, char separator);
+// The readout of the converged throw, compared with the animated one.
+TThrowReadout ReadoutOf(const TThrowSummary& converged, const TThrowSummary& animated,
+                        int32_t unitsIndex, char separator);
 
 // value rounded to decimals places, with separator; locale-free. EMathError
 // (invalid operation) for a NaN or an infinity.

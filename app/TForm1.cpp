@@ -270,9 +270,12 @@ void TForm1::ListThrow(const velmora::TThrowSummary& summary, const velmora::TSe
   Results().AddThrow(Work.Catapult, summary, thrown, ::DecimalSeparator());
 }
 
-void TForm1::ShowThrowSummary(const velmora::TThrowSummary& summary,
+void TForm1::ShowThrowSummary(const velmora::TThrowSummary& answer,
+                              const std::optional<velmora::TThrowSummary>& animated,
                               const velmora::TSetupData&) {
-  ThrowReadout->Show(velmora::ReadoutOf(summary, Work.UnitsIndex, ::DecimalSeparator()));
+  const char separator = ::DecimalSeparator();
+  ThrowReadout->Show(animated ? velmora::ReadoutOf(answer, *animated, Work.UnitsIndex, separator)
+                              : velmora::ReadoutOf(answer, Work.UnitsIndex, separator));
 }
 
 void TForm1::ClearThrowSummary() {

@@ -111,7 +111,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   TPlaybackBar* Playback = nullptr;
   // The tracer over Image1, and the target range it draws on the ground.
   TPathTracerOverlay* Tracer = nullptr;
-  void ShowThrowSummary(const velmora::TThrowSummary& summary, const velmora::TSetupData& thrown);
+  void ShowThrowSummary(const velmora::TThrowSummary& answer,
+                        const std::optional<velmora::TThrowSummary>& animated,
+                        const velmora::TSetupData& thrown);
   void ClearThrowSummary();
 
   // "Results", beside "Fire!", and Ctrl+R: the results window, made at its

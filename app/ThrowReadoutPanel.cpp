@@ -20,7 +20,6 @@ TThrowReadoutPanel::TThrowReadoutPanel(QWidget* parent) : QWidget(parent) {
   grid->setVerticalSpacing(1);
   Sign = new QLabel(QStringLiteral("\u2248"), this);
   Sign->setObjectName(QStringLiteral("UnsteadySign"));
-  Sign->setToolTip(QString::fromUtf8(velmora::kUnsteadyHint));
   Sign->setStyleSheet(QStringLiteral("color: #b06000; font-weight: bold;"));
   Sign->hide();
   SetFontPixels(kFontPixels);
@@ -72,6 +71,7 @@ void TThrowReadoutPanel::Show(const velmora::TThrowReadout& readout) {
   for (int r = 0, rows = grid->rowCount(); r < rows; ++r) grid->setRowStretch(r, 0);
   grid->setRowStretch(row, 1);
   grid->setColumnStretch(2, 1);
+  Sign->setToolTip(QString::fromStdString(readout.UnsteadyHint));
   Sign->setVisible(readout.Unsteady);
   // Shown at once, not at the layout's next turn: the readout is read
   // right after the throw.

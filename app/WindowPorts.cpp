@@ -96,9 +96,10 @@ void TWindowPictures::ListThrow(const velmora::TThrowSummary& summary,
   Form.ListThrow(summary, thrown);
 }
 
-void TWindowPictures::ShowThrowSummary(const velmora::TThrowSummary& summary,
+void TWindowPictures::ShowThrowSummary(const velmora::TThrowSummary& answer,
+                                       const std::optional<velmora::TThrowSummary>& animated,
                                        const velmora::TSetupData& thrown) {
-  Form.ShowThrowSummary(summary, thrown);
+  Form.ShowThrowSummary(answer, animated, thrown);
 }
 
 void TWindowPictures::ClearThrowSummary() { Form.ClearThrowSummary(); }

@@ -47,7 +47,8 @@ class TWindowPictures final : public velmora::TPictureView {
   bool ShowsThrowSummary() override { return true; }
   void ListThrow(const velmora::TThrowSummary& summary,
                  const velmora::TSetupData& thrown) override;
-  void ShowThrowSummary(const velmora::TThrowSummary& summary,
+  void ShowThrowSummary(const velmora::TThrowSummary& answer,
+                        const std::optional<velmora::TThrowSummary>& animated,
                         const velmora::TSetupData& thrown) override;
   void ClearThrowSummary() override;
 

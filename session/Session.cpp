@@ -11,6 +11,7 @@
 #include "CatapultDiagram.h"
 #include "CatapultFile.h"
 #include "CommandError.h"
+#include "ConvergedThrow.h"
 #include "MathError.h"
 #include "SettingsFile.h"
 #include "ThrowSummary.h"
@@ -106,7 +107,8 @@ long double ShareDone(bool flight, long double time, long double stopTime) {
 }
 
 // The summary of the throw catapult holds without the range change, which
-// a second throw would have given; none when the throw's own numbers fault.
+// a second throw at doubled rates would give; none when the throw's own
+// numbers fault.
 std::optional<TThrowSummary> SummaryWithoutRangeChange(const TCatapult& catapult) {
   try {
     return SummariseThrow(catapult);
@@ -337,13 +339,19 @@ void TSession::FireBtnClick() {
   if (progress) before = Catapult;
   TThrowListener listener(*this, Pictures.StartThrowView(), std::move(progress));
   TRecordedInputs read(Page);
-  // A throw computed whole is summarised and compared before its replay,
-  // which a later command may end.
-  std::optional<TThrowSummary> summary;
+  // A throw computed whole is summarised, and the converged throw of the
+  // same page made, before its replay, which a later command may end.
+  std::optional<TThrowSummary> animated, converged;
   listener.WhenComputed = [&] {
     if (!Pictures.ShowsThrowSummary()) return;
+    animated = ListComputedThrow(read.Data(UnitsIndex));
+    if (!animated) return;
     TRecordedInputs::TReplay again(read);
-    summary = SummariseComputedThrow(again, read.Data(UnitsIndex), listener);
+    try {
+      converged = ConvergedSummary(again);
+    } catch (const EMathError&) {
+      // Only the converged throw faulted: the readout is the animated one's.
+    }
   };
   try {
     Catapult.Fire(read, listener);
@@ -360,51 +368,16 @@ void TSession::FireBtnClick() {
   listener.Computed();
   // A replay that another command ended leaves a throw that is no longer
   // the one shown: only a whole one is read out.
-  if (listener.RanToEnd && summary) Pictures.ShowThrowSummary(*summary, read.Data(UnitsIndex));
+  if (listener.RanToEnd && animated) {
+    if (converged)
+      Pictures.ShowThrowSummary(*converged, animated, read.Data(UnitsIndex));
+    else
+      Pictures.ShowThrowSummary(*animated, std::nullopt, read.Data(UnitsIndex));
+  }
 }
 
-// The summary's second throw, at doubled rates, as long as the first one or
-// twice that: it shows its progress as the first one did, and a Cancel
-// leaves the summary without the range change. A command that comes in its
-// events ends it, and the summary with it.
-class TSession::TAnalysisListener final : public TFireListener {
- public:
-  TAnalysisListener(const TThrowListener& thrown, std::unique_ptr<TThrowProgress> progress)
-      : Thrown(thrown), Progress(std::move(progress)) {}
-  void AddFiringLine(const std::string&) override {}
-  void AddFlightLine(const std::string&) override {}
-  void AnimateResults() override {}
-  void SampleTaken(bool flight, long double time, long double stopTime) override {
-    if (Thrown.EndedByCommand()) throw TThrowCancelled{};
-    if (!Progress) return;
-    if (!Progress->Continue(ShareDone(flight, time, stopTime))) {
-      CancelledByUser = true;
-      throw TThrowCancelled{};
-    }
-    if (Thrown.EndedByCommand()) throw TThrowCancelled{};
-  }
-  bool CancelledByUser = false;
-
- private:
-  const TThrowListener& Thrown;
-  std::unique_ptr<TThrowProgress> Progress;
-};
-
-std::optional<TThrowSummary> TSession::SummariseComputedThrow(TModelInputs& thrownFrom,
-                                                             const TSetupData& thrown,
-                                                             const TThrowListener& listener) {
-  std::optional<TThrowSummary> summary;
-  TAnalysisListener finer(listener, Pictures.StartThrowProgress());
-  try {
-    summary = AnalyseThrow(Catapult, thrownFrom, finer);
-  } catch (const TThrowCancelled&) {
-    // Another command ended the throw, and its summary with it; the user's
-    // Cancel only the second throw.
-    if (!finer.CancelledByUser) return std::nullopt;
-  } catch (const EMathError&) {
-    // The finer throw faulted, not this one.
-  }
-  if (!summary) summary = SummaryWithoutRangeChange(Catapult);
+std::optional<TThrowSummary> TSession::ListComputedThrow(const TSetupData& thrown) {
+  const std::optional<TThrowSummary> summary = SummaryWithoutRangeChange(Catapult);
   if (summary) Pictures.ListThrow(*summary, thrown);
   return summary;
 }

@@ -104,12 +104,11 @@ class TSession {
 
  private:
   class TThrowListener;
-  class TAnalysisListener;
   class TLoadSink;
 
-  std::optional<TThrowSummary> SummariseComputedThrow(TModelInputs& thrownFrom,
-                                                     const TSetupData& thrown,
-                                                     const TThrowListener& listener);
+  // The summary of the throw the catapult holds, listed with the page it
+  // was thrown from; none for a throw whose summary faults.
+  std::optional<TThrowSummary> ListComputedThrow(const TSetupData& thrown);
 
   bool TryLoadCatapult(const std::string& path);
   void LoadCatapultFrom(const std::string& path, const std::function<TIniReader()>& contents);

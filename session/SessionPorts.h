@@ -69,17 +69,22 @@ class TPictureView {
   virtual std::unique_ptr<TThrowView> StartThrowView() = 0;
   // The progress of a throw's computation; nothing where none is shown.
   virtual std::unique_ptr<TThrowProgress> StartThrowProgress() = 0;
-  // Whether the throw's summary is shown at all: the analysis costs a
-  // second throw, which a view without a readout is spared.
+  // Whether the throw's summary is shown at all: the readout's answer costs
+  // a converged throw besides, which a view without a readout is spared.
   virtual bool ShowsThrowSummary() = 0;
   // The summary of a throw computed whole, before its replay, with the Setup
   // page as that throw read it, to compare it with others; the catapult
   // holds the throw summarised.
   virtual void ListThrow(const TThrowSummary& summary, const TSetupData& thrown) = 0;
-  // The same summary once the replay has run to its end; and the end of it
+  // The readout once the replay has run to its end: the answer, the
+  // converged throw of the same page, with the listed summary of the
+  // animated throw beside it to compare (absent when the converged throw
+  // faulted and the answer is the animated throw's own); and the end of it
   // when the throw is cleared (Cock it, a change of the catapult, the next
   // Fire!).
-  virtual void ShowThrowSummary(const TThrowSummary& summary, const TSetupData& thrown) = 0;
+  virtual void ShowThrowSummary(const TThrowSummary& answer,
+                                const std::optional<TThrowSummary>& animated,
+                                const TSetupData& thrown) = 0;
   virtual void ClearThrowSummary() = 0;
 };
 

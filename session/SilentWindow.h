@@ -57,7 +57,8 @@ class TSilentWindow final : public TSetupPageView, public TPictureView, public T
   std::unique_ptr<TThrowProgress> StartThrowProgress() override { return nullptr; }
   bool ShowsThrowSummary() override { return false; }
   void ListThrow(const TThrowSummary&, const TSetupData&) override {}
-  void ShowThrowSummary(const TThrowSummary&, const TSetupData&) override {}
+  void ShowThrowSummary(const TThrowSummary&, const std::optional<TThrowSummary>&,
+                        const TSetupData&) override {}
   void ClearThrowSummary() override {}
 
   // No question comes during a load or a throw; an error is kept. What a

@@ -1,6 +1,6 @@
 // The readout's lines: which figures a landed and an unlanded throw show, in
-// which units and with which separator, and when the range counts as not
-// yet steady.
+// which units and with which separator, and when the animated throw lies
+// far from the answer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,15 +103,41 @@ TEST(ThrowReadout, AThrowThatDidNotLandSaysSoInPlaceOfItsLanding) {
   EXPECT_EQ(rising.Notes, (std::vector<std::string>{"Still rising at the end: no apex", kDidNotLand}));
 }
 
-TEST(ThrowReadout, TheRangeIsUnsteadyWhenDoubleRatesMoveItByMoreThanATenthOfAPercent) {
-  TThrowSummary s = Landed();
-  EXPECT_FALSE(ReadoutOf(s, 0, '.').Unsteady);  // no second throw: nothing to judge by
-  s.RangeChangeAtDoubleRate = *s.Range * 0.0009L;
-  EXPECT_FALSE(ReadoutOf(s, 0, '.').Unsteady);
-  s.RangeChangeAtDoubleRate = *s.Range * 0.0011L;
-  EXPECT_TRUE(ReadoutOf(s, 0, '.').Unsteady);
-  s.RangeChangeAtDoubleRate = -*s.Range * 0.0011L;  // shorter counts as well as longer
-  EXPECT_TRUE(ReadoutOf(s, 0, '.').Unsteady);
+// The answer is the converged throw's; the sign says the animated throw
+// lands more than a tenth of a percent of the range away, or lands where
+// the answer does not, or the other way round.
+TEST(ThrowReadout, TheSignShowsWhenTheAnimatedRangeLiesATenthOfAPercentAway) {
+  const TThrowSummary converged = Landed();
+  EXPECT_FALSE(ReadoutOf(converged, 0, '.').Unsteady);  // nothing to judge by
+  TThrowSummary animated = Landed();
+  struct TCase {
+    long double Share;
+    bool Unsteady;
+  };
+  for (const TCase c : {TCase{0, false}, {0.0009L, false}, {0.0011L, true}, {-0.0011L, true}}) {
+    SCOPED_TRACE(static_cast<double>(c.Share));
+    animated.Range = *converged.Range * (1 + c.Share);
+    const TThrowReadout readout = ReadoutOf(converged, animated, 0, '.');
+    EXPECT_EQ(readout.Unsteady, c.Unsteady);
+    // The lines are the answer's whatever the animated throw did.
+    EXPECT_EQ(readout.Lines, ReadoutOf(converged, 0, '.').Lines);
+  }
+  animated.Range = 21.1999L;
+  EXPECT_EQ(ReadoutOf(converged, animated, 0, ',').UnsteadyHint,
+            "The animated throw, at the listing's rates, has a range of 21,1999 m against "
+            "21,2349 m: raise Return samples/sec to bring it closer to this answer");
+  EXPECT_NE(ReadoutOf(converged, animated, 2, '.').UnsteadyHint.find("21.1999 ft against"),
+            std::string::npos);
+
+  TThrowSummary inTheAir = Landed();
+  inTheAir.Landed = false;
+  inTheAir.Range.reset();
+  EXPECT_TRUE(ReadoutOf(converged, inTheAir, 0, '.').Unsteady);
+  EXPECT_EQ(ReadoutOf(converged, inTheAir, 0, '.').UnsteadyHint,
+            "The animated throw, at the listing's rates, does not land: raise Return "
+            "samples/sec to bring it closer to this answer");
+  EXPECT_TRUE(ReadoutOf(inTheAir, converged, 0, '.').Unsteady);
+  EXPECT_FALSE(ReadoutOf(inTheAir, inTheAir, 0, '.').Unsteady);
 }
 
 }  // namespace

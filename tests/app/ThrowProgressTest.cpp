@@ -6,6 +6,7 @@
 #include <QTest>
 #include <cstring>
 
+#include "ConvergedThrow.h"
 #include "ThrowReadout.h"
 #include "ThrowReadoutPanel.h"
 #include "ThrowSummary.h"
@@ -164,35 +165,30 @@ TEST_F(ProgressTest, ACommandThatComesDuringTheComputationEndsIt) {
 
 namespace {
 
-// The summary's second throw, at doubled rates, takes twice as long: it shows
-// its own progress, and its Cancel leaves the readout without the range
-// change rather than a frozen window.
-TEST_F(ProgressTest, TheSummarysSecondThrowShowsItsProgressAndCanBeCancelled) {
+// Once the throw is computed whole no second progress shows: the readout's
+// answer is the converged throw, made in a blink, and no throw at doubled
+// rates is made.
+TEST_F(ProgressTest, AfterTheThrowNoSecondThrowShowsAProgress) {
   ShowProgressAtOnce();
-  bool cancelled = false;
+  bool shownAfter = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, &Form, [&] {
     auto* shown = Form.findChild<QProgressDialog*>(QStringLiteral("ThrowProgress"));
     const velmora::TCatapult& c = Form.Session().Catapult;
-    // Once the throw is computed whole, down to the sample below the
-    // ground, a progress is the summary's.
-    if (cancelled || !shown || !shown->isVisible() || c.FlightCount == 0 ||
-        !(c.FlightSamples[c.FlightCount].Y < -c.PivotHeight))
-      return;
-    cancelled = true;
-    shown->cancel();
+    if (shown && shown->isVisible() && c.FlightCount > 0 &&
+        c.FlightSamples[c.FlightCount].Y < -c.PivotHeight)
+      shownAfter = true;
   });
   watch.start(0);
   QTest::mouseClick(Form.FireBtn, Qt::LeftButton);
   watch.stop();
-  ASSERT_TRUE(cancelled) << "the summary's throw showed no progress";
+  EXPECT_FALSE(shownAfter);
 
   const velmora::TThrowReadout expected = velmora::ReadoutOf(
-      velmora::SummariseThrow(Form.Session().Catapult), Form.Session().UnitsIndex, '.');
+      velmora::ConvergedSummary(Form.Inputs()), Form.Session().UnitsIndex, '.');
   QStringList lines;
   for (const std::string& line : expected.Lines) lines << QString::fromStdString(line);
   EXPECT_EQ(Form.ThrowReadout->Lines(), lines);
-  EXPECT_FALSE(Form.ThrowReadout->UnsteadySign()->isVisible());
   EXPECT_EQ(PaneLines(Form.Memo2), ExpectedFlightPane(Form.Session().Catapult));
 }
 

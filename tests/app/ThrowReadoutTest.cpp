@@ -1,11 +1,13 @@
-// The Fire! page's readout: after a whole throw it shows the analysis of
-// that very catapult, in the units and separator of the window; it is
-// cleared with the throw, and a replay that a command ended shows none.
+// The Fire! page's readout: after a whole throw it shows the converged
+// throw of that very catapult, in the units and separator of the window,
+// with a sign when the animated throw lies far from it; it is cleared with
+// the throw, and a replay that a command ended shows none.
 #include <QAbstractSeries>
 #include <QChart>
 #include <QLabel>
 #include <QTest>
 
+#include "ConvergedThrow.h"
 #include "ThrowReadout.h"
 #include "ThrowSummary.h"
 #include "ThrowTest.h"
@@ -18,8 +20,17 @@ class ReadoutTest : public ThrowWindowTest {
  protected:
   void SetUp() override { Start(); }
 
-  // What the analysis answers for the catapult the Setup page holds now.
-  velmora::TThrowSummary Analysed() { return velmora::AnalyseThrow(Form.Inputs()); }
+  // What the converged throw answers for the catapult the Setup page holds
+  // now, and the summary of the throw at its rates, as animated.
+  velmora::TThrowSummary Analysed() { return velmora::ConvergedSummary(Form.Inputs()); }
+  velmora::TThrowSummary Animated() {
+    velmora::TCatapult c;
+    velmora::FireSilently(Form.Inputs(), c);
+    return velmora::SummariseThrow(c);
+  }
+  bool FarApart(const velmora::TThrowSummary& converged, const velmora::TThrowSummary& animated) {
+    return std::fabs(*animated.Range - *converged.Range) > std::fabs(*converged.Range) / 1000;
+  }
 
   QStringList ExpectedLines(const velmora::TThrowSummary& summary, char separator) {
     return Shown(velmora::ReadoutOf(summary, Form.Session().UnitsIndex, separator));
@@ -100,13 +111,22 @@ TEST_F(ReadoutTest, TheDefaultThrowShowsTheAnalysisOfItsCatapult) {
     EXPECT_NE(label->toolTip(), label->text());
   }
   EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" m")));
-  // The sign follows the analysis's range change, with its hint.
-  ASSERT_TRUE(summary.RangeChangeAtDoubleRate);
-  const bool unsteady =
-      std::fabs(*summary.RangeChangeAtDoubleRate) > std::fabs(*summary.Range) / 1000;
-  EXPECT_EQ(Form.ThrowReadout->UnsteadySign()->isVisibleTo(Form.ThrowReadout), unsteady);
-  EXPECT_EQ(Form.ThrowReadout->UnsteadySign()->toolTip(),
-            QStringLiteral("raise Return samples/sec for a steadier answer"));
+  // The sign says how far the animated throw lies from the answer, with
+  // its range and the hint.
+  const velmora::TThrowSummary animated = Animated();
+  EXPECT_EQ(Form.ThrowReadout->UnsteadySign()->isVisibleTo(Form.ThrowReadout),
+            FarApart(summary, animated));
+  const QString hint = Form.ThrowReadout->UnsteadySign()->toolTip();
+  EXPECT_TRUE(hint.startsWith(QStringLiteral("The animated throw, at the listing's rates, has a "
+                                             "range of ")))
+      << hint.toStdString();
+  EXPECT_TRUE(hint.contains(QString::fromStdString(
+      velmora::ReadoutNumber(*animated.Range, 4, '.') + " m against " +
+      velmora::ReadoutNumber(*summary.Range, 4, '.') + " m")))
+      << hint.toStdString();
+  EXPECT_TRUE(hint.endsWith(QStringLiteral("raise Return samples/sec to bring it closer to this "
+                                           "answer")))
+      << hint.toStdString();
   // The readout lies on the Fire! page, clear of every designed control.
   EXPECT_EQ(Form.ThrowReadout->parentWidget(), Form.TabSheet2);
   for (QWidget* designed : Form.TabSheet2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -116,23 +136,27 @@ TEST_F(ReadoutTest, TheDefaultThrowShowsTheAnalysisOfItsCatapult) {
   }
 }
 
-TEST_F(ReadoutTest, ACoarseFiringShowsTheUnsteadySign) {
-  // Few returned samples a second make the range move when they double.
-  Form.ReturnSPS->setValue(5);
-  Form.CalcSPRet->setValue(1);
-  Fire();
-  const velmora::TThrowSummary summary = Analysed();
-  ASSERT_TRUE(summary.RangeChangeAtDoubleRate);
-  ASSERT_GT(std::fabs(*summary.RangeChangeAtDoubleRate), std::fabs(*summary.Range) / 1000);
-  EXPECT_TRUE(Form.ThrowReadout->UnsteadySign()->isVisibleTo(Form.ThrowReadout));
-  EXPECT_EQ(Form.ThrowReadout->Lines(), ExpectedLines(summary, '.'));
+TEST_F(ReadoutTest, ACoarseFiringShowsTheUnsteadySignAFineOneNone) {
+  // Few returned samples a second put the animated throw's release, and
+  // with it its range, far from the converged one; many put it close.
+  for (const int rate : {5, 1000}) {
+    SCOPED_TRACE(rate);
+    Form.PageControl1->setCurrentWidget(Form.SetUpSheet);
+    Form.ReturnSPS->setValue(rate);
+    Form.CalcSPRet->setValue(1);
+    Fire();
+    const velmora::TThrowSummary summary = Analysed();
+    ASSERT_EQ(FarApart(summary, Animated()), rate == 5);
+    EXPECT_EQ(Form.ThrowReadout->UnsteadySign()->isVisibleTo(Form.ThrowReadout), rate == 5);
+    EXPECT_EQ(Form.ThrowReadout->Lines(), ExpectedLines(summary, '.'));
+  }
 }
 
 TEST_F(ReadoutTest, UnderACommaLocaleTheNumbersTakeItsSeparator) {
   DefaultLocale comma{CommaLocale()};
   auto form = StartedWindow();
   QTest::mouseClick(form->FireBtn, Qt::LeftButton);
-  const velmora::TThrowSummary summary = velmora::AnalyseThrow(form->Inputs());
+  const velmora::TThrowSummary summary = velmora::ConvergedSummary(form->Inputs());
   EXPECT_EQ(form->ThrowReadout->Lines(), Shown(velmora::ReadoutOf(summary, 0, ',')));
   EXPECT_TRUE(form->ThrowReadout->Lines()[0].contains(QLatin1Char(',')));
 }

@@ -96,7 +96,10 @@ class TScriptedWindow final : public TSetupPageView,
   }
   bool ShowsThrowSummary() override { return true; }
   void ListThrow(const TThrowSummary&, const TSetupData&) override { ++ThrowsListed; }
-  void ShowThrowSummary(const TThrowSummary&, const TSetupData&) override { ++SummariesShown; }
+  void ShowThrowSummary(const TThrowSummary&, const std::optional<TThrowSummary>&,
+                        const TSetupData&) override {
+    ++SummariesShown;
+  }
   void ClearThrowSummary() override {}
 
   // The questions.

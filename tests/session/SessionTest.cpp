@@ -119,16 +119,11 @@ TEST_F(SessionTest, TheProgressRunsForwardFromNoneToAll) {
   ASSERT_EQ(window.SummariesShown, 1);
   const std::vector<long double>& done = window.ProgressDone;
   ASSERT_GT(done.size(), 4u);
-  // The second throw starts again from nothing.
-  const auto restart = std::adjacent_find(done.begin(), done.end(),
-                                          [](long double a, long double b) { return b < a; });
-  ASSERT_NE(restart, done.end());
-  for (const auto& [from, to] : {std::pair(done.begin(), restart + 1),
-                                 std::pair(restart + 1, done.end())}) {
-    EXPECT_TRUE(std::is_sorted(from, to));
-    EXPECT_GE(*from, 0);
-    EXPECT_LE(*(to - 1), 1);
-  }
+  // One throw's progress: the readout's converged throw shows none, and no
+  // second throw at doubled rates starts it again.
+  EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+  EXPECT_GE(done.front(), 0);
+  EXPECT_LE(done.back(), 1);
 }
 
 TEST_F(SessionTest, ALoadIsJudgedByTheStateItEndsIn) {
