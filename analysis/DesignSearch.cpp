@@ -77,7 +77,8 @@ TDesignResult SearchDesign(const TDesignRequest& request,
   for (int p = 0; p < parts; ++p) {
     const size_t begin = p * part, end = std::min(values.size(), begin + part);
     const std::vector<TSweepRow> rows =
-        SweepKey(base, key, std::span<const long double>(values).subspan(begin, end - begin));
+        SweepKey(base, key, std::span<const long double>(values).subspan(begin, end - begin),
+                 request.Kind);
     for (const TSweepRow& row : rows) {
       TDesignPoint point{row.Value, std::nullopt};
       if (row.Summary) point.Goal = SummaryNumber(*row.Summary, objective);
@@ -96,7 +97,8 @@ TDesignResult SearchDesign(const TDesignRequest& request,
     return SummaryNumber(*row.Summary, objective);
   };
   if (request.Goal == TDesignGoal::TargetRange) {
-    const TTargetResult found = TargetKey(base, key, lo, hi, objective, request.Target);
+    const TTargetResult found =
+        TargetKey(base, key, lo, hi, objective, request.Target, kCoarseSweepCount, request.Kind);
     if (found.Found) {
       result.Best = TDesignPoint{found.Found->Value, goalOf(*found.Found)};
     } else if (found.Lowest && found.Highest) {
@@ -107,7 +109,7 @@ TDesignResult SearchDesign(const TDesignRequest& request,
     }
   } else {
     const std::optional<TSweepRow> best =
-        OptimiseKey(base, key, lo, hi, objective, TGoal::Maximise);
+        OptimiseKey(base, key, lo, hi, objective, TGoal::Maximise, kCoarseSweepCount, request.Kind);
     if (best)
       result.Best = TDesignPoint{best->Value, goalOf(*best)};
     else

@@ -55,6 +55,8 @@ struct TDesignRequest {
   TDesignGoal Goal = TDesignGoal::Furthest;
   long double Target = 0;  // TargetRange only
   int Points = 64;         // of the coarse sweep, both ends included
+  // The model's own answer, or the throw as animated, at the page's rates.
+  TThrowKind Kind = TThrowKind::Converged;
 };
 
 // Runs the search. progress(done, total) comes after each part of the

@@ -41,6 +41,9 @@ TDesignDialog::TDesignDialog(
   GoalBox = new QComboBox(this);
   GoalBox->addItems({QStringLiteral("The furthest throw"), QStringLiteral("The highest throw"),
                      QStringLiteral("A target range")});
+  ThrowBox = new QComboBox(this);
+  ThrowBox->addItems({QStringLiteral("Converged: the model's own answer"),
+                      QStringLiteral("As animated: at the Setup page's rates")});
   FromEdit = new QLineEdit(this);
   ToEdit = new QLineEdit(this);
   TargetEdit = new QLineEdit(this);
@@ -71,6 +74,7 @@ TDesignDialog::TDesignDialog(
   form->addRow(QStringLiteral("Range"), range);
   form->addRow(QStringLiteral("Goal"), GoalBox);
   form->addRow(QStringLiteral("Target range"), TargetEdit);
+  form->addRow(QStringLiteral("Throws"), ThrowBox);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(SearchBtn);
   buttons->addWidget(CancelBtn);
@@ -141,6 +145,8 @@ void TDesignDialog::Search() {
   request.Goal = goal;
   request.Target = target.value_or(0);
   request.Points = SweepPoints;
+  request.Kind = ThrowBox->currentIndex() == 0 ? velmora::TThrowKind::Converged
+                                               : velmora::TThrowKind::Specified;
   Last.reset();
   ApplyBtn->setEnabled(false);
   SearchBtn->setEnabled(false);

@@ -33,6 +33,8 @@ class TDesignDialog final : public QDialog {
 
   QComboBox* QuantityBox = nullptr;
   QComboBox* GoalBox = nullptr;
+  // Which throw the search makes: converged (the first item) or as animated.
+  QComboBox* ThrowBox = nullptr;
   QLineEdit *FromEdit = nullptr, *ToEdit = nullptr, *TargetEdit = nullptr;
   QPushButton *SearchBtn = nullptr, *CancelBtn = nullptr, *ApplyBtn = nullptr;
   QProgressBar* Progress = nullptr;

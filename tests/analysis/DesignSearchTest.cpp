@@ -59,31 +59,43 @@ TDesignRequest FinalAngleRequest(TDesignGoal goal) {
   return r;
 }
 
+// Of the converged throws by default, or of the throws as animated.
 TEST(DesignSearch, TheFurthestIsKeySweepsMaximum) {
-  const TDesignRequest r = FinalAngleRequest(TDesignGoal::Furthest);
-  std::vector<int> told;
-  const TDesignResult result = SearchDesign(r, [&](int done, int total) {
-    told.push_back(done);
-    EXPECT_LE(done, total);
-    return true;
-  });
-  ASSERT_TRUE(result.Best);
-  const std::optional<TSweepRow> expected = OptimiseKey(
-      {CatapultText(r.Page), '.'}, QuantityKey(r.Quantity), 30, 70, "range", TGoal::Maximise);
-  ASSERT_TRUE(expected);
-  EXPECT_EQ(result.Best->Value, expected->Value);
-  EXPECT_EQ(result.Best->Goal, expected->Summary->Range);
-  ASSERT_EQ(result.Sweep.size(), 20u);
-  EXPECT_EQ(result.Sweep.front().Value, 30);
-  EXPECT_EQ(result.Sweep.back().Value, 70);
-  // No point of the sweep beats the answer.
-  for (const TDesignPoint& p : result.Sweep)
-    if (p.Goal) {
-      EXPECT_LE(*p.Goal, *result.Best->Goal);
-    }
-  ASSERT_FALSE(told.empty());
-  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
-  EXPECT_FALSE(result.Cancelled);
+  std::optional<long double> bestOf[2];
+  for (const TThrowKind kind : {TThrowKind::Converged, TThrowKind::Specified}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TDesignRequest r = FinalAngleRequest(TDesignGoal::Furthest);
+    EXPECT_EQ(r.Kind, TThrowKind::Converged);
+    r.Kind = kind;
+    std::vector<int> told;
+    const TDesignResult result = SearchDesign(r, [&](int done, int total) {
+      told.push_back(done);
+      EXPECT_LE(done, total);
+      return true;
+    });
+    ASSERT_TRUE(result.Best);
+    const std::optional<TSweepRow> expected =
+        OptimiseKey({CatapultText(r.Page), '.'}, QuantityKey(r.Quantity), 30, 70, "range",
+                    TGoal::Maximise, kCoarseSweepCount, kind);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(result.Best->Value, expected->Value);
+    EXPECT_EQ(result.Best->Goal, expected->Summary->Range);
+    bestOf[static_cast<int>(kind)] = result.Best->Value;
+    ASSERT_EQ(result.Sweep.size(), 20u);
+    EXPECT_EQ(result.Sweep.front().Value, 30);
+    EXPECT_EQ(result.Sweep.back().Value, 70);
+    // No point of the sweep beats the answer.
+    for (const TDesignPoint& p : result.Sweep)
+      if (p.Goal) {
+        EXPECT_LE(*p.Goal, *result.Best->Goal);
+      }
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_FALSE(result.Cancelled);
+  }
+  // The throw at 20 samples a second finds the stopper late enough to move
+  // the best angle.
+  EXPECT_NE(bestOf[0], bestOf[1]);
 }
 
 TEST(DesignSearch, ATargetRangeIsReached) {

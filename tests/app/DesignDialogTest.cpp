@@ -72,6 +72,8 @@ TEST_F(DesignTest, TheFurthestThrowIsTheAnalysissAndApplyTypesIt) {
   request.Quantity = {false, TEntry::FinalAngle, {}};
   request.From = 30;
   request.To = 70;
+  EXPECT_EQ(Dialog().ThrowBox->currentIndex(), 0);  // converged unless asked
+  EXPECT_EQ(request.Kind, velmora::TThrowKind::Converged);
   const velmora::TDesignResult alone =
       velmora::SearchDesign(request, [](int, int) { return true; });
   ASSERT_TRUE(alone.Best);
@@ -98,6 +100,30 @@ TEST_F(DesignTest, TheFurthestThrowIsTheAnalysissAndApplyTypesIt) {
   // The model was built from the new value.
   EXPECT_NEAR(static_cast<double>(Form.Session().Catapult.FinalAngle),
               static_cast<double>(Form.Edit6->Value()) * std::numbers::pi / 180, 1e-12);
+}
+
+// "As animated" searches the throws at the Setup page's rates, as Fire!
+// makes them.
+TEST_F(DesignTest, AsAnimatedSearchesTheThrowsAtThePagesRates) {
+  Dialog().QuantityBox->setCurrentIndex(static_cast<int>(TEntry::FinalAngle));
+  Dialog().FromEdit->setText(QStringLiteral("30"));
+  Dialog().ToEdit->setText(QStringLiteral("70"));
+  Dialog().ThrowBox->setCurrentIndex(1);
+  EXPECT_EQ(Dialog().ThrowBox->currentText(),
+            QStringLiteral("As animated: at the Setup page's rates"));
+  RunSearch();
+  ASSERT_TRUE(Dialog().Result() && Dialog().Result()->Best);
+  velmora::TDesignRequest request;
+  request.Page = Form.SetupData();
+  request.Quantity = {false, TEntry::FinalAngle, {}};
+  request.From = 30;
+  request.To = 70;
+  request.Kind = velmora::TThrowKind::Specified;
+  const velmora::TDesignResult alone =
+      velmora::SearchDesign(request, [](int, int) { return true; });
+  ASSERT_TRUE(alone.Best);
+  EXPECT_EQ(Dialog().Result()->Best->Value, alone.Best->Value);
+  EXPECT_EQ(Dialog().Result()->Best->Goal, alone.Best->Goal);
 }
 
 TEST_F(DesignTest, ASpinValueIsAppliedToItsSpinEdit) {
