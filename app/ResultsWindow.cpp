@@ -29,6 +29,7 @@
 #include <numbers>
 
 #include "DecimalSeparator.h"
+#include "PlotCrosshair.h"
 #include "PlotTicks.h"
 #include "ThrowExport.h"
 #include "ThrowReadout.h"
@@ -130,6 +131,7 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
     KeepTicksNice(chart);
     auto* view = new QChartView(chart, PlotTabs);
     view->setRenderHint(QPainter::Antialiasing);
+    new TPlotCrosshair(view);
     Views.push_back(view);
     PlotTabs->addTab(view, title);
   }
