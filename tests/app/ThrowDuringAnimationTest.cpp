@@ -162,8 +162,10 @@ class PauseTest : public DuringAnimationTest {
   static constexpr int kPause = 300;  // ms per frame
   static constexpr int kLate = 200;   // ms after the click
 
-  // Clicks FireBtn. Returns how many lines Memo1 held kLate ms later if the
-  // click was still running then, else -1.
+  // Clicks FireBtn. Returns how many lines Memo1 held kLate ms after the
+  // first frame if the click was still running then, else -1. Timed from
+  // the first frame, not the click: how long the throw takes to compute
+  // before it is shown depends on the machine's load.
   int FireAndLookLate() {
     bool clicking = true;
     int linesLate = -1;
@@ -172,7 +174,12 @@ class PauseTest : public DuringAnimationTest {
     QObject::connect(&late, &QTimer::timeout, [&] {
       if (clicking) linesLate = static_cast<int>(PaneLines(Form.Memo1).size());
     });
-    late.start(kLate);
+    bool started = false;
+    QObject::connect(Form.Memo1, &TListingPane::LinesChanged, &late, [&] {
+      if (started || Form.Memo1->LineCount() != 2) return;
+      started = true;
+      late.start(kLate);
+    });
     Form.FireBtn->click();
     clicking = false;
     return linesLate;
