@@ -37,13 +37,6 @@ class TCandidates {
     return t.Summary ? t.Summary->Range : std::nullopt;
   }
 
-  std::vector<TReliablePoint> Grid(long double lo, long double hi, int count) const {
-    std::vector<TReliablePoint> points;
-    for (int i = 0; i <= count; ++i)
-      points.push_back(At(i == count ? hi : lo + (hi - lo) * i / count));
-    return points;
-  }
-
   // The lowest value whose nominal throw lands on the centre: the first
   // crossing over a grid, refined to kSearchTolerance of the interval.
   std::optional<long double> NominalValue(long double lo, long double hi, int count) const {
@@ -94,31 +87,57 @@ bool Better(const TReliablePoint& a, const TReliablePoint& b) {
 TMostReliable MostReliableSetting(const TSpreadStudy& study, const TCatapultKey& key,
                                   long double lo, long double hi, const TLandingZone& zone,
                                   uint64_t throws, int candidates) {
+  return MostReliableSetting(study, key, lo, hi, zone, throws, candidates,
+                             [](int, int) { return true; });
+}
+
+TMostReliable MostReliableSetting(const TSpreadStudy& study, const TCatapultKey& key,
+                                  long double lo, long double hi, const TLandingZone& zone,
+                                  uint64_t throws, int candidates,
+                                  const std::function<bool(int done, int total)>& progress) {
   if (throws == 0 || candidates < 1) throw std::invalid_argument("no throws to judge by");
   const TCandidates judge(study, key, zone, throws);
   TMostReliable result;
-  result.Curve = judge.Grid(lo, hi, candidates);
-  const auto coarseBest = std::min_element(result.Curve.begin(), result.Curve.end(), Better);
+  const int total = 2 * (candidates + 1) + 1;
+  // Each candidate's hit probability onto the curve; false once stopped.
+  auto grid = [&](long double from, long double to) {
+    for (int i = 0; i <= candidates; ++i) {
+      result.Curve.push_back(judge.At(i == candidates ? to : from + (to - from) * i / candidates));
+      if (!progress(static_cast<int>(result.Curve.size()), total)) return false;
+    }
+    return true;
+  };
+  auto finish = [&] {
+    std::sort(result.Curve.begin(), result.Curve.end(),
+              [](const TReliablePoint& a, const TReliablePoint& b) { return a.Value < b.Value; });
+    result.Curve.erase(std::unique(result.Curve.begin(), result.Curve.end(),
+                                   [](const TReliablePoint& a, const TReliablePoint& b) {
+                                     return a.Value == b.Value;
+                                   }),
+                       result.Curve.end());
+    if (!result.Curve.empty())
+      result.Best = *std::min_element(result.Curve.begin(), result.Curve.end(), Better);
+    return result;
+  };
+  if (!grid(lo, hi)) {
+    result.Cancelled = true;
+    return finish();
+  }
+  const TReliablePoint coarseBest =
+      *std::min_element(result.Curve.begin(), result.Curve.end(), Better);
   // The two intervals around the best, once more as finely: a narrow peak
   // between two candidates is found.
   const long double step = (hi - lo) / candidates;
-  const long double fineLo = std::max(lo, coarseBest->Value - step);
-  const long double fineHi = std::min(hi, coarseBest->Value + step);
-  for (const TReliablePoint& p : judge.Grid(fineLo, fineHi, candidates)) result.Curve.push_back(p);
-
+  if (!grid(std::max(lo, coarseBest.Value - step), std::min(hi, coarseBest.Value + step))) {
+    result.Cancelled = true;
+    return finish();
+  }
   if (const std::optional<long double> nominal = judge.NominalValue(lo, hi, candidates)) {
     result.Nominal = judge.At(*nominal);
     result.Curve.push_back(*result.Nominal);
   }
-  std::sort(result.Curve.begin(), result.Curve.end(),
-            [](const TReliablePoint& a, const TReliablePoint& b) { return a.Value < b.Value; });
-  result.Curve.erase(std::unique(result.Curve.begin(), result.Curve.end(),
-                                 [](const TReliablePoint& a, const TReliablePoint& b) {
-                                   return a.Value == b.Value;
-                                 }),
-                     result.Curve.end());
-  result.Best = *std::min_element(result.Curve.begin(), result.Curve.end(), Better);
-  return result;
+  progress(total, total);
+  return finish();
 }
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 // probabilities moves with the value, not with the luck of its draws.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct TMostReliable {
   // with its hit probability under the tolerances; absent when none in the
   // interval does.
   std::optional<TReliablePoint> Nominal;
+  bool Cancelled = false;
 };
 
 // throws throws (indices 0 up) at each of candidates + 1 values evenly over
@@ -35,5 +37,12 @@ struct TMostReliable {
 TMostReliable MostReliableSetting(const TSpreadStudy& study, const TCatapultKey& key,
                                   long double lo, long double hi, const TLandingZone& zone,
                                   uint64_t throws, int candidates = 40);
+// The same, progress(done, total) told after each candidate, from the
+// calling thread, in candidates; when it returns false the search ends
+// there, with the curve so far and Cancelled set.
+TMostReliable MostReliableSetting(const TSpreadStudy& study, const TCatapultKey& key,
+                                  long double lo, long double hi, const TLandingZone& zone,
+                                  uint64_t throws, int candidates,
+                                  const std::function<bool(int done, int total)>& progress);
 
 }  // namespace velmora

@@ -173,6 +173,23 @@ std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
   return ThrowAll(TLoadedStudy(study, std::nullopt), indices);
 }
 
+std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
+                                       std::span<const uint64_t> indices,
+                                       const TSpreadProgress& progress) {
+  // Small enough that a block of converged throws takes a few
+  // milliseconds on every core, so a stop is never waited for long.
+  constexpr size_t kBlock = 256;
+  const TLoadedStudy loaded(study, std::nullopt);
+  std::vector<TSpreadThrow> throws;
+  for (size_t start = 0; start < indices.size(); start += kBlock) {
+    const size_t count = std::min(kBlock, indices.size() - start);
+    for (TSpreadThrow& t : ThrowAll(loaded, indices.subspan(start, count)))
+      throws.push_back(std::move(t));
+    if (!progress(throws.size(), indices.size())) break;
+  }
+  return throws;
+}
+
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study, uint64_t count) {
   std::vector<uint64_t> indices(count);
   for (uint64_t i = 0; i < count; ++i) indices[i] = i;

@@ -77,6 +77,13 @@ struct TSpreadThrow {
 // The study's keys must be entry quantities (std::invalid_argument).
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
                                        std::span<const uint64_t> indices);
+// The same in blocks of a few hundred throws, progress(done, total) called
+// from the calling thread after each; when it returns false the spread ends
+// there, with the throws made so far.
+using TSpreadProgress = std::function<bool(uint64_t done, uint64_t total)>;
+std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
+                                       std::span<const uint64_t> indices,
+                                       const TSpreadProgress& progress);
 // Throws 0 to count - 1.
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study, uint64_t count);
 

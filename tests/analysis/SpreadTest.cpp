@@ -108,6 +108,29 @@ TEST(Spread, IsTheSameOnOneThreadAndOnAllAndDiffersWithTheSeed) {
   EXPECT_TRUE(SameThrows(some, {all[1], all[3], all[299]}));
 }
 
+TEST(Spread, StopsBetweenBlocksWithTheThrowsMadeSoFar) {
+  const TSpreadStudy study = DragFree({{kFinalAngle, TToleranceKind::Normal, 1}});
+  std::vector<uint64_t> indices(1000);
+  for (uint64_t i = 0; i < indices.size(); ++i) indices[i] = i;
+  std::vector<uint64_t> told;
+  const std::vector<TSpreadThrow> some = SpreadThrows(study, indices, [&](uint64_t done, uint64_t total) {
+    EXPECT_EQ(total, 1000u);
+    told.push_back(done);
+    return told.size() < 2;
+  });
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_LT(told[0], told[1]);
+  ASSERT_EQ(some.size(), told[1]);
+  const std::vector<TSpreadThrow> all = SpreadThrows(study, indices, [](uint64_t, uint64_t) { return true; });
+  ASSERT_EQ(all.size(), 1000u);
+  EXPECT_TRUE(SameThrows(some, {all.begin(), all.begin() + static_cast<long>(some.size())}));
+
+  const TMostReliable stopped = MostReliableSetting(
+      study, kFinalAngle, 40, 50, {16, 0.1L}, 20, 8, [](int done, int) { return done < 3; });
+  EXPECT_TRUE(stopped.Cancelled);
+  EXPECT_EQ(stopped.Curve.size(), 3u);
+}
+
 TEST(Spread, DrawsValuesAsTheirEntriesHoldThem) {
   const TSpreadStudy study = DragFree({{kFinalAngle, TToleranceKind::Uniform, 3}});
   for (const TSpreadThrow& t : SpreadThrows(study, 50)) {
