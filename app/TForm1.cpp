@@ -73,6 +73,11 @@ void TForm1::FormCreate(QObject*) {
   MeasuredBtn->setGeometry(104, 156, 75, 25);
   MeasuredBtn->setToolTip(QStringLiteral("Fit the catapult to throws measured on the real one "
                                          "(Ctrl+M)"));
+  SpreadBtn = new QPushButton(QStringLiteral("Spread\u2026"), TabSheet2);
+  SpreadBtn->setObjectName(QStringLiteral("SpreadBtn"));
+  SpreadBtn->setGeometry(16, 156, 75, 25);
+  SpreadBtn->setToolTip(QStringLiteral("Throw many times with tolerances: how often it hits, "
+                                       "what matters most, the setting that hits most often"));
   OpenDialog1.InitialDir = DialogStartFolder(ProgramDir);
   SaveDialog1.InitialDir = DialogStartFolder(ProgramDir);
   Work.CatFileName.clear();
@@ -122,6 +127,7 @@ void TForm1::WireEvents() {
   auto* measuredKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
   connect(measuredKey, &QShortcut::activated, this,
           [this] { Guarded([this] { MeasuredBtnClick(MeasuredBtn); }); });
+  WireClick(SpreadBtn, &TForm1::SpreadBtnClick);
   auto* resultsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
   connect(resultsKey, &QShortcut::activated, this,
           [this] { Guarded([this] { ResultsBtnClick(ResultsBtn); }); });
@@ -334,6 +340,27 @@ TDesignDialog& TForm1::Design() {
     });
   }
   return *DesignWin;
+}
+
+TSpreadWindow& TForm1::Spread() {
+  if (!SpreadWin) {
+    SpreadWin = new TSpreadWindow(
+        [this] { return SetupData(); },
+        [this](velmora::TEntry entry, long double value) {
+          // The field's own change raises its handler, as typing does.
+          Guarded([&] { EntryField(entry)->SetValue(value); });
+        },
+        Prompts, ::DecimalSeparator(), this);
+  }
+  return *SpreadWin;
+}
+
+void TForm1::SpreadBtnClick(QObject*) {
+  TSpreadWindow& window = Spread();
+  window.ShowPage();
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 void TForm1::DesignBtnClick(QObject*) {

@@ -15,6 +15,7 @@
 #include "PlaybackBar.h"
 #include "Prompts.h"
 #include "ResultsWindow.h"
+#include "SpreadWindow.h"
 #include "Session.h"
 #include "SpinEdit.h"
 #include "ThrowReadoutPanel.h"
@@ -130,6 +131,12 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // file, in a file of its own.
   QString ResultsSettingsFile() const;
 
+  // "Spread…", above "Reset": the spread of throws, made at its first
+  // use.
+  QPushButton* SpreadBtn = nullptr;
+  virtual void SpreadBtnClick(QObject* Sender);
+  TSpreadWindow& Spread();
+
   // "Design…", above "Results": the design search, made at its first use.
   QPushButton* DesignBtn = nullptr;
   virtual void DesignBtnClick(QObject* Sender);
@@ -172,4 +179,5 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   TResultsWindow* ResultsWin = nullptr;
   TDesignDialog* DesignWin = nullptr;
   TMeasuredThrowsWindow* MeasuredWin = nullptr;
+  TSpreadWindow* SpreadWin = nullptr;
 };

@@ -1,0 +1,576 @@
+#include "SpreadWindow.h"
+
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QBuffer>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QSvgGenerator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <numeric>
+
+#include "FloatText.h"
+#include "SpreadExport.h"
+#include "Units.h"
+
+namespace {
+
+using namespace velmora;
+
+constexpr int kHistogramBins = 30;
+constexpr int kReliableCandidates = 40;
+
+TFileDialogSettings SaveDialog(const QString& title, const QString& type, const QString& ext) {
+  return {title,
+          {{type + QStringLiteral(" (*.") + ext + QLatin1Char(')'), QStringLiteral("*.") + ext},
+           {QStringLiteral("Any file (*.*)"), QStringLiteral("*.*")}},
+          ext,
+          {},
+          true};
+}
+
+TDesignQuantity EntryQuantity(TEntry entry) { return {false, entry, TSpin::Maxsecs}; }
+
+void Empty(QChart* chart) {
+  chart->removeAllSeries();
+  for (QAbstractAxis* axis : chart->axes()) {
+    chart->removeAxis(axis);
+    delete axis;
+  }
+}
+
+std::optional<uint64_t> WholeNumber(const QString& text) {
+  bool ok = false;
+  const qulonglong n = text.trimmed().toULongLong(&ok);
+  if (!ok) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+TSpreadWindow::TSpreadWindow(std::function<TSetupData()> page,
+                             std::function<void(TEntry, long double)> apply, IPrompts& prompts,
+                             char separator, QWidget* parent)
+    : QDialog(parent),
+      Page(std::move(page)),
+      Apply(std::move(apply)),
+      Prompts(prompts),
+      Separator(separator),
+      CsvDialog(SaveDialog(QStringLiteral("Export throws"), QStringLiteral("CSV files"),
+                           QStringLiteral("csv"))),
+      PngDialog(SaveDialog(QStringLiteral("Export plots"), QStringLiteral("PNG images"),
+                           QStringLiteral("png"))),
+      SvgDialog(SaveDialog(QStringLiteral("Export plots"), QStringLiteral("SVG images"),
+                           QStringLiteral("svg"))) {
+  setObjectName(QStringLiteral("SpreadWindow"));
+  setWindowTitle(QStringLiteral("Spread of throws"));
+  setModal(false);
+
+  Table = new QTableWidget(kEntryCount, 4, this);
+  Table->setHorizontalHeaderLabels({QStringLiteral("Quantity"), QStringLiteral("Value"),
+                                    QStringLiteral("Tolerance"), QStringLiteral("Law")});
+  Table->verticalHeader()->hide();
+  Table->horizontalHeader()->setSectionResizeMode(kQuantity, QHeaderView::Stretch);
+  ReliableBox = new QComboBox(this);
+  for (int i = 0; i < kEntryCount; ++i) {
+    const TEntry entry = static_cast<TEntry>(i);
+    const QString name = QString::fromStdString(QuantityName(EntryQuantity(entry)));
+    auto* quantity = new QTableWidgetItem(name);
+    quantity->setFlags(Qt::ItemIsEnabled);
+    Table->setItem(i, kQuantity, quantity);
+    auto* value = new QTableWidgetItem;
+    value->setFlags(Qt::ItemIsEnabled);
+    Table->setItem(i, kValue, value);
+    Table->setItem(i, kTolerance, new QTableWidgetItem);
+    auto* law = new QComboBox(Table);
+    law->addItems({QStringLiteral("SD (normal)"), QStringLiteral("\u00b1 (even)")});
+    Table->setCellWidget(i, kLaw, law);
+    ReliableBox->addItem(name);
+  }
+  ReliableBox->setCurrentIndex(static_cast<int>(TEntry::FinalAngle));
+  Table->setMinimumWidth(420);
+
+  ThrowsBox = new QSpinBox(this);
+  ThrowsBox->setRange(1, 1000000);
+  ThrowsBox->setValue(1000);
+  SeedEdit = new QLineEdit(QStringLiteral("1"), this);
+  CentreEdit = new QLineEdit(this);
+  HalfWidthEdit = new QLineEdit(this);
+  ReliableFromEdit = new QLineEdit(this);
+  ReliableToEdit = new QLineEdit(this);
+
+  RunBtn = new QPushButton(QStringLiteral("Run"), this);
+  CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelBtn->setEnabled(false);
+  ReliableBtn = new QPushButton(QStringLiteral("Most reliable\u2026"), this);
+  ApplyBtn = new QPushButton(QStringLiteral("Apply"), this);
+  ApplyBtn->setEnabled(false);
+  CsvBtn = new QPushButton(QStringLiteral("Export CSV\u2026"), this);
+  PngBtn = new QPushButton(QStringLiteral("Export PNG\u2026"), this);
+  SvgBtn = new QPushButton(QStringLiteral("Export SVG\u2026"), this);
+  auto* closeBtn = new QPushButton(QStringLiteral("Close"), this);
+  Progress = new QProgressBar(this);
+  Progress->setRange(0, 1);
+  Progress->setValue(0);
+  Answer = new QLabel(this);
+  Answer->setWordWrap(true);
+
+  Histogram = new QChart;
+  Histogram->legend()->hide();
+  Histogram->setTitle(QStringLiteral("Landing distances"));
+  HistogramView = new QChartView(Histogram, this);
+  HistogramView->setMinimumSize(420, 220);
+  HistogramView->setRenderHint(QPainter::Antialiasing);
+  Tornado = new QChart;
+  Tornado->legend()->hide();
+  Tornado->setTitle(QStringLiteral("Range change each tolerance makes"));
+  TornadoView = new QChartView(Tornado, this);
+  TornadoView->setMinimumSize(420, 220);
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("Throws"), ThrowsBox);
+  form->addRow(QStringLiteral("Seed"), SeedEdit);
+  auto* zone = new QHBoxLayout;
+  zone->addWidget(CentreEdit);
+  zone->addWidget(new QLabel(QStringLiteral("\u00b1"), this));
+  zone->addWidget(HalfWidthEdit);
+  form->addRow(QStringLiteral("Target distance"), zone);
+  auto* reliable = new QHBoxLayout;
+  reliable->addWidget(ReliableBox, 1);
+  reliable->addWidget(ReliableFromEdit);
+  reliable->addWidget(new QLabel(QStringLiteral("to"), this));
+  reliable->addWidget(ReliableToEdit);
+  form->addRow(QStringLiteral("Most reliable over"), reliable);
+  auto* left = new QVBoxLayout;
+  left->addWidget(Table, 1);
+  left->addLayout(form);
+  auto* plots = new QVBoxLayout;
+  plots->addWidget(HistogramView, 1);
+  plots->addWidget(TornadoView, 1);
+  auto* top = new QHBoxLayout;
+  top->addLayout(left);
+  top->addLayout(plots, 1);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {RunBtn, CancelBtn, ReliableBtn, ApplyBtn}) buttons->addWidget(b);
+  buttons->addStretch();
+  for (QPushButton* b : {CsvBtn, PngBtn, SvgBtn, closeBtn}) buttons->addWidget(b);
+  auto* whole = new QVBoxLayout(this);
+  whole->addLayout(top, 1);
+  whole->addWidget(Progress);
+  whole->addWidget(Answer);
+  whole->addLayout(buttons);
+
+  connect(RunBtn, &QPushButton::clicked, this, &TSpreadWindow::Run);
+  connect(CancelBtn, &QPushButton::clicked, this, &TSpreadWindow::Cancel);
+  connect(ReliableBtn, &QPushButton::clicked, this, &TSpreadWindow::FindMostReliable);
+  connect(ApplyBtn, &QPushButton::clicked, this, [this] {
+    if (Reliable && Reliable->Best) Apply(ReliableEntry, Reliable->Best->Value);
+  });
+  // A found value no longer answers the question once it has changed.
+  for (QLineEdit* edit : {ReliableFromEdit, ReliableToEdit, CentreEdit, HalfWidthEdit})
+    connect(edit, &QLineEdit::textChanged, ApplyBtn, [this] { ApplyBtn->setEnabled(false); });
+  connect(ReliableBox, &QComboBox::currentIndexChanged, this, [this] {
+    ApplyBtn->setEnabled(false);
+    ShowPage();
+  });
+  connect(CsvBtn, &QPushButton::clicked, this, &TSpreadWindow::ExportCsv);
+  connect(PngBtn, &QPushButton::clicked, this, &TSpreadWindow::ExportPng);
+  connect(SvgBtn, &QPushButton::clicked, this, &TSpreadWindow::ExportSvg);
+  connect(closeBtn, &QPushButton::clicked, this, &QDialog::close);
+  ShowPage();
+}
+
+TSpreadWindow::~TSpreadWindow() {
+  Cancel();
+  Join();
+}
+
+void TSpreadWindow::Join() {
+  if (Worker.joinable()) Worker.join();
+}
+
+QString TSpreadWindow::LengthUnit() {
+  return QString::fromStdString(UnitText(TUnitKind::Length, Page().UnitsIndex));
+}
+
+QString TSpreadWindow::Shown(long double value) const {
+  return QString::fromStdString(FormatFloat(value, Separator));
+}
+
+void TSpreadWindow::ShowPage() {
+  const TSetupData page = Page();
+  for (int i = 0; i < kEntryCount; ++i)
+    Table->item(i, kValue)->setText(Shown(page.Entry(static_cast<TEntry>(i))));
+  // An interval about the chosen quantity's value, as the design search has.
+  const long double value = page.Entry(static_cast<TEntry>(ReliableBox->currentIndex()));
+  const long double lo = value > 0 ? value * 0.8L : value - 1;
+  const long double hi = value > 0 ? value * 1.2L : value + 1;
+  ReliableFromEdit->setText(Shown(lo));
+  ReliableToEdit->setText(Shown(hi));
+}
+
+std::optional<TSpreadStudy> TSpreadWindow::StudyOfTable() {
+  TSpreadStudy study;
+  study.Text = CatapultText(Page());
+  study.Separator = '.';
+  const std::optional<uint64_t> seed = WholeNumber(SeedEdit->text());
+  if (!seed) {
+    Answer->setText(QStringLiteral("The seed is a whole number from 0 up."));
+    return std::nullopt;
+  }
+  study.Seed = *seed;
+  for (int i = 0; i < kEntryCount; ++i) {
+    const QString text = Table->item(i, kTolerance)->text().trimmed();
+    if (text.isEmpty()) continue;
+    const std::optional<long double> width = ReadFieldText(text.toStdString(), Separator);
+    if (!width || !(*width > 0)) {
+      Answer->setText(QStringLiteral("The tolerance of ") + Table->item(i, kQuantity)->text() +
+                      QStringLiteral(" is a number above 0, or empty to hold it fixed."));
+      return std::nullopt;
+    }
+    const auto* law = static_cast<QComboBox*>(Table->cellWidget(i, kLaw));
+    study.Tolerances.push_back({QuantityKey(EntryQuantity(static_cast<TEntry>(i))),
+                                law->currentIndex() == 0 ? TToleranceKind::Normal
+                                                         : TToleranceKind::Uniform,
+                                *width});
+  }
+  return study;
+}
+
+std::optional<TLandingZone> TSpreadWindow::Zone(bool needed) {
+  const QString centre = CentreEdit->text().trimmed(), half = HalfWidthEdit->text().trimmed();
+  if (!needed && centre.isEmpty() && half.isEmpty()) return std::nullopt;
+  const std::optional<long double> c = ReadFieldText(centre.toStdString(), Separator);
+  const std::optional<long double> h = ReadFieldText(half.toStdString(), Separator);
+  if (centre.isEmpty() || half.isEmpty() || !c || !h || *h < 0) {
+    Answer->setText(QStringLiteral("Give the target distance as a centre and a half-width of 0 "
+                                   "or more."));
+    return std::nullopt;
+  }
+  return TLandingZone{*c, *h};
+}
+
+void TSpreadWindow::ProgressTo(uint64_t done, uint64_t total) {
+  Progress->setRange(0, static_cast<int>(std::min<uint64_t>(total, INT32_MAX)));
+  Progress->setValue(static_cast<int>(std::min<uint64_t>(done, INT32_MAX)));
+}
+
+void TSpreadWindow::Start(std::function<void(const std::shared_ptr<std::atomic<bool>>&)> work) {
+  Join();
+  for (QPushButton* b : {RunBtn, ReliableBtn, ApplyBtn}) b->setEnabled(false);
+  CancelBtn->setEnabled(true);
+  Progress->setRange(0, 1);
+  Progress->setValue(0);
+  Finished = false;
+  Stop = std::make_shared<std::atomic<bool>>(false);
+  // The worker reaches the window only through queued calls, which Qt
+  // drops once the window is gone; the destructor stops and joins it first.
+  Worker = std::thread([work = std::move(work), stop = Stop] { work(stop); });
+}
+
+void TSpreadWindow::Run() {
+  if (Working()) return;
+  ShowPage();
+  const std::optional<TSpreadStudy> study = StudyOfTable();
+  if (!study) return;
+  const bool wanted = !CentreEdit->text().trimmed().isEmpty() ||
+                      !HalfWidthEdit->text().trimmed().isEmpty();
+  const std::optional<TLandingZone> zone = Zone(false);
+  if (wanted && !zone) return;
+  const uint64_t throws = static_cast<uint64_t>(ThrowsBox->value());
+  Answer->setText(QStringLiteral("Throwing\u2026"));
+  Start([this, study = *study, zone, throws](const std::shared_ptr<std::atomic<bool>>& stop) {
+    TSpreadRun run;
+    run.Study = study;
+    run.Zone = zone;
+    std::vector<uint64_t> indices(throws);
+    std::iota(indices.begin(), indices.end(), uint64_t(0));
+    try {
+      run.Throws = SpreadThrows(study, indices, [&](uint64_t done, uint64_t total) {
+        QMetaObject::invokeMethod(
+            this, [this, done, total] { ProgressTo(done, total); }, Qt::QueuedConnection);
+        return !stop->load();
+      });
+      run.Cancelled = run.Throws.size() < throws;
+      if (!run.Cancelled) {
+        std::vector<TThrowOutcomes> outcomes;
+        for (const TSpreadThrow& t : run.Throws) outcomes.push_back(OutcomesOf(t));
+        run.Statistics = SpreadStatisticsOf(outcomes, zone);
+        run.Sensitivities = RangeSensitivities(study);
+      }
+    } catch (const std::exception& e) {
+      run.Error = e.what();
+    }
+    auto made = std::make_shared<TSpreadRun>(std::move(run));
+    QMetaObject::invokeMethod(
+        this, [this, made] { Show(std::move(*made)); }, Qt::QueuedConnection);
+  });
+}
+
+void TSpreadWindow::FindMostReliable() {
+  if (Working()) return;
+  ShowPage();
+  const std::optional<TSpreadStudy> study = StudyOfTable();
+  if (!study) return;
+  if (study->Tolerances.empty()) {
+    Answer->setText(QStringLiteral("Give at least one quantity a tolerance."));
+    return;
+  }
+  const std::optional<TLandingZone> zone = Zone(true);
+  if (!zone) return;
+  const std::optional<long double> lo =
+      ReadFieldText(ReliableFromEdit->text().toStdString(), Separator);
+  const std::optional<long double> hi =
+      ReadFieldText(ReliableToEdit->text().toStdString(), Separator);
+  if (!lo || !hi || !(*lo < *hi)) {
+    Answer->setText(QStringLiteral("Give the interval as two numbers, the lower first."));
+    return;
+  }
+  const TEntry entry = static_cast<TEntry>(ReliableBox->currentIndex());
+  const uint64_t throws = static_cast<uint64_t>(ThrowsBox->value());
+  Answer->setText(QStringLiteral("Searching\u2026"));
+  Start([this, study = *study, zone = *zone, lo = *lo, hi = *hi, entry,
+         throws](const std::shared_ptr<std::atomic<bool>>& stop) {
+    TMostReliable found;
+    try {
+      found = MostReliableSetting(study, QuantityKey(EntryQuantity(entry)), lo, hi, zone, throws,
+                                  kReliableCandidates, [&](int done, int total) {
+                                    QMetaObject::invokeMethod(
+                                        this, [this, done, total] { ProgressTo(done, total); },
+                                        Qt::QueuedConnection);
+                                    return !stop->load();
+                                  });
+    } catch (const std::exception&) {
+      found.Cancelled = true;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, found, entry] { ShowReliable(found, entry); }, Qt::QueuedConnection);
+  });
+}
+
+void TSpreadWindow::Cancel() {
+  if (Stop) Stop->store(true);
+}
+
+void TSpreadWindow::Show(TSpreadRun run) {
+  Join();
+  Finished = true;
+  RunBtn->setEnabled(true);
+  ReliableBtn->setEnabled(true);
+  CancelBtn->setEnabled(false);
+  if (run.Cancelled) {
+    Answer->setText(QStringLiteral("Cancelled."));
+    emit WorkFinished();
+    return;
+  }
+  const QString metres = LengthUnit();
+  auto rounded = [this](long double v, int digits) {
+    QString text = QString::number(static_cast<double>(v), 'g', digits);
+    return text.replace(QLatin1Char('.'), QLatin1Char(Separator));
+  };
+  QString text = QStringLiteral("%1 throws, %2 landed.").arg(run.Statistics.Throws).arg(run.Statistics.Landed);
+  for (const TOutcomeStatistics& o : run.Statistics.Outcomes) {
+    if (o.Name != "range") continue;
+    text += QStringLiteral(" Landing distance %1 %3, standard deviation %2 %3.")
+                .arg(rounded(o.Mean, 6), rounded(o.Sd, 3), metres);
+  }
+  if (run.Statistics.Hit)
+    text += QStringLiteral(" Hit probability %1 % \u00b1 %2 %.")
+                .arg(rounded(run.Statistics.Hit->P * 100, 3), rounded(run.Statistics.Hit->Se * 100, 2));
+  if (!run.Error.empty()) text += QStringLiteral(" ") + QString::fromStdString(run.Error) + QLatin1Char('.');
+  Answer->setText(text);
+  Last = std::move(run);
+  DrawHistogram(*Last);
+  DrawTornado(*Last);
+  emit WorkFinished();
+}
+
+void TSpreadWindow::ShowReliable(TMostReliable found, TEntry entry) {
+  Join();
+  Finished = true;
+  RunBtn->setEnabled(true);
+  ReliableBtn->setEnabled(true);
+  CancelBtn->setEnabled(false);
+  if (found.Cancelled || !found.Best) {
+    Answer->setText(QStringLiteral("Cancelled."));
+    emit WorkFinished();
+    return;
+  }
+  const QString name = ReliableBox->itemText(static_cast<int>(entry));
+  QString text = QStringLiteral("Most reliable %1: %2, hitting %3 % of throws.")
+                     .arg(name, Shown(found.Best->Value),
+                          QString::number(static_cast<double>(found.Best->Hit.P * 100), 'g', 3));
+  if (found.Nominal)
+    text += QStringLiteral(" The value whose ideal throw lands on the centre, %1, hits %2 %.")
+                .arg(Shown(found.Nominal->Value),
+                     QString::number(static_cast<double>(found.Nominal->Hit.P * 100), 'g', 3));
+  Answer->setText(text);
+  Reliable = std::move(found);
+  ReliableEntry = entry;
+  ApplyBtn->setEnabled(true);
+  emit WorkFinished();
+}
+
+void TSpreadWindow::DrawHistogram(const TSpreadRun& run) {
+  Empty(Histogram);
+  std::vector<TThrowOutcomes> outcomes;
+  for (const TSpreadThrow& t : run.Throws) outcomes.push_back(OutcomesOf(t));
+  const TRangeHistogram h = RangeHistogram(outcomes, kHistogramBins);
+  if (h.Counts.empty()) return;
+  auto* x = new QValueAxis;
+  x->setTitleText(QStringLiteral("Landing distance (%1)").arg(LengthUnit()));
+  auto* y = new QValueAxis;
+  y->setTitleText(QStringLiteral("Throws"));
+  Histogram->addAxis(x, Qt::AlignBottom);
+  Histogram->addAxis(y, Qt::AlignLeft);
+  // The bars as one outline stepping from bin to bin, filled to the axis.
+  auto* outline = new QLineSeries;
+  double left = static_cast<double>(h.From);
+  const double width = static_cast<double>(h.BinWidth);
+  outline->append(left, 0);
+  size_t most = 0;
+  for (size_t count : h.Counts) {
+    outline->append(left, static_cast<double>(count));
+    outline->append(left + width, static_cast<double>(count));
+    left += width;
+    most = std::max(most, count);
+  }
+  outline->append(left, 0);
+  auto* bars = new QAreaSeries(outline);
+  bars->setName(QStringLiteral("throws"));
+  Histogram->addSeries(bars);
+  bars->attachAxis(x);
+  bars->attachAxis(y);
+  double from = static_cast<double>(h.From), to = left;
+  if (run.Zone) {
+    auto* edge = new QLineSeries;
+    const double lo = static_cast<double>(run.Zone->Centre - run.Zone->HalfWidth);
+    const double hi = static_cast<double>(run.Zone->Centre + run.Zone->HalfWidth);
+    edge->append(lo, static_cast<double>(most));
+    edge->append(hi, static_cast<double>(most));
+    auto* band = new QAreaSeries(edge);
+    band->setName(QStringLiteral("target"));
+    band->setColor(QColor(220, 40, 40, 70));
+    band->setBorderColor(QColor(220, 40, 40));
+    Histogram->addSeries(band);
+    band->attachAxis(x);
+    band->attachAxis(y);
+    from = std::min(from, lo);
+    to = std::max(to, hi);
+  }
+  x->setRange(from, to);
+  y->setRange(0, static_cast<double>(most) * 1.05 + 1);
+}
+
+void TSpreadWindow::DrawTornado(const TSpreadRun& run) {
+  Empty(Tornado);
+  // The greatest on top: a horizontal bar chart draws its first category at
+  // the bottom.
+  QStringList names;
+  auto* set = new QBarSet(QStringLiteral("range change"));
+  for (auto row = run.Sensitivities.rbegin(); row != run.Sensitivities.rend(); ++row) {
+    if (!row->DRange) continue;
+    names << QString::fromStdString(QuantityName(EntryQuantity(*EntryOfKey(row->Key))));
+    *set << static_cast<double>(*row->DRange < 0 ? -row->RangeChange : row->RangeChange);
+  }
+  if (names.isEmpty()) {
+    delete set;
+    return;
+  }
+  auto* series = new QHorizontalBarSeries;
+  series->append(set);
+  Tornado->addSeries(series);
+  auto* keys = new QBarCategoryAxis;
+  keys->append(names);
+  QFont small = keys->labelsFont();
+  small.setPointSizeF(small.pointSizeF() * 0.8);
+  keys->setLabelsFont(small);
+  auto* change = new QValueAxis;
+  change->setTitleText(QStringLiteral("Range change (%1)").arg(LengthUnit()));
+  Tornado->addAxis(keys, Qt::AlignLeft);
+  Tornado->addAxis(change, Qt::AlignBottom);
+  series->attachAxis(keys);
+  series->attachAxis(change);
+}
+
+bool TSpreadWindow::WriteFile(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    return true;
+  Prompts.ShowError(QStringLiteral("Unable to write to ") + path + QLatin1Char('.'));
+  return false;
+}
+
+void TSpreadWindow::ExportCsv() {
+  if (!Last) return;
+  const std::optional<QString> path = Prompts.ChooseFileToSave(CsvDialog);
+  if (!path) return;
+  std::string text = SpreadCsvHeader(Last->Study.Tolerances);
+  for (const TSpreadThrow& t : Last->Throws) text += SpreadCsvRow(t, Last->Study.Tolerances.size());
+  WriteFile(*path, QByteArray::fromStdString(text));
+}
+
+namespace {
+
+// Both plots, the histogram above the tornado chart.
+QSize PlotsSize(const QChartView* top, const QChartView* bottom) {
+  return {std::max(top->width(), bottom->width()), top->height() + bottom->height()};
+}
+
+void PaintPlots(QPainter& painter, QChartView* top, QChartView* bottom) {
+  top->render(&painter, QRectF(0, 0, top->width(), top->height()));
+  bottom->render(&painter, QRectF(0, top->height(), bottom->width(), bottom->height()));
+}
+
+}  // namespace
+
+void TSpreadWindow::ExportPng() {
+  const std::optional<QString> path = Prompts.ChooseFileToSave(PngDialog);
+  if (!path) return;
+  QPixmap picture(PlotsSize(HistogramView, TornadoView));
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  PaintPlots(painter, HistogramView, TornadoView);
+  painter.end();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  WriteFile(*path, bytes);
+}
+
+void TSpreadWindow::ExportSvg() {
+  const std::optional<QString> path = Prompts.ChooseFileToSave(SvgDialog);
+  if (!path) return;
+  const QSize size = PlotsSize(HistogramView, TornadoView);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setTitle(QStringLiteral("Spread of throws"));
+  QPainter painter(&svg);
+  PaintPlots(painter, HistogramView, TornadoView);
+  painter.end();
+  WriteFile(*path, bytes);
+}

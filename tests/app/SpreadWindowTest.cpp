@@ -1,0 +1,166 @@
+// The spread window: a run in a worker answers what the analysis answers for
+// the page's catapult, draws the histogram with the target band and the
+// tornado chart, and exports the throws; "Most reliable…" finds the value
+// the analysis finds, and Apply types it; Cancel stops a run and changes
+// nothing.
+#include <QAreaSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QComboBox>
+#include <QFile>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include "FloatText.h"
+#include "SpreadExport.h"
+#include "ThrowTest.h"
+
+namespace {
+
+using velmora::TEntry;
+
+class SpreadWindowTest : public ThrowWindowTest {
+ protected:
+  void SetUp() override {
+    Start();
+    Form.Session().Modified = false;
+    QTest::mouseClick(Form.SpreadBtn, Qt::LeftButton);
+  }
+
+  TSpreadWindow& Window() { return Form.Spread(); }
+
+  void Tolerate(TEntry entry, const QString& width, bool even = false) {
+    Window().Table->item(static_cast<int>(entry), TSpreadWindow::kTolerance)->setText(width);
+    static_cast<QComboBox*>(Window().Table->cellWidget(static_cast<int>(entry), TSpreadWindow::kLaw))
+        ->setCurrentIndex(even ? 1 : 0);
+  }
+
+  // Clicks button and waits for the worker's end; it reports by queued
+  // calls, so the wait lets events run.
+  void RunAndWait(QPushButton* button) {
+    QSignalSpy finished(&Window(), &TSpreadWindow::WorkFinished);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(60000));
+  }
+
+  velmora::TSpreadStudy Expected() {
+    velmora::TSpreadStudy study;
+    study.Text = velmora::CatapultText(Form.SetupData());
+    study.Seed = 3;
+    // In the table's order, which is the page's.
+    study.Tolerances = {
+        {{"Geometry", "Projectile Mass"}, velmora::TToleranceKind::Uniform, 0.02L},
+        {{"Geometry", "Final Angle"}, velmora::TToleranceKind::Normal, 0.5L}};
+    return study;
+  }
+};
+
+TEST_F(SpreadWindowTest, ARunIsTheAnalysissWithTheTargetBandAndTheTornado) {
+  EXPECT_EQ(Form.SpreadBtn->parentWidget(), Form.TabSheet2);
+  EXPECT_TRUE(Window().isVisible());
+  EXPECT_FALSE(Window().isModal());
+  EXPECT_EQ(Window().Table->item(static_cast<int>(TEntry::FinalAngle), TSpreadWindow::kValue)->text(),
+            Form.Edit6->text());
+  Tolerate(TEntry::FinalAngle, QStringLiteral("0.5"));
+  Tolerate(TEntry::ProjectileMass, QStringLiteral("0.02"), true);
+  Window().ThrowsBox->setValue(500);
+  Window().SeedEdit->setText(QStringLiteral("3"));
+  Window().CentreEdit->setText(QStringLiteral("16"));
+  Window().HalfWidthEdit->setText(QStringLiteral("0.2"));
+  RunAndWait(Window().RunBtn);
+  ASSERT_TRUE(Window().LastRun());
+  const TSpreadRun& run = *Window().LastRun();
+
+  const std::vector<velmora::TSpreadThrow> alone = velmora::SpreadThrows(Expected(), 500);
+  std::vector<velmora::TThrowOutcomes> outcomes;
+  for (const velmora::TSpreadThrow& t : alone) outcomes.push_back(velmora::OutcomesOf(t));
+  const velmora::TSpreadStatistics expected =
+      velmora::SpreadStatisticsOf(outcomes, velmora::TLandingZone{16, 0.2L});
+  ASSERT_TRUE(run.Statistics.Hit && expected.Hit);
+  EXPECT_EQ(run.Statistics.Hit->P, expected.Hit->P);
+  EXPECT_EQ(run.Statistics.Outcomes.front().Mean, expected.Outcomes.front().Mean);
+  EXPECT_EQ(Window().Progress->value(), Window().Progress->maximum());
+  EXPECT_TRUE(Window().Answer->text().contains(QStringLiteral("Hit probability")))
+      << Window().Answer->text().toStdString();
+
+  QStringList names;
+  for (QAbstractSeries* s : Window().Histogram->series()) names << s->name();
+  EXPECT_EQ(names, (QStringList{QStringLiteral("throws"), QStringLiteral("target")}));
+  auto* band = qobject_cast<QAreaSeries*>(Window().Histogram->series().back());
+  ASSERT_NE(band, nullptr);
+  EXPECT_DOUBLE_EQ(band->upperSeries()->at(0).x(), 15.8);
+  EXPECT_DOUBLE_EQ(band->upperSeries()->at(1).x(), 16.2);
+  ASSERT_EQ(Window().Tornado->series().size(), 1);
+  auto* bars = qobject_cast<QHorizontalBarSeries*>(Window().Tornado->series().front());
+  ASSERT_NE(bars, nullptr);
+  EXPECT_EQ(bars->barSets().front()->count(), static_cast<int>(run.Sensitivities.size()));
+
+  const QString path = Folder.path() + QStringLiteral("/throws.csv");
+  Prompts.PlanSaveFile(path);
+  QTest::mouseClick(Window().CsvBtn, Qt::LeftButton);
+  QFile csv(path);
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  std::string text = velmora::SpreadCsvHeader(Expected().Tolerances);
+  for (const velmora::TSpreadThrow& t : alone) text += velmora::SpreadCsvRow(t, 2);
+  EXPECT_TRUE(csv.readAll().toStdString() == text);
+  EXPECT_FALSE(Form.Session().Modified);
+}
+
+TEST_F(SpreadWindowTest, TheMostReliableValueIsTheAnalysissAndApplyTypesIt) {
+  Tolerate(TEntry::FinalAngle, QStringLiteral("0.5"));
+  Tolerate(TEntry::ProjectileMass, QStringLiteral("0.02"), true);
+  Window().ThrowsBox->setValue(60);
+  Window().SeedEdit->setText(QStringLiteral("3"));
+  Window().CentreEdit->setText(QStringLiteral("16"));
+  Window().HalfWidthEdit->setText(QStringLiteral("0.2"));
+  Window().ReliableBox->setCurrentIndex(static_cast<int>(TEntry::FinalAngle));
+  Window().ReliableFromEdit->setText(QStringLiteral("40"));
+  Window().ReliableToEdit->setText(QStringLiteral("50"));
+  RunAndWait(Window().ReliableBtn);
+  ASSERT_TRUE(Window().LastReliable() && Window().LastReliable()->Best);
+  const velmora::TMostReliable alone = velmora::MostReliableSetting(
+      Expected(), {"Geometry", "Final Angle"}, 40, 50, {16, 0.2L}, 60, 40);
+  ASSERT_TRUE(alone.Best);
+  EXPECT_EQ(Window().LastReliable()->Best->Value, alone.Best->Value);
+  ASSERT_TRUE(Window().ApplyBtn->isEnabled());
+  QTest::mouseClick(Window().ApplyBtn, Qt::LeftButton);
+  EXPECT_EQ(Form.Edit6->text(), QString::fromStdString(velmora::FormatFloat(alone.Best->Value, '.')));
+  EXPECT_TRUE(Form.Session().Modified);
+  // Another interval, and the found value is no answer to it.
+  Window().ReliableToEdit->setText(QStringLiteral("55"));
+  EXPECT_FALSE(Window().ApplyBtn->isEnabled());
+}
+
+TEST_F(SpreadWindowTest, CancelStopsARunAndBadEntriesAreSaid) {
+  Tolerate(TEntry::FinalAngle, QStringLiteral("0.5"));
+  Window().ThrowsBox->setValue(1000000);
+  QSignalSpy finished(&Window(), &TSpreadWindow::WorkFinished);
+  QTest::mouseClick(Window().RunBtn, Qt::LeftButton);
+  EXPECT_TRUE(Window().CancelBtn->isEnabled());
+  QTest::mouseClick(Window().CancelBtn, Qt::LeftButton);
+  ASSERT_TRUE(finished.wait(60000));
+  EXPECT_EQ(Window().Answer->text(), QStringLiteral("Cancelled."));
+  EXPECT_FALSE(Window().LastRun());
+  EXPECT_FALSE(Form.Session().Modified);
+
+  Tolerate(TEntry::FinalAngle, QStringLiteral("-1"));
+  QTest::mouseClick(Window().RunBtn, Qt::LeftButton);
+  EXPECT_FALSE(Window().Working());
+  EXPECT_TRUE(Window().Answer->text().startsWith(QStringLiteral("The tolerance of Final Angle")))
+      << Window().Answer->text().toStdString();
+  Tolerate(TEntry::FinalAngle, QStringLiteral("0.5"));
+  Window().CentreEdit->setText(QStringLiteral("16"));
+  QTest::mouseClick(Window().RunBtn, Qt::LeftButton);
+  EXPECT_FALSE(Window().Working());
+  EXPECT_TRUE(Window().Answer->text().startsWith(QStringLiteral("Give the target distance")));
+}
+
+}  // namespace
