@@ -77,30 +77,32 @@ class TFiring {
  public:
   explicit TFiring(TCatapult& c) : C(c) {}
 
-  // The rules ask again about the angle the stepper's last evaluation was
+  // The rules ask again about the state the stepper's last evaluation was
   // at, the step's end: with the spring drive an evaluation costs more than
-  // all the stepper's own arithmetic, so the last one is kept.
-  long double Accel(long double angle) {
-    if (angle == LastAngle && Evaluated) return LastAccel;
-    State.Pairs[0].Value = angle;
+  // all the stepper's own arithmetic, so the last one is kept. The whole
+  // state goes in, angular velocity too, for any term of the model that
+  // reads it.
+  long double Accel(const TState<2>& x) {
+    if (Evaluated && x == Last) return LastAccel;
+    State.Pairs[0] = {x[0], x[1]};
     long double a = C.FireAccel(State);
     CheckFaults(a);
     Evaluated = true;
-    LastAngle = angle;
+    Last = x;
     LastAccel = a;
     LastForceAngle = C.ForceAngle;
     return a;
   }
-  // The force's angle to the beam at a beam angle: with the spring drive
+  // The force's angle to the beam in a state: with the spring drive
   // FireAccel works it out, the rotational force keeps its own.
-  long double ForceAngle(long double angle) {
-    Accel(angle);
+  long double ForceAngle(const TState<2>& x) {
+    Accel(x);
     return LastForceAngle;
   }
   auto System() {
     return [this](const TState<2>& x, TState<2>& dxdt, double /*t*/) {
       dxdt[0] = x[1];
-      dxdt[1] = static_cast<double>(Accel(x[0]));
+      dxdt[1] = static_cast<double>(Accel(x));
     };
   }
 
@@ -121,7 +123,8 @@ class TFiring {
   TCatapult& C;
   TRKState State{};
   bool Evaluated = false;
-  long double LastAngle = 0, LastAccel = 0, LastForceAngle = 0;
+  TState<2> Last{};
+  long double LastAccel = 0, LastForceAngle = 0;
 };
 
 // The earliest release rule met within a step from t0 to t1, with the beam
@@ -145,17 +148,17 @@ std::optional<TFireSample> TFiring::ReleaseWithin(TFiringStepper& dense,
 
   if (end[0] > C.FinalAngle)
     consider(TReleaseRule::Stopper, [&](double t) { return C.FinalAngle - stateAt(t)[0]; });
-  if (Accel(end[0]) < 0)
-    consider(TReleaseRule::SlowingDown, [&](double t) { return Accel(stateAt(t)[0]); });
+  if (Accel(end) < 0)
+    consider(TReleaseRule::SlowingDown, [&](double t) { return Accel(stateAt(t)); });
   if (C.SpringDrive) {
     // Through zero, not round the back where the angle jumps by 2 pi.
-    const long double forceAngle1 = ForceAngle(end[0]);
+    const long double forceAngle1 = ForceAngle(end);
     const bool throughZero = std::signbit(forceAngle1) != std::signbit(forceAngle0) &&
                              std::fabs(forceAngle1 - forceAngle0) < kPi;
     if (throughZero || std::fabs(forceAngle1) < kForceAlongBeam) {
       const long double side = std::signbit(forceAngle0) ? -1 : 1;
       consider(TReleaseRule::ForceAlongBeam, [&](double t) {
-        return side * ForceAngle(stateAt(t)[0]) - kForceAlongBeam;
+        return side * ForceAngle(stateAt(t)) - kForceAlongBeam;
       });
     }
   }
@@ -176,7 +179,7 @@ TFireSample TFiring::Release() {
     Rule = TReleaseRule::ForceAlongBeam;
     return At(0, cocked);
   }
-  if (Accel(C.InitialAngle) < 0) {
+  if (Accel(cocked) < 0) {
     Rule = TReleaseRule::SlowingDown;
     return At(0, cocked);
   }
@@ -185,7 +188,7 @@ TFireSample TFiring::Release() {
 
   auto dense = DenseStepper<2>(kFiringTolerance);
   dense.initialize(cocked, 0, std::min(kFirstStep, stop));
-  long double forceAngle0 = ForceAngle(C.InitialAngle);
+  long double forceAngle0 = ForceAngle(cocked);
   for (;;) {
     const auto [t0, t1] = dense.do_step(System());
     const double upper = std::min(t1, stop);
@@ -196,7 +199,7 @@ TFireSample TFiring::Release() {
       Rule = TReleaseRule::FireTimeUp;
       return At(stop, x);
     }
-    forceAngle0 = ForceAngle(dense.current_state()[0]);
+    forceAngle0 = ForceAngle(dense.current_state());
   }
 }
 
