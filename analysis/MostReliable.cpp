@@ -22,12 +22,15 @@ class TCandidates {
     Plain.Tolerances.clear();
   }
 
-  TReliablePoint At(long double value) const {
-    const std::vector<TSpreadThrow> throws = SpreadThrowsAt(Study, Key, value, Indices);
+  // Empty when going() turned false before every throw was made.
+  std::optional<TReliablePoint> At(long double value, const std::function<bool()>& going) const {
+    const std::vector<TSpreadThrow> throws = SpreadThrowsAt(
+        Study, Key, value, Indices, [&](uint64_t, uint64_t) { return going(); });
+    if (throws.size() < Indices.size()) return std::nullopt;
     std::vector<TThrowOutcomes> outcomes;
     for (const TSpreadThrow& t : throws) outcomes.push_back(OutcomesOf(t));
     const long double held = TStudyBase::AppliedValue(Key, value, Study.Separator);
-    return {held, *SpreadStatisticsOf(outcomes, Zone).Hit};
+    return TReliablePoint{held, *SpreadStatisticsOf(outcomes, Zone).Hit};
   }
 
   // The range of the throw without deviations at value, if it lands.
@@ -99,11 +102,17 @@ TMostReliable MostReliableSetting(const TSpreadStudy& study, const TCatapultKey&
   const TCandidates judge(study, key, zone, throws);
   TMostReliable result;
   const int total = 2 * (candidates + 1) + 1;
+  // Asked between the blocks of every candidate's throws too, so a stop is
+  // never waited for long.
+  auto going = [&] { return progress(static_cast<int>(result.Curve.size()), total); };
   // Each candidate's hit probability onto the curve; false once stopped.
   auto grid = [&](long double from, long double to) {
     for (int i = 0; i <= candidates; ++i) {
-      result.Curve.push_back(judge.At(i == candidates ? to : from + (to - from) * i / candidates));
-      if (!progress(static_cast<int>(result.Curve.size()), total)) return false;
+      const std::optional<TReliablePoint> point =
+          judge.At(i == candidates ? to : from + (to - from) * i / candidates, going);
+      if (!point) return false;
+      result.Curve.push_back(*point);
+      if (!going()) return false;
     }
     return true;
   };
@@ -133,7 +142,11 @@ TMostReliable MostReliableSetting(const TSpreadStudy& study, const TCatapultKey&
     return finish();
   }
   if (const std::optional<long double> nominal = judge.NominalValue(lo, hi, candidates)) {
-    result.Nominal = judge.At(*nominal);
+    result.Nominal = judge.At(*nominal, going);
+    if (!result.Nominal) {
+      result.Cancelled = true;
+      return finish();
+    }
     result.Curve.push_back(*result.Nominal);
   }
   progress(total, total);

@@ -112,6 +112,22 @@ std::vector<TSpreadThrow> ThrowAll(const TLoadedStudy& loaded, std::span<const u
   return throws;
 }
 
+// The throws in blocks small enough that a block of converged throws takes
+// a few milliseconds on every core, so a stop is never waited for long.
+std::vector<TSpreadThrow> ThrowInBlocks(const TLoadedStudy& loaded,
+                                        std::span<const uint64_t> indices,
+                                        const TSpreadProgress& progress) {
+  constexpr size_t kBlock = 256;
+  std::vector<TSpreadThrow> throws;
+  for (size_t start = 0; start < indices.size(); start += kBlock) {
+    const size_t count = std::min(kBlock, indices.size() - start);
+    for (TSpreadThrow& t : ThrowAll(loaded, indices.subspan(start, count)))
+      throws.push_back(std::move(t));
+    if (!progress(throws.size(), indices.size())) break;
+  }
+  return throws;
+}
+
 // The p-th fraction point of sorted values, interpolated linearly between
 // the order statistics around (n - 1) p.
 long double PercentagePoint(const std::vector<long double>& sorted, long double p) {
@@ -176,18 +192,7 @@ std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
                                        std::span<const uint64_t> indices,
                                        const TSpreadProgress& progress) {
-  // Small enough that a block of converged throws takes a few
-  // milliseconds on every core, so a stop is never waited for long.
-  constexpr size_t kBlock = 256;
-  const TLoadedStudy loaded(study, std::nullopt);
-  std::vector<TSpreadThrow> throws;
-  for (size_t start = 0; start < indices.size(); start += kBlock) {
-    const size_t count = std::min(kBlock, indices.size() - start);
-    for (TSpreadThrow& t : ThrowAll(loaded, indices.subspan(start, count)))
-      throws.push_back(std::move(t));
-    if (!progress(throws.size(), indices.size())) break;
-  }
-  return throws;
+  return ThrowInBlocks(TLoadedStudy(study, std::nullopt), indices, progress);
 }
 
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study, uint64_t count) {
@@ -199,6 +204,12 @@ std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study, uint64_t count
 std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatapultKey& key,
                                          long double value, std::span<const uint64_t> indices) {
   return ThrowAll(TLoadedStudy(study, TKeyOverride{key, value}), indices);
+}
+
+std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatapultKey& key,
+                                         long double value, std::span<const uint64_t> indices,
+                                         const TSpreadProgress& progress) {
+  return ThrowInBlocks(TLoadedStudy(study, TKeyOverride{key, value}), indices, progress);
 }
 
 TThrowOutcomes OutcomesOf(const TSpreadThrow& thrown) {

@@ -92,6 +92,9 @@ std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study, uint64_t count
 // study draw the same deviations, so their difference is the value's alone.
 std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatapultKey& key,
                                          long double value, std::span<const uint64_t> indices);
+std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatapultKey& key,
+                                         long double value, std::span<const uint64_t> indices,
+                                         const TSpreadProgress& progress);
 
 // The outcomes a spread sums up, in their order, and a throw's numbers of
 // them (absent when the throw did not land or failed).

@@ -129,6 +129,14 @@ TEST(Spread, StopsBetweenBlocksWithTheThrowsMadeSoFar) {
       study, kFinalAngle, 40, 50, {16, 0.1L}, 20, 8, [](int done, int) { return done < 3; });
   EXPECT_TRUE(stopped.Cancelled);
   EXPECT_EQ(stopped.Curve.size(), 3u);
+  // A stop is heard within a candidate's throws, between their blocks.
+  int asked = 0;
+  const TMostReliable atOnce = MostReliableSetting(study, kFinalAngle, 40, 50, {16, 0.1L}, 1000,
+                                                   8, [&](int, int) { return ++asked < 2; });
+  EXPECT_TRUE(atOnce.Cancelled);
+  EXPECT_TRUE(atOnce.Curve.empty());
+  EXPECT_FALSE(atOnce.Best);
+  EXPECT_EQ(asked, 2);
 }
 
 TEST(Spread, DrawsValuesAsTheirEntriesHoldThem) {
