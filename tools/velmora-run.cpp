@@ -315,7 +315,19 @@ int PrintSpread(const TRunOptions& options, const TSpreadStudy& study) {
     return 0;
   }
   std::vector<TThrowOutcomes> outcomes;
-  for (const TSpreadThrow& t : made) outcomes.push_back(OutcomesOf(t));
+  const TSpreadThrow* firstFailed = nullptr;
+  size_t failed = 0;
+  for (const TSpreadThrow& t : made) {
+    outcomes.push_back(OutcomesOf(t));
+    if (t.Error.empty()) continue;
+    if (!firstFailed) firstFailed = &t;
+    ++failed;
+  }
+  // The statistics count a failed throw as one that did not land; why it
+  // failed is said here.
+  if (firstFailed)
+    std::cerr << "velmora-run: " << failed << " of " << made.size() << " throws failed, throw "
+              << firstFailed->Index << " with \"" << firstFailed->Error << "\"\n";
   std::cout << SpreadReport(options, SpreadStatisticsOf(outcomes, ZoneOf(options)), study.Seed,
                             units);
   return 0;

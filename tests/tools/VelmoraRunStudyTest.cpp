@@ -163,6 +163,13 @@ TEST(VelmoraRunStudies, SensitivityAndMostReliableAreTheLibrarys) {
   const nlohmann::json best = nlohmann::json::parse(reliable.out);
   EXPECT_GE(best["hit_probability"].get<double>(), best["nominal_hit_probability"].get<double>());
 
+  const TRunResult overflow = VelmoraRun("--spread 3 --tolerance 'Geometry/Final Angle=1e400' " +
+                                         Quoted(Sample("Sample.cat")));
+  EXPECT_EQ(overflow.status, 0);
+  EXPECT_NE(overflow.out.find("landed  0"), std::string::npos) << overflow.out;
+  EXPECT_EQ(overflow.err,
+            "velmora-run: 3 of 3 throws failed, throw 0 with \"Floating point overflow\"\n");
+
   const TRunResult notEntry = VelmoraRun("--spread 5 --tolerance 'Simulator/Fire Return rate=1' " +
                                          Quoted(Sample("Sample.cat")));
   EXPECT_EQ(notEntry.status, 2);
