@@ -1,6 +1,7 @@
 // Nanoseconds per integration step of the two runs of a throw, three ways
-// side by side: RungeKutta4 through the catapult's own call-backs; the same
-// scheme with the equations compiled in and no call-back at all (the floor);
+// side by side: RungeKutta4 as a throw runs it (the firing through the
+// catapult's own call-backs, the flight with its equations bound at compile
+// time); the scheme hand-inlined, with no call-back at all (the floor);
 // and Boost.Odeint's classical Runge-Kutta stepper on a long double state,
 // through the same call-backs as RungeKutta4, so that the two integrators
 // are compared on equal work. The ratios come last.
@@ -113,13 +114,11 @@ void StartFlight(TCatapult& cat) {
   ClearFpFlags();
 }
 
+// The flight as a throw runs it: RungeKutta4 with the flight's equations
+// bound at compile time.
 void FlightRungeKutta4(TCatapult& cat, const TRunSetup& run) {
-  TDerivTable derivs{};
-  derivs[0] = BindDeriv<&TCatapult::FlightAccelX>(&cat);
-  derivs[1] = BindDeriv<&TCatapult::FlightAccelY>(&cat);
   StartFlight(cat);
-  RungeKutta4(run.Initial, cat.RKResult, run.Equations, run.Start, run.Stop, run.Return,
-              run.Calc, derivs, BindSample<&TCatapult::StoreFlightSample>(&cat));
+  cat.Fly(run.Initial, run.Start, run.Stop, run.Return, run.Calc);
 }
 
 void FlightInlined(TCatapult& cat, const TRunSetup& run) {

@@ -135,6 +135,21 @@ void Run(TCatapult& c, int32_t equations, TSampleProc sample) {
   CheckFpFlags();
 }
 
+// The flight's equations as the integrator binds them at compile time. The
+// model's numbers they read are copied in, so the steps know that nothing
+// changes them, and keep them at hand.
+struct TFlightEquations {
+  TCatapult& Catapult;
+  const long double DragCoef = Catapult.DragCoef, Gravity = Catapult.Gravity;
+
+  static constexpr int32_t Count() { return 2; }
+  long double Accel(int32_t j, const TRKState& state) const {
+    return j == 0 ? FlightAccelX(DragCoef, state.Pairs[0].Rate)
+                  : FlightAccelY(DragCoef, Gravity, state.Pairs[1].Rate);
+  }
+  bool Sample(const TRKState& state) const { return Catapult.StoreFlightSample(state); }
+};
+
 // Turns the release sample into the flight's times and initial state.
 void HandOver(TCatapult& c, TModelInputs& inputs) {
   const int32_t flightSecs = inputs.SpinValue(TSpin::Maxsecs2);
@@ -298,15 +313,11 @@ bool TCatapult::RecordFireSample(const TRKState& state) {
 }
 
 long double TCatapult::FlightAccelX(const TRKState& state) {
-  return 0 - DragCoef * state.Pairs[0].Rate;
+  return velmora::FlightAccelX(DragCoef, state.Pairs[0].Rate);
 }
 
 long double TCatapult::FlightAccelY(const TRKState& state) {
-  const long double vy = state.Pairs[1].Rate;
-  if (vy > 0) return -Gravity - DragCoef * vy;
-  // Falling, the drag pulls downwards too (vy is negative): intended, the
-  // listings depend on it; do not turn it against the fall.
-  return DragCoef * vy + -Gravity;
+  return velmora::FlightAccelY(DragCoef, Gravity, state.Pairs[1].Rate);
 }
 
 bool TCatapult::StoreFlightSample(const TRKState& state) {
@@ -317,6 +328,12 @@ bool TCatapult::StoreFlightSample(const TRKState& state) {
        state.Pairs[1].Rate};
   // The sample below the ground is kept: the trail ends on the other side.
   return !(s.Y < -PivotHeight);
+}
+
+void TCatapult::Fly(const TRKState& initial, long double startTime, long double stopTime,
+                    long double returnInterval, long double calcInterval) {
+  TFlightEquations equations{*this};
+  RungeKutta4(initial, RKResult, startTime, stopTime, returnInterval, calcInterval, equations);
 }
 
 void TCatapult::Fire(TModelInputs& inputs, TFireListener& listener) {
@@ -342,9 +359,9 @@ void TCatapult::Fire(TModelInputs& inputs, TFireListener& listener) {
   FlightCount = 0;
   SizeTo100(FlightSamples);
   EquationCount = 2;
-  Derivs[0] = BindDeriv<&TCatapult::FlightAccelX>(this);
-  Derivs[1] = BindDeriv<&TCatapult::FlightAccelY>(this);
-  Run(*this, EquationCount, BindSample<&TCatapult::StoreFlightSample>(this));
+  ClearFpFlags();
+  Fly(RKState, StartTime, StopTime, ReturnInterval, CalcInterval);
+  CheckFpFlags();  // after the step past the last sample, as Run
   if (RKResult == kRKDone)
     listener.AnimateResults();
   else if (const std::string line = ResultCodeLine(RKResult); !line.empty())

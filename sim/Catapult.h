@@ -88,6 +88,15 @@ struct TThrow {
   int32_t EquationCount = 0;
 };
 
+// The flight's accelerations: linear drag, and gravity downwards.
+inline long double FlightAccelX(long double dragCoef, long double vx) { return 0 - dragCoef * vx; }
+inline long double FlightAccelY(long double dragCoef, long double gravity, long double vy) {
+  if (vy > 0) return -gravity - dragCoef * vy;
+  // Falling, the drag pulls downwards too (vy is negative): intended, the
+  // listings depend on it; do not turn it against the fall.
+  return dragCoef * vy + -gravity;
+}
+
 // The model and its throw together, with the operations that build the one
 // and run the other: the integrator's call-backs read both.
 class TCatapult : public TCatapultModel, public TThrow {
@@ -112,6 +121,11 @@ class TCatapult : public TCatapultModel, public TThrow {
   long double FlightAccelX(const TRKState& state);
   long double FlightAccelY(const TRKState& state);
   bool StoreFlightSample(const TRKState& state);
+  // The flight run from initial over the times given, into RKResult: its
+  // equations, the two accelerations and StoreFlightSample, are bound at
+  // compile time, so the steps call no accelerations through pointers.
+  void Fly(const TRKState& initial, long double startTime, long double stopTime,
+           long double returnInterval, long double calcInterval);
 
   // One whole throw after the page switch: build, firing run, hand-over,
   // flight run, then the listener's replay when the flight ran.
