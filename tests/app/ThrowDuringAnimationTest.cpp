@@ -159,13 +159,13 @@ TEST_F(DuringAnimationTest, ClosingTheWindowDuringTheFiring) {
 // whether the throw was still waiting when it should long have ended.
 class PauseTest : public DuringAnimationTest {
  protected:
-  static constexpr int kPause = 300;  // ms per frame
-  static constexpr int kLate = 200;   // ms after the click
+  static constexpr int kPause = 500;  // ms per frame, the slider's longest
+  static constexpr int kLate = 400;   // ms after a first frame, well inside its pause
 
-  // Clicks FireBtn. Returns how many lines Memo1 held kLate ms after the
-  // first frame if the click was still running then, else -1. Timed from
-  // the first frame, not the click: how long the throw takes to compute
-  // before it is shown depends on the machine's load.
+  // Clicks FireBtn. Returns how many lines Memo1 held kLate ms after a
+  // throw's first frame if the click was still running then, else -1.
+  // Timed from the latest first frame, not the click: how long a throw
+  // takes to compute before it is shown depends on the machine's load.
   int FireAndLookLate() {
     bool clicking = true;
     int linesLate = -1;
@@ -174,11 +174,13 @@ class PauseTest : public DuringAnimationTest {
     QObject::connect(&late, &QTimer::timeout, [&] {
       if (clicking) linesLate = static_cast<int>(PaneLines(Form.Memo1).size());
     });
-    bool started = false;
+    int shown = -1;
     QObject::connect(Form.Memo1, &TListingPane::LinesChanged, &late, [&] {
-      if (started || Form.Memo1->LineCount() != 2) return;
-      started = true;
-      late.start(kLate);
+      const int lines = Form.Memo1->LineCount();
+      if (lines == shown) return;
+      shown = lines;
+      if (lines == 2) late.start(kLate);
+      else late.stop();
     });
     Form.FireBtn->click();
     clicking = false;
