@@ -196,7 +196,8 @@ TEST(SpreadStatistics, OfKnownOutcomes) {
   // Four percentage points between order statistics.
   std::vector<TThrowOutcomes> four(4);
   for (int i = 0; i < 4; ++i) four[i].Numbers[0] = 10 * (4 - i);
-  const TOutcomeStatistics& r4 = Outcome(SpreadStatisticsOf(four, {}), "range");
+  const TSpreadStatistics s4 = SpreadStatisticsOf(four, {});
+  const TOutcomeStatistics& r4 = Outcome(s4, "range");
   EXPECT_NEAR(static_cast<double>(r4.P05), 11.5, 1e-15);
   EXPECT_EQ(r4.P50, 25);
   EXPECT_NEAR(static_cast<double>(r4.P95), 38.5, 1e-15);
