@@ -10,6 +10,9 @@
 //
 // The spin values are cut down after the load so that a throw takes a few
 // dozen steps: the fuzzer explores the geometry, not the length of a run.
+//
+// One window per separator serves every input, started over before each, so
+// that each input meets the start-up state without the first drawing's cost.
 
 #include <algorithm>
 #include <cfenv>
@@ -56,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Flags left by whatever ran before must not decide this input's fate.
   std::feclearexcept(FE_ALL_EXCEPT);
 
-  velmora::TSilentWindow window(separator);
+  static velmora::TSilentWindow pointWindow('.'), commaWindow(',');
+  velmora::TSilentWindow& window = separator == ',' ? commaWindow : pointWindow;
+  window.Restart();
+  std::feclearexcept(FE_ALL_EXCEPT);
   velmora::TSetupValues& values = window.Values;
   int notANumber = 0;
   std::string firstNotANumber;

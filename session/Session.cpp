@@ -298,6 +298,14 @@ void TSession::ActivateCatFile(const TStartPlaces& places) {
 
 void TSession::OpenAtStart(const std::string& path) { StartFile = path; }
 
+void TSession::StartOver(const TStart& start) {
+  Catapult = start.Catapult;
+  Picture = start.Picture;
+  CatFileName.clear();
+  Modified = false;
+  TakeUnitSystem(start.UnitsIndex);
+}
+
 void TSession::ParamChanged() {
   EndAnimation();
   Catapult.BuildModel(Page);

@@ -89,6 +89,17 @@ class TSession {
   void EndAnimation();
   bool Animating() const { return !RunningThrows.empty(); }
 
+  // What the session holds once activated without a settings file (the
+  // first two steps of the activation), and the way back to it between
+  // commands: the same session then starts over as one made anew would.
+  struct TStart {
+    TCatapult Catapult;
+    TPictureState Picture;
+    int32_t UnitsIndex;
+  };
+  TStart Started() const { return {Catapult, Picture, UnitsIndex}; }
+  void StartOver(const TStart& start);
+
   TCatapult Catapult;
   TPictureState Picture;
   std::string CatFileName;

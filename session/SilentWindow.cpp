@@ -30,9 +30,16 @@ class TListedThrow final : public TThrowView {
 }  // namespace
 
 TSilentWindow::TSilentWindow(char separator)
-    : Values(separator), Session(*this, *this, *this) {
-  Session.Guarded([this] { Session.ActivateDiagram(); });
-  Session.ActivateUnits();
+    : Values(separator), Session(*this, *this, *this), StartValues(Values), Start([this] {
+        Session.Guarded([this] { Session.ActivateDiagram(); });
+        Session.ActivateUnits();
+        return Session.Started();
+      }()) {}
+
+void TSilentWindow::Restart() {
+  Values = StartValues;
+  Session.StartOver(Start);
+  LastError.clear();
 }
 
 void TSilentWindow::Load(const std::string& path, const TIniReader& contents) {

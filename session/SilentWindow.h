@@ -26,6 +26,11 @@ class TSilentWindow final : public TSetupPageView, public TPictureView, public T
   // As the window starts: its designed values, its first drawing.
   explicit TSilentWindow(char separator);
 
+  // Back to the state the window was made in: the start-up values, no file,
+  // the catapult and its pictures as after the first drawing. A window used
+  // again is then as one made anew, without the cost of the first drawing.
+  void Restart();
+
   // As "Load Catapult" loads the file whose contents these are.
   void Load(const std::string& path, const TIniReader& contents);
   // As "Fire!" throws, listed as the panes hold it after the animation.
@@ -72,6 +77,8 @@ class TSilentWindow final : public TSetupPageView, public TPictureView, public T
 
  private:
   std::string LastError;
+  const TSetupValues StartValues;
+  const TSession::TStart Start;
   TThrowListing* Listing = nullptr;  // of the throw under way
 };
 

@@ -13,6 +13,7 @@
 #include "CatapultFile.h"
 #include "FloatText.h"
 #include "ScriptedWindow.h"
+#include "SilentWindow.h"
 
 namespace velmora::session_test {
 namespace {
@@ -223,6 +224,40 @@ TEST_F(SessionTest, ALoadOverAChangedCatapultAsksFirst) {
       EXPECT_EQ(read.EntryValue(TEntry::FinalAngle), 60);
     }
     EXPECT_TRUE(window.Errors.empty());
+  }
+}
+
+// A silent window used again, started over, throws as one made anew: no
+// value, unit system, model field or picture of the throw before leaks in.
+TEST_F(SessionTest, ASilentWindowStartedOverThrowsAsOneMadeAnew) {
+  const std::string before = WriteFile(
+      "before.cat", "[General]\nUnitstype=2\nGravity=32\n[Geometry]\nFixed Spring End=0\n"
+                    "Beam Length=7\nFinal Angle=80\n");
+  // Its model build faults part way, leaving the fields after the fault as
+  // they were.
+  const std::string faulting = WriteFile(
+      "faulting.cat", "[Geometry]\nInitial Angle=0\nSpring Fixed X=-1\nSpring Fixed Y=0\n");
+  const std::string after = WriteFile("after.cat", "[Geometry]\nFinal Angle=60\n");
+  for (const std::string& next : {faulting, after}) {
+    SCOPED_TRACE(next);
+    TSilentWindow used('.');
+    used.Load(before, TIniReader::FromFile(before));
+    used.Fire();
+    used.Restart();
+    used.Load(next, TIniReader::FromFile(next));
+    const TThrowListing again = used.Fire();
+
+    TSilentWindow fresh('.');
+    fresh.Load(next, TIniReader::FromFile(next));
+    const TThrowListing anew = fresh.Fire();
+    EXPECT_EQ(again.Firing, anew.Firing);
+    EXPECT_EQ(again.Flight, anew.Flight);
+    EXPECT_EQ(again.Error, anew.Error);
+    EXPECT_EQ(used.Values.Texts, fresh.Values.Texts);
+    EXPECT_EQ(used.Session.UnitsIndex, fresh.Session.UnitsIndex);
+    EXPECT_EQ(used.Session.LengthUnit, fresh.Session.LengthUnit);
+    EXPECT_EQ(used.Session.Catapult.BeamLength, fresh.Session.Catapult.BeamLength);
+    EXPECT_EQ(used.Session.Picture.DrawScale, fresh.Session.Picture.DrawScale);
   }
 }
 
