@@ -55,7 +55,9 @@ class MeasuredTest : public ThrowWindowTest {
     QSignalSpy finished(&Window(), &TMeasuredThrowsWindow::FitFinished);
     QTest::mouseClick(Window().FitBtn, Qt::LeftButton);
     // A refused fit ends at once, before the wait.
-    if (finished.isEmpty()) ASSERT_TRUE(finished.wait(60000));
+    if (finished.isEmpty()) {
+      ASSERT_TRUE(finished.wait(60000));
+    }
   }
 };
 
