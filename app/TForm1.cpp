@@ -80,7 +80,6 @@ void TForm1::FormCreate(QObject*) {
                                        "what matters most, the setting that hits most often"));
   OpenDialog1.InitialDir = DialogStartFolder(ProgramDir);
   SaveDialog1.InitialDir = DialogStartFolder(ProgramDir);
-  Work.CatFileName.clear();
 }
 
 // The catapult the window starts with. The handlers are not wired yet, so

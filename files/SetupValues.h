@@ -1,7 +1,9 @@
 #pragma once
 // The Setup page as plain data, for use without a window: velmora-run loads
 // a catapult into it and builds the model from it. It starts as the window
-// starts, before any catapult file is loaded.
+// starts, before any catapult file is loaded. Unlike TSetupData (the numbers
+// themselves) it holds the entries' texts, read as the fields read theirs,
+// so a text that is not a number is met as the window meets it.
 
 #include <array>
 #include <cstdint>

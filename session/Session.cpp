@@ -64,34 +64,24 @@ class TRecordedInputs final : public TModelInputs {
  public:
   explicit TRecordedInputs(TModelInputs& page) : Page(page) {}
   long double EntryValue(TEntry entry) override {
-    return Entries[static_cast<int>(entry)] = Page.EntryValue(entry);
+    return Read.Entries[static_cast<int>(entry)] = Page.EntryValue(entry);
   }
   int32_t SpinValue(TSpin spin) override {
-    return Spins[static_cast<int>(spin)] = Page.SpinValue(spin);
+    return Read.Spins[static_cast<int>(spin)] = Page.SpinValue(spin);
   }
-  bool SpringDrive() override { return Spring = Page.SpringDrive(); }
+  bool SpringDrive() override { return Read.SpringDrive = Page.SpringDrive(); }
 
-  TSetupData Data(int32_t unitsIndex) const { return {Entries, Spins, Spring, unitsIndex}; }
-
-  // What the reads answered, read again.
-  class TReplay final : public TModelInputs {
-   public:
-    explicit TReplay(const TRecordedInputs& recorded) : Recorded(recorded) {}
-    long double EntryValue(TEntry entry) override {
-      return Recorded.Entries[static_cast<int>(entry)];
-    }
-    int32_t SpinValue(TSpin spin) override { return Recorded.Spins[static_cast<int>(spin)]; }
-    bool SpringDrive() override { return Recorded.Spring; }
-
-   private:
-    const TRecordedInputs& Recorded;
-  };
+  // What the reads answered, in the unit system they were made in; as
+  // TSetupDataInputs, they are read again.
+  TSetupData Data(int32_t unitsIndex) const {
+    TSetupData data = Read;
+    data.UnitsIndex = unitsIndex;
+    return data;
+  }
 
  private:
   TModelInputs& Page;
-  std::array<long double, kEntryCount> Entries{};
-  std::array<int32_t, kSpinCount> Spins{};
-  bool Spring = false;
+  TSetupData Read{};
 };
 
 // What ends a throw's computation that was cancelled; it never leaves
@@ -354,7 +344,7 @@ void TSession::FireBtnClick() {
     if (!Pictures.ShowsThrowSummary()) return;
     animated = ListComputedThrow(read.Data(UnitsIndex));
     if (!animated) return;
-    TRecordedInputs::TReplay again(read);
+    TSetupDataInputs again(read.Data(UnitsIndex));
     try {
       converged = ConvergedSummary(again);
     } catch (const EMathError&) {

@@ -19,7 +19,8 @@ namespace velmora {
 
 // The Setup page. Values are read from and written to it one at a time, as
 // a load or a conversion reaches them; a written entry raises its change
-// handler there and then, as the window's fields do.
+// handler there and then, as the window's fields do. Unlike the files'
+// TSetupSource and TSetupSink, a write here is an event of the window.
 class TSetupPageView : public TSetupSource {
  public:
   virtual void SetEntryValue(TEntry entry, long double value) = 0;

@@ -24,6 +24,8 @@ struct TSetupData {
 const TSetupData& DesignedSetup();
 
 // A Setup page that holds data and nothing else: the model builds from it.
+// The numbers as read, where TSetupValues (files/) keeps the entries' texts
+// and the session's TSetupPageView is the window's live page.
 class TSetupDataInputs : public TModelInputs {
  public:
   explicit TSetupDataInputs(TSetupData data = DesignedSetup()) : Data(data) {}
