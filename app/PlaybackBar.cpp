@@ -98,7 +98,12 @@ void TPlaybackBar::LiveFrameShown(TWindowAnimation* view) {
   // The animation has put the frame's lines at the panes' ends.
   FiringLines = *Throw->PaneLines(velmora::TPane::Firing, Shown);
   FlightLines = Throw->PaneLines(velmora::TPane::Flight, Shown);
-  ShowPosition();
+  // Repainting the scrub bar and the label at every frame would cost a fast
+  // animation a fifth of its frame: they follow a few times a second.
+  if (!SinceShown.isValid() || SinceShown.elapsed() >= kFollowEveryMs || Shown == FrameCount()) {
+    ShowPosition();
+    SinceShown.start();
+  }
   emit FrameShown(Shown);
 }
 
@@ -253,6 +258,7 @@ void TPlaybackBar::Drop() {
 }
 
 void TPlaybackBar::ShowPosition() {
+  SinceShown.invalidate();
   {
     const QSignalBlocker quiet(ScrubBar);
     ScrubBar->setRange(FrameCount() > 0 ? 1 : 0, FrameCount());

@@ -16,6 +16,7 @@
 // "Fire!", a load, a change of units) ends its playback; showing the Setup
 // page does not.
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSlider>
 #include <QTimer>
@@ -108,4 +109,6 @@ class TPlaybackBar final : public QWidget {
   bool PriorKept = false;
   QTimer Ticker;
   bool PlayingOn = false;
+  static constexpr int kFollowEveryMs = 100;
+  QElapsedTimer SinceShown;  // since the position last followed the animation
 };
