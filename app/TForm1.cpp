@@ -350,6 +350,13 @@ TSpreadWindow& TForm1::Spread() {
           Guarded([&] { EntryField(entry)->SetValue(value); });
         },
         Prompts, ::DecimalSeparator(), this);
+    // A run's landing zone is the band to hit on the Fire! page's ground.
+    connect(SpreadWin, &TSpreadWindow::WorkFinished, this, [this] {
+      const std::optional<TSpreadRun>& run = SpreadWin->LastRun();
+      if (run && run->Zone)
+        Tracer->SetTarget(
+            TPathTracerOverlay::TTarget{run->Zone->Centre, run->Zone->HalfWidth, Work.LengthUnit});
+    });
   }
   return *SpreadWin;
 }
