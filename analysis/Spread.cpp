@@ -66,11 +66,10 @@ TEntry EntryOrRefuse(const TCatapultKey& key) {
 }
 
 // The base catapult, loaded once, with the nominal values the tolerances
-// vary about; fixed, when given, replaces a nominal value first.
+// vary about; fixed replaces nominal values first.
 struct TLoadedStudy {
-  TLoadedStudy(const TSpreadStudy& study, const std::optional<TKeyOverride>& fixed)
-      : Study(study), Base(study.Text, study.Separator) {
-    if (fixed) Fixed.push_back(*fixed);
+  TLoadedStudy(const TSpreadStudy& study, std::span<const TKeyOverride> fixed)
+      : Study(study), Base(study.Text, study.Separator), Fixed(fixed.begin(), fixed.end()) {
     TSetupValues page = Base.With(Fixed);
     for (const TTolerance& t : study.Tolerances) Nominal.push_back(page.EntryValue(EntryOrRefuse(t.Key)));
   }
@@ -186,13 +185,13 @@ std::vector<long double> Deviations(std::span<const TTolerance> tolerances, uint
 
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
                                        std::span<const uint64_t> indices) {
-  return ThrowAll(TLoadedStudy(study, std::nullopt), indices);
+  return ThrowAll(TLoadedStudy(study, {}), indices);
 }
 
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
                                        std::span<const uint64_t> indices,
                                        const TSpreadProgress& progress) {
-  return ThrowInBlocks(TLoadedStudy(study, std::nullopt), indices, progress);
+  return ThrowInBlocks(TLoadedStudy(study, {}), indices, progress);
 }
 
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study, uint64_t count) {
@@ -203,13 +202,21 @@ std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study, uint64_t count
 
 std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatapultKey& key,
                                          long double value, std::span<const uint64_t> indices) {
-  return ThrowAll(TLoadedStudy(study, TKeyOverride{key, value}), indices);
+  const TKeyOverride fixed{key, value};
+  return SpreadThrowsAt(study, std::span(&fixed, 1), indices);
+}
+
+std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study,
+                                         std::span<const TKeyOverride> fixed,
+                                         std::span<const uint64_t> indices) {
+  return ThrowAll(TLoadedStudy(study, fixed), indices);
 }
 
 std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatapultKey& key,
                                          long double value, std::span<const uint64_t> indices,
                                          const TSpreadProgress& progress) {
-  return ThrowInBlocks(TLoadedStudy(study, TKeyOverride{key, value}), indices, progress);
+  const TKeyOverride fixed{key, value};
+  return ThrowInBlocks(TLoadedStudy(study, std::span(&fixed, 1)), indices, progress);
 }
 
 TThrowOutcomes OutcomesOf(const TSpreadThrow& thrown) {

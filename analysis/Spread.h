@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CatapultSetup.h"
+#include "StudyBase.h"
 #include "ThrowSummary.h"
 
 namespace velmora {
@@ -95,6 +96,10 @@ std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatap
 std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatapultKey& key,
                                          long double value, std::span<const uint64_t> indices,
                                          const TSpreadProgress& progress);
+// The same with several nominal values replaced, the later of two of one key.
+std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study,
+                                         std::span<const TKeyOverride> fixed,
+                                         std::span<const uint64_t> indices);
 
 // The outcomes a spread sums up, in their order, and a throw's numbers of
 // them (absent when the throw did not land or failed).

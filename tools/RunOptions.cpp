@@ -23,7 +23,7 @@ struct TOptionParse {
   bool SetMode(std::string_view name, TRunMode mode) {
     if (ModeGiven && Options.Mode != mode)
       return Fail("choose one of --summary, --csv, --sweep, --maximise, --minimise, --target, "
-                  "--spread, --sensitivity, --most-reliable, --merge and --calibrate");
+                  "--spread, --sensitivity, --most-reliable, --merge, --calibrate and --chart");
     if (ModeGiven && mode != TRunMode::Summary)
       return Fail("option " + std::string(name) + " given twice");
     ModeGiven = true;
@@ -48,6 +48,20 @@ std::optional<TKeyArgument> KeyArgument(std::string_view name, std::string_view 
                       std::string(text.substr(equals + 1))};
 }
 
+// count numbers separated by ':', into numbers.
+bool Numbers(std::string_view text, int count, long double* numbers) {
+  for (int i = 0; i < count; ++i) {
+    const size_t colon = text.find(':');
+    const bool last = i == count - 1;
+    if (last != (colon == std::string_view::npos)) return false;
+    const std::optional<long double> n = ParseFloat(text.substr(0, colon), '.');
+    if (!n) return false;
+    numbers[i] = *n;
+    if (!last) text = text.substr(colon + 1);
+  }
+  return true;
+}
+
 // count numbers separated by ':' after the key.
 std::optional<TKeyRange> Range(std::string_view name, std::string_view text, int count,
                                std::string& error) {
@@ -55,30 +69,20 @@ std::optional<TKeyRange> Range(std::string_view name, std::string_view text, int
   const std::optional<TKeyArgument> key = KeyArgument(name, text, error);
   if (!key) return std::nullopt;
   long double numbers[3] = {};
-  std::string_view rest = key->Value;
-  for (int i = 0; i < count; ++i) {
-    const size_t colon = rest.find(':');
-    const bool last = i == count - 1;
-    if (last != (colon == std::string_view::npos)) break;
-    const std::optional<long double> n = ParseFloat(rest.substr(0, colon), '.');
-    if (!n) break;
-    numbers[i] = *n;
-    if (last) {
-      TKeyRange range{key->Section, key->Key, numbers[0], numbers[1], numbers[2]};
-      if (count == 2 && !(range.From < range.To)) {
-        error = std::string(name) + ": LO must be below HI";
-        return std::nullopt;
-      }
-      if (count == 3 && (range.Step == 0 || (range.To - range.From) / range.Step < 0)) {
-        error = std::string(name) + ": STEP must lead from FROM to TO";
-        return std::nullopt;
-      }
-      return range;
-    }
-    rest = rest.substr(colon + 1);
+  if (!Numbers(key->Value, count, numbers)) {
+    error = std::string(name) + " takes " + form + ", not '" + std::string(text) + "'";
+    return std::nullopt;
   }
-  error = std::string(name) + " takes " + form + ", not '" + std::string(text) + "'";
-  return std::nullopt;
+  TKeyRange range{key->Section, key->Key, numbers[0], numbers[1], numbers[2]};
+  if (count == 2 && !(range.From < range.To)) {
+    error = std::string(name) + ": LO must be below HI";
+    return std::nullopt;
+  }
+  if (count == 3 && (range.Step == 0 || (range.To - range.From) / range.Step < 0)) {
+    error = std::string(name) + ": STEP must lead from FROM to TO";
+    return std::nullopt;
+  }
+  return range;
 }
 
 // The handlers, one per option.
@@ -288,6 +292,23 @@ bool WriteFitted(TOptionParse& p, std::string_view name, std::string_view value)
   return true;
 }
 
+bool Across(TOptionParse& p, std::string_view name, std::string_view value) {
+  if (p.Options.Across) return p.Fail("option --across given twice");
+  p.Options.Across = Range(name, value, 3, p.Error);
+  return p.Options.Across.has_value();
+}
+
+bool Targets(TOptionParse& p, std::string_view, std::string_view value) {
+  if (p.Options.Targets) return p.Fail("option --targets given twice");
+  long double n[3] = {};
+  if (!value.starts_with("range=") || !Numbers(value.substr(6), 3, n) || n[2] == 0 ||
+      (n[1] - n[0]) / n[2] < 0)
+    return p.Fail("--targets takes range=FROM:TO:STEP, a STEP leading from FROM to TO, not '" +
+                  std::string(value) + "'");
+  p.Options.Targets = TKeyRange{"", "range", n[0], n[1], n[2]};
+  return true;
+}
+
 // In the order of the usage text.
 constexpr TRunOption kOptions[] = {
     {"--strict", false, Strict, "--strict",
@@ -369,6 +390,17 @@ constexpr TRunOption kOptions[] = {
     {"--fit", true, Fit, "--fit SECTION/KEY", "a quantity to fit; repeatable"},
     {"--write-fitted", true, WriteFitted, "--write-fitted OUT.cat",
      "saves the catapult with the fitted values"},
+    {"--chart", false, Study<TRunMode::Chart>, "--chart",
+     "a setting chart: for each --across value and each\n"
+     "--targets range, the value of the --vary key whose\n"
+     "converged throw lands there, as CSV (or\n"
+     "--format=json); several when several do, none when\n"
+     "none does; with --tolerance, each setting's range\n"
+     "standard deviation over --spread N throws (200)"},
+    {"--across", true, Across, "--across SECTION/KEY=FROM:TO:STEP",
+     "the chart's columns: the announced quantity"},
+    {"--targets", true, Targets, "--targets range=FROM:TO:STEP",
+     "the chart's rows: the ranges to reach"},
     {"-h", false, Help, "-h, --help", "this text"},
     {"--help", false, Help, "", ""},
     {"--version", false, Version, "--version", "the version"},
@@ -515,10 +547,15 @@ class TParser {
     const bool search = m == TRunMode::Maximise || m == TRunMode::Minimise ||
                         m == TRunMode::Target;
     if (search && !options.Vary) return "a search needs --vary SECTION/KEY=LO:HI";
+    const bool chart = m == TRunMode::Chart;
+    if (chart && (!options.Across || !options.Targets || !options.Vary))
+      return "--chart needs --across SECTION/KEY=FROM:TO:STEP, --targets range=FROM:TO:STEP "
+             "and --vary SECTION/KEY=LO:HI";
+    if (!chart && (options.Across || options.Targets)) return "--across and --targets need --chart";
     if (m == TRunMode::MostReliable && !options.Vary)
       return "--most-reliable needs --vary SECTION/KEY=LO:HI";
-    if (!search && m != TRunMode::MostReliable && options.Vary)
-      return "--vary needs --maximise, --minimise, --target or --most-reliable";
+    if (!search && m != TRunMode::MostReliable && !chart && options.Vary)
+      return "--vary needs --maximise, --minimise, --target, --most-reliable or --chart";
     if (const std::string why = WhyNotAStudy(); !why.empty()) return why;
     if (State.FormatGiven && options.Format == TRunFormat::Json) {
       if (!State.ModeGiven) options.Mode = TRunMode::Summary;
@@ -533,8 +570,8 @@ class TParser {
       return "--converged applies to --summary, --sweep and the searches: the listings and "
              "--csv are the throw at the file's rates";
     if (options.Format == TRunFormat::Csv && options.Mode != TRunMode::Spread &&
-        options.Mode != TRunMode::Merge)
-      return "--format=csv applies to --spread and --merge";
+        options.Mode != TRunMode::Merge && options.Mode != TRunMode::Chart)
+      return "--format=csv applies to --spread, --merge and --chart";
     return {};
   }
 
@@ -543,19 +580,23 @@ class TParser {
     const TRunOptions& options = State.Options;
     const TRunMode m = options.Mode;
     const bool spread = m == TRunMode::Spread, reliable = m == TRunMode::MostReliable;
-    if (options.Throws && !spread && !reliable)
-      return "--spread goes with --most-reliable only, of the other commands";
-    if (!options.Tolerances.empty() && !spread && !reliable && m != TRunMode::Sensitivity)
-      return "--tolerance needs --spread, --sensitivity or --most-reliable";
-    if (State.SeedGiven && !spread && !reliable) return "--seed needs --spread or --most-reliable";
+    const bool chart = m == TRunMode::Chart;
+    if (options.Throws && !spread && !reliable && !chart)
+      return "--spread goes with --most-reliable and --chart only, of the other commands";
+    if (!options.Tolerances.empty() && !spread && !reliable && !chart &&
+        m != TRunMode::Sensitivity)
+      return "--tolerance needs --spread, --sensitivity, --most-reliable or --chart";
+    if (State.SeedGiven && !spread && !reliable && !chart)
+      return "--seed needs --spread, --most-reliable or --chart";
     if (options.Zone && !spread && !reliable)
       return "--target range=CENTRE:HALFWIDTH needs --spread or --most-reliable";
     if (reliable && !options.Zone) return "--most-reliable needs --target range=CENTRE:HALFWIDTH";
     if (reliable && options.Tolerances.empty())
       return "--most-reliable needs at least one --tolerance";
-    if (options.AsAnimated && !spread && !reliable && m != TRunMode::Sensitivity &&
+    if (options.AsAnimated && !spread && !reliable && !chart && m != TRunMode::Sensitivity &&
         m != TRunMode::Calibrate)
-      return "--as-animated applies to --spread, --sensitivity, --most-reliable and --calibrate";
+      return "--as-animated applies to --spread, --sensitivity, --most-reliable, --calibrate "
+             "and --chart";
     if (options.Shard && !spread) return "--shard needs --spread";
     if (options.Shard && options.Format != TRunFormat::Text && options.Format != TRunFormat::Csv)
       return "a shard prints CSV rows; merge them with --merge for other formats";

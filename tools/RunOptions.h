@@ -14,10 +14,10 @@ namespace velmora {
 // samples of one column as CSV, a sweep over a key, a search over one, a
 // spread of throws under tolerances, the range's sensitivities, the most
 // reliable setting, the merge of a spread's shards, or the calibration to
-// measured throws.
+// measured throws, or a setting chart.
 enum class TRunMode {
   Listing, Summary, Csv, Sweep, Maximise, Minimise, Target,
-  Spread, Sensitivity, MostReliable, Merge, Calibrate
+  Spread, Sensitivity, MostReliable, Merge, Calibrate, Chart
 };
 enum class TRunFormat { Text, Json, Csv };
 enum class TCsvSamples { Firing, Flight };
@@ -92,6 +92,9 @@ struct TRunOptions {
   std::string MeasuredFile;
   std::vector<TKeyArgument> Fits;  // Value empty
   std::string WriteFitted;
+  // --chart: the quantity across (--across) and the target ranges down
+  // (--targets, Key "range"), the set quantity in --vary.
+  std::optional<TKeyRange> Across, Targets;
 };
 
 // The arguments after the program's name. Empty, with error set, when they

@@ -34,6 +34,7 @@
 #include "NumberText.h"
 #include "RunOptions.h"
 #include "Sensitivity.h"
+#include "SettingChart.h"
 #include "SilentWindow.h"
 #include "Spread.h"
 #include "SpreadExport.h"
@@ -437,12 +438,43 @@ int PrintCalibration(const TRunOptions& options, const TStudyBase& base) {
   return 0;
 }
 
+int PrintChart(const TRunOptions& options, const std::string& text, char separator) {
+  TSettingChartStudy study;
+  study.Text = text;
+  study.Separator = separator;
+  const TKeyRange &across = *options.Across, &targets = *options.Targets, &vary = *options.Vary;
+  study.Across = KeyOf(across.Section, across.Key);
+  study.Vary = KeyOf(vary.Section, vary.Key);
+  study.Lo = vary.From;
+  study.Hi = vary.To;
+  constexpr size_t kMaxCells = 100000;
+  try {
+    study.AcrossValues = SweepValues(across.From, across.To, across.Step, kMaxCells);
+    study.Targets = SweepValues(targets.From, targets.To, targets.Step, kMaxCells);
+  } catch (const std::length_error& e) {
+    return Refusal(std::string("--chart: ") + e.what());
+  }
+  if (study.AcrossValues.size() * study.Targets.size() > kMaxCells)
+    return Refusal("--chart: more than " + std::to_string(kMaxCells) + " cells");
+  if (options.AsAnimated) study.Kind = TThrowKind::Specified;
+  study.Tolerances = StudyOf(options, text, separator).Tolerances;
+  study.Seed = options.Seed;
+  if (options.Throws) study.Throws = *options.Throws;
+  const TSettingChart chart = MakeSettingChart(study);
+  std::cout << (options.Format == TRunFormat::Json
+                    ? SettingChartJson(chart, study, LoadedSetup(text, separator).Units)
+                    : SettingChartCsv(chart, study));
+  return 0;
+}
+
 // The checks of the command line that need the catapult file's keys and
 // the summary's; empty when it passes.
 std::string WhyNotRunnable(const TRunOptions& options) {
   for (const TKeyArgument& set : options.Sets)
     if (!IsCatapultKey(KeyOf(set.Section, set.Key)))
       return "--set: no catapult key " + set.Section + "/" + set.Key;
+  if (options.Across && !IsCatapultKey(KeyOf(options.Across->Section, options.Across->Key)))
+    return "--across: no catapult key " + options.Across->Section + "/" + options.Across->Key;
   if (options.Sweep && !IsCatapultKey(KeyOf(options.Sweep->Section, options.Sweep->Key)))
     return "--sweep: no catapult key " + options.Sweep->Section + "/" + options.Sweep->Key;
   if (options.Vary) {
@@ -523,6 +555,8 @@ int Run(const TRunOptions& options) {
       break;
     case TRunMode::Calibrate:
       return Guarded([&] { return PrintCalibration(options, TStudyBase(text, separator)); });
+    case TRunMode::Chart:
+      return Guarded([&] { return PrintChart(options, text, separator); });
   }
   return 0;
 }

@@ -223,9 +223,9 @@ TEST(RunOptions, WhatIsRefusedIsNamed) {
       {{"--spread", "10", "--seed", "-1", "x.cat"}, "--seed takes a whole number"},
       {{"--spread", "10", "--target", "apex=1:2", "x.cat"}, "--target takes range=CENTRE:HALFWIDTH"},
       {{"--spread", "10", "--target", "range=1:-2", "x.cat"}, "--target takes range=CENTRE"},
-      {{"--spread", "10", "--summary", "x.cat"}, "--spread goes with --most-reliable only"},
+      {{"--spread", "10", "--summary", "x.cat"}, "--spread goes with --most-reliable and --chart only"},
       {{"--tolerance", "Geometry/Final Angle=1", "x.cat"}, "--tolerance needs --spread"},
-      {{"--seed", "3", "--sensitivity", "x.cat"}, "--seed needs --spread or --most-reliable"},
+      {{"--seed", "3", "--sensitivity", "x.cat"}, "--seed needs --spread, --most-reliable or --chart"},
       {{"--target", "range=1:2", "x.cat"}, "--target range=CENTRE:HALFWIDTH needs --spread"},
       {{"--most-reliable", "--tolerance", "Geometry/Final Angle=1", "--target", "range=1:2",
         "x.cat"},
@@ -239,11 +239,11 @@ TEST(RunOptions, WhatIsRefusedIsNamed) {
       {{"--shard", "3/2", "--spread", "5", "x.cat"}, "--shard takes K/N with 1 <= K <= N"},
       {{"--shard", "0/2", "--spread", "5", "x.cat"}, "--shard takes K/N"},
       {{"--shard", "1/2", "--spread", "5", "--format=json", "x.cat"}, "a shard prints CSV rows"},
-      {{"--format=csv", "--summary", "x.cat"}, "--format=csv applies to --spread and --merge"},
+      {{"--format=csv", "--summary", "x.cat"}, "--format=csv applies to --spread, --merge and --chart"},
       {{"--threads", "0", "x.cat"}, "--threads takes a count from 1 to 4096, not '0'"},
       {{"--merge"}, "--merge needs the shards' CSV files"},
       {{"--as-animated", "--summary", "x.cat"}, "--as-animated applies to --spread"},
-      {{"--merge", "--spread", "4", "a.csv"}, "--spread goes with --most-reliable only"},
+      {{"--merge", "--spread", "4", "a.csv"}, "--spread goes with --most-reliable and --chart only"},
   };
   for (const TCase& c : cases) {
     std::string error;

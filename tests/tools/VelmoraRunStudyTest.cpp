@@ -1,16 +1,18 @@
 // velmora-run's studies end to end: a spread as text, JSON and CSV, the same
 // on one thread and on all; shards merged in any order into exactly what the
 // unsharded run prints, and shards that do not make one study refused; the
-// range's sensitivities and the most reliable setting as the library has
-// them.
+// range's sensitivities, the most reliable setting and the setting chart as
+// the library has them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "KeySweep.h"
 #include "MostReliable.h"
 #include "Sensitivity.h"
+#include "SettingChart.h"
 #include "Spread.h"
 #include "SpreadExport.h"
 #include "VelmoraRunProcess.h"
@@ -174,6 +176,52 @@ TEST(VelmoraRunStudies, SensitivityAndMostReliableAreTheLibrarys) {
                                          Quoted(Sample("Sample.cat")));
   EXPECT_EQ(notEntry.status, 2);
   EXPECT_NE(notEntry.err.find("is no entry quantity"), std::string::npos) << notEntry.err;
+}
+
+TEST(VelmoraRunStudies, ChartIsTheLibrarysAsCsvAndJson) {
+  const std::string chart =
+      "--chart --across 'Geometry/Projectile Mass=0.5:1.5:0.25' --targets range=5:20:1 "
+      "--vary 'Geometry/Final Angle=10:85' ";
+  const TRunResult csv = VelmoraRun(chart + Quoted(Sample("Sample.cat")));
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  TSettingChartStudy study;
+  study.Text = SampleStudy().Text;
+  study.Across = {"Geometry", "Projectile Mass"};
+  study.AcrossValues = SweepValues(0.5L, 1.5L, 0.25L);
+  study.Targets = SweepValues(5, 20, 1);
+  study.Vary = {"Geometry", "Final Angle"};
+  study.Lo = 10;
+  study.Hi = 85;
+  EXPECT_EQ(csv.out, SettingChartCsv(MakeSettingChart(study), study));
+  EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')), "target,0.5,0.75,1,1.25,1.5");
+
+  const TRunResult json = VelmoraRun(chart + "--threads 1 --format=json " + Quoted(Sample("Sample.cat")));
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, SettingChartJson(MakeSettingChart(study), study, 0));
+  const nlohmann::json parsed = nlohmann::json::parse(json.out);
+  EXPECT_EQ(parsed["across"]["key"], "Geometry/Projectile Mass");
+  EXPECT_EQ(parsed["vary"]["key"], "Geometry/Final Angle");
+  ASSERT_EQ(parsed["targets"].size(), 16u);
+  ASSERT_EQ(parsed["cells"].size(), 16u);
+  EXPECT_EQ(parsed["cells"][0].size(), 5u);
+
+  struct TCase {
+    std::string Args, Error;
+  };
+  const TCase refused[] = {
+      {"--chart --targets range=5:20:1 --vary 'Geometry/Final Angle=10:85'", "--chart needs"},
+      {"--across 'Geometry/Projectile Mass=1:2:1' --summary", "--across and --targets need --chart"},
+      {chart + "--targets range=5:1:1", "--targets given twice"},
+      {"--chart --across 'Geometry/Projectile Mass=1:2:1' --targets range=5:20:-1 "
+       "--vary 'Geometry/Final Angle=10:85'", "--targets takes range=FROM:TO:STEP"},
+      {"--chart --across 'Geometry/Projectile Mas=1:2:1' --targets range=5:20:1 "
+       "--vary 'Geometry/Final Angle=10:85'", "--across: no catapult key"},
+  };
+  for (const TCase& c : refused) {
+    const TRunResult run = VelmoraRun(c.Args + " " + Quoted(Sample("Sample.cat")));
+    EXPECT_EQ(run.status, 2) << c.Args;
+    EXPECT_NE(run.err.find(c.Error), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,243 @@
+#include "SettingChart.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <boost/math/tools/roots.hpp>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+#include "MathError.h"
+#include "NumberText.h"
+#include "ThrowExport.h"
+
+namespace velmora {
+namespace {
+
+// The refinement of a crossing ends within this share of [Lo, Hi]: some
+// 1e-10 degrees of a final angle's interval, far inside 1e-6 m of range.
+constexpr long double kRootWidth = 1e-12L;
+constexpr boost::uintmax_t kMaxRootSteps = 100;
+
+template <class Body>
+void ForEachIndex(size_t count, const Body& body) {
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, count, 1),
+                    [&](const tbb::blocked_range<size_t>& r) {
+                      for (size_t i = r.begin(); i != r.end(); ++i) body(i);
+                    });
+}
+
+// A throw's range at one setting, as the entry holds it; absent when the
+// throw failed or did not land.
+struct TProbe {
+  long double Value = 0;
+  std::optional<long double> Range;
+};
+
+class TChartThrower {
+ public:
+  explicit TChartThrower(const TSettingChartStudy& study)
+      : Study(study), Base(study.Text, study.Separator) {
+    if (!IsCatapultKey(study.Across))
+      throw std::invalid_argument("no catapult key " + study.Across.Name());
+    if (!IsCatapultKey(study.Vary)) throw std::invalid_argument("no catapult key " + study.Vary.Name());
+  }
+
+  TProbe Probe(long double across, long double value) const {
+    TProbe probe{TStudyBase::AppliedValue(Study.Vary, value, Study.Separator), std::nullopt};
+    try {
+      const TKeyOverride overrides[] = {{Study.Across, across}, {Study.Vary, value}};
+      TSetupValues setup = Base.With(overrides);
+      const TThrowSummary s =
+          Study.Kind == TThrowKind::Converged ? ConvergedSummary(setup) : SpecifiedSummary(setup);
+      probe.Range = s.Range;
+    } catch (const EMathError&) {
+    } catch (const std::bad_alloc&) {
+    } catch (const std::invalid_argument&) {
+      // a throw with no flight
+    }
+    return probe;
+  }
+
+  // The setting between two probes whose ranges lie either side of target:
+  // TOMS748's bracketing, and of the probes it made the one that lands
+  // closest, the lower of equals.
+  TProbe Refine(long double across, const TProbe& left, const TProbe& right,
+                long double target) const {
+    TProbe closest = std::fabs(*left.Range - target) <= std::fabs(*right.Range - target) ? left
+                                                                                           : right;
+    auto keep = [&](const TProbe& p) {
+      const long double dp = std::fabs(*p.Range - target), dc = std::fabs(*closest.Range - target);
+      if (dp < dc || (dp == dc && p.Value < closest.Value)) closest = p;
+    };
+    auto g = [&](long double x) {
+      const TProbe p = Probe(across, x);
+      if (!p.Range) throw std::domain_error("no landing");
+      keep(p);
+      return *p.Range - target;
+    };
+    const long double width = kRootWidth * (Study.Hi - Study.Lo);
+    try {
+      boost::uintmax_t steps = kMaxRootSteps;
+      boost::math::tools::toms748_solve(
+          g, left.Value, right.Value, *left.Range - target, *right.Range - target,
+          [width](long double a, long double b) { return b - a <= width; }, steps);
+    } catch (const std::domain_error&) {
+      // A throw inside the bracket that does not land: the closest so far.
+    }
+    return closest;
+  }
+
+  const TSettingChartStudy& Study;
+  TStudyBase Base;
+};
+
+// The settings of one cell: a crossing of the target between each pair of
+// neighbouring probes of the sweep, a probe landing exactly on it counted
+// once.
+std::vector<long double> Settings(const TChartThrower& thrower, long double across,
+                                  const std::vector<TProbe>& sweep, long double target) {
+  std::vector<long double> settings;
+  for (size_t i = 0; i < sweep.size(); ++i) {
+    const TProbe& left = sweep[i];
+    if (!left.Range) continue;
+    if (*left.Range == target) {
+      settings.push_back(left.Value);
+      continue;
+    }
+    if (i + 1 == sweep.size() || !sweep[i + 1].Range) continue;
+    const TProbe& right = sweep[i + 1];
+    if (*right.Range == target || (*left.Range < target) == (*right.Range < target)) continue;
+    settings.push_back(thrower.Refine(across, left, right, target).Value);
+  }
+  return settings;
+}
+
+std::optional<long double> MissSd(const TSettingChartStudy& study, long double across,
+                                  long double setting) {
+  TSpreadStudy spread{study.Text, study.Separator, study.Tolerances, study.Seed,
+                      study.Kind == TThrowKind::Converged ? TThrower(ConvergedSpreadSummary)
+                                                          : TThrower(SpecifiedSummary)};
+  const TKeyOverride fixed[] = {{study.Across, across}, {study.Vary, setting}};
+  std::vector<uint64_t> indices(study.Throws);
+  for (uint64_t i = 0; i < study.Throws; ++i) indices[i] = i;
+  std::vector<TThrowOutcomes> outcomes;
+  for (const TSpreadThrow& t : SpreadThrowsAt(spread, fixed, indices))
+    outcomes.push_back(OutcomesOf(t));
+  const TSpreadStatistics s = SpreadStatisticsOf(outcomes, std::nullopt);
+  for (const TOutcomeStatistics& o : s.Outcomes)
+    if (o.Name == "range") return o.Sd;
+  return std::nullopt;
+}
+
+// The rows of a table of numbers, each cell written by cell.
+template <class Cell>
+std::string JsonRows(const TSettingChart& chart, Cell cell) {
+  std::string out = "[";
+  for (size_t t = 0; t < chart.Targets.size(); ++t) {
+    out += t == 0 ? "[" : ",[";
+    for (size_t a = 0; a < chart.Across.size(); ++a)
+      out += (a == 0 ? "" : ",") + cell(chart.Cells[t][a]);
+    out += "]";
+  }
+  return out + "]";
+}
+
+std::string JsonNumbers(const std::vector<long double>& values) {
+  std::string out = "[";
+  for (size_t i = 0; i < values.size(); ++i) out += (i == 0 ? "" : ",") + ShortestText(values[i]);
+  return out + "]";
+}
+
+std::string OptionalNumber(const std::optional<long double>& value) {
+  return value ? ShortestText(*value) : "null";
+}
+
+}  // namespace
+
+TSettingChart MakeSettingChart(const TSettingChartStudy& study) {
+  const TChartThrower thrower(study);
+  TSettingChart chart;
+  for (const long double a : study.AcrossValues)
+    chart.Across.push_back(TStudyBase::AppliedValue(study.Across, a, study.Separator));
+  chart.Targets = study.Targets;
+
+  // One sweep of [Lo, Hi] per across value brackets every target's
+  // crossings at once.
+  const size_t points = static_cast<size_t>(study.CoarseCount) + 1;
+  std::vector<std::vector<TProbe>> sweeps(chart.Across.size(), std::vector<TProbe>(points));
+  ForEachIndex(chart.Across.size() * points, [&](size_t k) {
+    const size_t a = k / points, j = k % points;
+    const long double x = j + 1 == points ? study.Hi
+                                          : study.Lo + (study.Hi - study.Lo) * j / study.CoarseCount;
+    sweeps[a][j] = thrower.Probe(chart.Across[a], x);
+  });
+  for (const std::vector<TProbe>& sweep : sweeps) {
+    std::optional<long double> shortest, longest;
+    for (const TProbe& p : sweep) {
+      if (!p.Range) continue;
+      if (!shortest || *p.Range < *shortest) shortest = p.Range;
+      if (!longest || *p.Range > *longest) longest = p.Range;
+    }
+    chart.Shortest.push_back(shortest);
+    chart.Longest.push_back(longest);
+  }
+
+  chart.Cells.assign(chart.Targets.size(), std::vector<TChartCell>(chart.Across.size()));
+  ForEachIndex(chart.Targets.size() * chart.Across.size(), [&](size_t k) {
+    const size_t t = k / chart.Across.size(), a = k % chart.Across.size();
+    TChartCell& cell = chart.Cells[t][a];
+    cell.Settings = Settings(thrower, chart.Across[a], sweeps[a], chart.Targets[t]);
+    if (cell.OutOfReach()) return;
+    cell.Range = thrower.Probe(chart.Across[a], cell.Settings.front()).Range;
+    if (!study.Tolerances.empty() && study.Throws > 0)
+      cell.MissSd = MissSd(study, chart.Across[a], cell.Settings.front());
+  });
+  return chart;
+}
+
+std::string SettingChartCsv(const TSettingChart& chart, const TSettingChartStudy& study) {
+  const bool withMiss = !study.Tolerances.empty();
+  std::string out = "target";
+  for (const long double a : chart.Across) out += "," + ShortestText(a);
+  if (withMiss)
+    for (const long double a : chart.Across) out += ",miss_sd@" + ShortestText(a);
+  out += "\n";
+  for (size_t t = 0; t < chart.Targets.size(); ++t) {
+    out += ShortestText(chart.Targets[t]);
+    for (const TChartCell& cell : chart.Cells[t]) {
+      out += ",";
+      for (size_t i = 0; i < cell.Settings.size(); ++i)
+        out += (i == 0 ? "" : " ") + ShortestText(cell.Settings[i]);
+    }
+    if (withMiss)
+      for (const TChartCell& cell : chart.Cells[t])
+        out += "," + (cell.MissSd ? ShortestText(*cell.MissSd) : std::string());
+    out += "\n";
+  }
+  return out;
+}
+
+std::string SettingChartJson(const TSettingChart& chart, const TSettingChartStudy& study,
+                             int32_t unitsIndex) {
+  std::vector<std::pair<std::string, std::string>> members{
+      {"across", JsonObject({{"key", JsonString(study.Across.Name())},
+                             {"values", JsonNumbers(chart.Across)}})},
+      {"targets", JsonNumbers(chart.Targets)},
+      {"vary", JsonObject({{"key", JsonString(study.Vary.Name())},
+                           {"lo", ShortestText(study.Lo)},
+                           {"hi", ShortestText(study.Hi)}})},
+      {"cells", JsonRows(chart, [](const TChartCell& c) {
+         return c.OutOfReach() ? std::string("null") : ShortestText(c.Settings.front());
+       })},
+      {"settings", JsonRows(chart, [](const TChartCell& c) { return JsonNumbers(c.Settings); })},
+  };
+  if (!study.Tolerances.empty())
+    members.emplace_back("miss_sd",
+                         JsonRows(chart, [](const TChartCell& c) { return OptionalNumber(c.MissSd); }));
+  AddUnitMembers(members, unitsIndex);
+  return JsonObject(members) + "\n";
+}
+
+}  // namespace velmora

@@ -1,0 +1,80 @@
+#pragma once
+// A setting chart: for every value of one quantity announced on the day
+// (the projectile's mass, say) and every target distance, the value of the
+// quantity the team sets (the final angle, say) that throws the projectile
+// to that distance, read off a printed sheet. Each cell is found on the
+// converged throw (or the throw at the file's rates) and, given tolerances,
+// carries the landing's scatter at that setting. Every cell lands in its own
+// place, so a chart is the same, bit for bit, on any number of threads.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ConvergedThrow.h"
+#include "Spread.h"
+#include "StudyBase.h"
+
+namespace velmora {
+
+struct TSettingChartStudy {
+  // The catapult every throw starts from: a file's text and its separator.
+  std::string Text;
+  char Separator = '.';
+  TCatapultKey Across;                   // the announced quantity, one column each
+  std::vector<long double> AcrossValues;
+  std::vector<long double> Targets;      // the landing distances, one row each
+  TCatapultKey Vary;                     // the quantity set, searched over [Lo, Hi]
+  long double Lo = 0, Hi = 0;
+  TThrowKind Kind = TThrowKind::Converged;
+  // With tolerances, each cell's setting is thrown Throws times under them
+  // (seeded as a spread), and the range's standard deviation is its miss.
+  std::vector<TTolerance> Tolerances;
+  uint64_t Seed = 0;
+  uint64_t Throws = 200;
+  // The intervals of the sweep of [Lo, Hi] that brackets the crossings.
+  int CoarseCount = 64;
+};
+
+struct TChartCell {
+  // Every value of the set quantity whose throw lands at the target, lowest
+  // first, each as its entry holds it; empty when none in [Lo, Hi] does.
+  std::vector<long double> Settings;
+  // The range the lowest setting throws.
+  std::optional<long double> Range;
+  // The standard deviation of the range under the tolerances at the lowest
+  // setting (given tolerances and a landing throw).
+  std::optional<long double> MissSd;
+
+  bool OutOfReach() const { return Settings.empty(); }
+  bool MoreSettings() const { return Settings.size() > 1; }
+};
+
+struct TSettingChart {
+  std::vector<long double> Across;   // as their entries hold them
+  std::vector<long double> Targets;
+  // Cells[t][a]: target t, across value a.
+  std::vector<std::vector<TChartCell>> Cells;
+  // The ranges the coarse sweep ran through at each across value (absent
+  // when no throw of it landed): what an out-of-reach cell misses.
+  std::vector<std::optional<long double>> Shortest, Longest;
+};
+
+// The chart of the study, on every core. The keys must be catapult keys
+// (std::invalid_argument), the tolerances' entry quantities.
+TSettingChart MakeSettingChart(const TSettingChartStudy& study);
+
+// The chart as CSV: "target", then one column per across value (and with
+// tolerances one "miss_sd@VALUE" column per across value after them), one
+// row per target; a cell of several settings lists them, lowest first,
+// separated by blanks; an out-of-reach cell is empty.
+std::string SettingChartCsv(const TSettingChart& chart, const TSettingChartStudy& study);
+
+// The chart as one JSON object: "across", "targets", "cells" (rows of the
+// lowest setting, or null), "settings" (rows of every setting), "vary",
+// and with tolerances "miss_sd" (rows of numbers or null).
+std::string SettingChartJson(const TSettingChart& chart, const TSettingChartStudy& study,
+                             int32_t unitsIndex);
+
+}  // namespace velmora

@@ -1,0 +1,139 @@
+// The setting chart: every setting it gives, thrown again, lands on its
+// target; a cell out of reach is one the interval cannot reach; and the
+// chart is the same, bit for bit, on one thread and on all.
+#include <gtest/gtest.h>
+
+#include <tbb/task_arena.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "SettingChart.h"
+
+namespace velmora {
+namespace {
+
+std::string SampleText() {
+  std::ifstream in(SAMPLES_DIR "/Sample.cat", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const TCatapultKey kMass{"Geometry", "Projectile Mass"};
+const TCatapultKey kFinalAngle{"Geometry", "Final Angle"};
+
+// Three masses, targets from below the shortest throw to beyond the
+// longest, the final angle over 10 to 85 degrees.
+TSettingChartStudy MassChart() {
+  TSettingChartStudy study;
+  study.Text = SampleText();
+  study.Across = kMass;
+  study.AcrossValues = {0.5L, 1, 1.5L};
+  study.Targets = {0.001L, 5, 10, 15, 20, 30, 1000};
+  study.Vary = kFinalAngle;
+  study.Lo = 10;
+  study.Hi = 85;
+  return study;
+}
+
+std::optional<long double> RangeAt(const TStudyBase& base, long double across, long double set) {
+  const TKeyOverride overrides[] = {{kMass, across}, {kFinalAngle, set}};
+  TSetupValues setup = base.With(overrides);
+  return ConvergedSummary(setup).Range;
+}
+
+TEST(SettingChart, EverySettingLandsOnItsTargetAndEveryOtherCellIsOutOfReach) {
+  const TSettingChartStudy study = MassChart();
+  const TSettingChart chart = MakeSettingChart(study);
+  const TStudyBase base(study.Text, '.');
+  ASSERT_EQ(chart.Cells.size(), study.Targets.size());
+  size_t found = 0, unreached = 0, more = 0;
+  for (size_t t = 0; t < chart.Targets.size(); ++t) {
+    ASSERT_EQ(chart.Cells[t].size(), study.AcrossValues.size());
+    for (size_t a = 0; a < chart.Across.size(); ++a) {
+      const TChartCell& cell = chart.Cells[t][a];
+      const long double target = chart.Targets[t];
+      SCOPED_TRACE("target " + std::to_string(static_cast<double>(target)) + ", mass " +
+                   std::to_string(static_cast<double>(chart.Across[a])));
+      for (size_t i = 0; i < cell.Settings.size(); ++i) {
+        if (i > 0) {
+          EXPECT_LT(cell.Settings[i - 1], cell.Settings[i]);
+        }
+        const std::optional<long double> range = RangeAt(base, chart.Across[a], cell.Settings[i]);
+        ASSERT_TRUE(range);
+        EXPECT_NEAR(static_cast<double>(*range), static_cast<double>(target), 1e-6);
+        ++found;
+      }
+      const std::optional<long double> lo = RangeAt(base, chart.Across[a], study.Lo);
+      const std::optional<long double> hi = RangeAt(base, chart.Across[a], study.Hi);
+      ASSERT_TRUE(lo && hi);
+      if (!cell.OutOfReach()) {
+        EXPECT_EQ(cell.Range, RangeAt(base, chart.Across[a], cell.Settings.front()));
+        // Reached from two ends on one side, the range must turn back: a
+        // second setting lands there too.
+        if ((*lo < target) == (*hi < target)) {
+          EXPECT_TRUE(cell.MoreSettings());
+          more += cell.MoreSettings();
+        }
+        continue;
+      }
+      ++unreached;
+      // Both ends throw to the same side of the target, and so does every
+      // throw of the sweep.
+      EXPECT_EQ(*lo < target, *hi < target);
+      ASSERT_TRUE(chart.Shortest[a] && chart.Longest[a]);
+      EXPECT_TRUE(target < *chart.Shortest[a] || target > *chart.Longest[a]);
+    }
+  }
+  EXPECT_GT(found, 5u);
+  EXPECT_GT(more, 0u);
+  // The targets beyond the longest throw and below the shortest.
+  EXPECT_GE(unreached, 2 * chart.Across.size());
+}
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+TEST(SettingChart, IsTheSameOnOneThreadAsOnAllWithTheMissOfTheTolerances) {
+  TSettingChartStudy study = MassChart();
+  study.Targets = {8, 12, 16};
+  study.Tolerances = {{kFinalAngle, TToleranceKind::Normal, 0.5L}};
+  study.Throws = 40;
+  const TSettingChart all = MakeSettingChart(study);
+  TSettingChart one;
+  tbb::task_arena(1).execute([&] { one = MakeSettingChart(study); });
+  for (size_t t = 0; t < all.Targets.size(); ++t)
+    for (size_t a = 0; a < all.Across.size(); ++a) {
+      const TChartCell &x = all.Cells[t][a], &y = one.Cells[t][a];
+      ASSERT_EQ(x.Settings.size(), y.Settings.size());
+      for (size_t i = 0; i < x.Settings.size(); ++i)
+        EXPECT_TRUE(SameBits(x.Settings[i], y.Settings[i]));
+      ASSERT_EQ(x.MissSd.has_value(), y.MissSd.has_value());
+      if (!x.MissSd) continue;
+      EXPECT_TRUE(SameBits(*x.MissSd, *y.MissSd));
+      // Half a degree of final angle scatters the landing, but by far less
+      // than the target's distance.
+      EXPECT_GT(*x.MissSd, 0);
+      EXPECT_LT(*x.MissSd, all.Targets[t] / 4);
+    }
+}
+
+TEST(SettingChart, CsvAndJsonHoldEveryCell) {
+  TSettingChartStudy study = MassChart();
+  study.AcrossValues = {1};
+  study.Targets = {10, 1000};
+  const TSettingChart chart = MakeSettingChart(study);
+  ASSERT_FALSE(chart.Cells[0][0].OutOfReach());
+  const std::string csv = SettingChartCsv(chart, study);
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "target,1");
+  EXPECT_NE(csv.find("\n10,"), std::string::npos);
+  EXPECT_NE(csv.find("\n1000,\n"), std::string::npos);
+  const std::string json = SettingChartJson(chart, study, 0);
+  for (const char* member : {"\"across\"", "\"targets\"", "\"cells\"", "\"vary\"", "null"})
+    EXPECT_NE(json.find(member), std::string::npos) << member;
+}
+
+}  // namespace
+}  // namespace velmora
