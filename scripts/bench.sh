@@ -4,7 +4,8 @@
 # (velmora-frame-bench), and sweeps and searches on every core
 # (velmora-sweep-bench), the converged throw against the sampled one
 # (velmora-converged-bench), a spread of 10,000 throws on one thread and
-# on all (velmora-spread-bench), and a long throw added to the results window
+# on all (velmora-spread-bench), a 5 x 16 setting chart
+# (velmora-chart-bench), and a long throw added to the results window
 # (velmora-results-bench). Any arguments go to each, e.g.
 # --benchmark_repetitions=10.
 #
@@ -21,10 +22,11 @@ if [ "${1:-}" = worst-throw ]; then
   exec "$bin/velmora-frame-bench" "--worst_throw${2:+=$2}"
 fi
 bash "$here/build.sh" --target velmora-bench velmora-frame-bench velmora-sweep-bench \
-  velmora-converged-bench velmora-spread-bench velmora-results-bench
+  velmora-converged-bench velmora-spread-bench velmora-chart-bench velmora-results-bench
 "$bin/velmora-bench" "$@"
 "$bin/velmora-frame-bench" "$@"
 "$bin/velmora-sweep-bench" "$@"
 "$bin/velmora-converged-bench" "$@"
 "$bin/velmora-spread-bench" "$@"
+"$bin/velmora-chart-bench" "$@"
 "$bin/velmora-results-bench" "$@"

@@ -1,0 +1,64 @@
+// A setting chart of the start-up catapult (Sample.cat): five projectile
+// masses across, targets from 5 to 20 m down, the stopper angle set over 10
+// to 85 degrees, on one thread and on all of them; and the same chart with
+// a half-degree tolerance on the stopper, 200 throws per cell.
+
+#include <benchmark/benchmark.h>
+#include <tbb/task_arena.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "KeySweep.h"
+#include "SettingChart.h"
+
+namespace {
+
+using namespace velmora;
+
+TSettingChartStudy MassChart() {
+  std::ifstream in(VELMORA_SAMPLES_DIR "/Sample.cat", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  TSettingChartStudy study;
+  study.Text = text.str();
+  study.Across = {"Geometry", "Projectile Mass"};
+  study.AcrossValues = SweepValues(0.5L, 1.5L, 0.25L);
+  study.Targets = SweepValues(5, 20, 1);
+  study.Vary = {"Geometry", "Final Angle"};
+  study.Lo = 10;
+  study.Hi = 85;
+  return study;
+}
+
+void Chart(benchmark::State& state, const TSettingChartStudy& study) {
+  tbb::task_arena arena(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+    arena.execute([&] { benchmark::DoNotOptimize(MakeSettingChart(study)); });
+  state.counters["cells/s"] = benchmark::Counter(
+      static_cast<double>(study.AcrossValues.size() * study.Targets.size()),
+      benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// range(0): the threads the chart may use.
+void BM_Chart5x16(benchmark::State& state) { Chart(state, MassChart()); }
+
+void BM_Chart5x16WithTolerance(benchmark::State& state) {
+  TSettingChartStudy study = MassChart();
+  study.Tolerances = {{{"Geometry", "Final Angle"}, TToleranceKind::Normal, 0.5L}};
+  Chart(state, study);
+}
+
+const int kAllCores = static_cast<int>(std::thread::hardware_concurrency());
+BENCHMARK(BM_Chart5x16)->Arg(1)->Arg(kAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Chart5x16WithTolerance)
+    ->Arg(1)
+    ->Arg(kAllCores)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
