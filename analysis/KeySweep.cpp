@@ -2,8 +2,11 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/math/tools/roots.hpp>
 #include <cmath>
 #include <functional>
@@ -175,6 +178,36 @@ std::vector<TSweepRow> SweepKey(const TStudyBase& base, const TCatapultKey& key,
   std::vector<TSweepRow> rows(values.size());
   ForEachIndex(values.size(), [&](size_t i) { rows[i] = ThrowAt(base, key, values[i], kind); });
   return rows;
+}
+
+void SweepKey(const TStudyBase& base, const TCatapultKey& key,
+              std::span<const long double> values,
+              const std::function<bool(const TSweepRow&)>& take, TThrowKind kind,
+              size_t window) {
+  if (window == 0) window = 4 * static_cast<size_t>(tbb::this_task_arena::max_concurrency());
+  size_t next = 0;
+  // Set by the rows' taker, read where the indices are handed out: two
+  // serial stages that may run on different threads.
+  std::atomic<bool> ended{false};
+  // The pipeline's tokens bound the rows in flight; its last stage takes
+  // them in the values' order.
+  tbb::parallel_pipeline(
+      window,
+      tbb::make_filter<void, size_t>(tbb::filter_mode::serial_in_order,
+                                     [&](tbb::flow_control& flow) -> size_t {
+                                       if (next == values.size() || ended) {
+                                         flow.stop();
+                                         return 0;
+                                       }
+                                       return next++;
+                                     }) &
+          tbb::make_filter<size_t, TSweepRow>(
+              tbb::filter_mode::parallel,
+              [&](size_t i) { return ThrowAt(base, key, values[i], kind); }) &
+          tbb::make_filter<TSweepRow, void>(tbb::filter_mode::serial_in_order,
+                                            [&](const TSweepRow& row) {
+                                              if (!ended && !take(row)) ended = true;
+                                            }));
 }
 
 std::optional<TSweepRow> OptimiseKey(const TStudyBase& base, const TCatapultKey& key,

@@ -5,6 +5,7 @@
 // the results are put in order by value, so they do not depend on the
 // number of threads, bit for bit.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,16 @@ std::vector<long double> SweepValues(long double from, long double to, long doub
 std::vector<TSweepRow> SweepKey(const TStudyBase& base, const TCatapultKey& key,
                                 std::span<const long double> values,
                                 TThrowKind kind = TThrowKind::Specified);
+
+// The same, each row handed to take as soon as it and every row before it
+// are done, in the values' order, with at most window rows under way or
+// waiting at once (0: four per thread), so a sweep of any length holds a
+// bounded number of rows. take returns false to end the sweep: the rows
+// under way are finished, no further one is started, none is handed over.
+void SweepKey(const TStudyBase& base, const TCatapultKey& key,
+              std::span<const long double> values,
+              const std::function<bool(const TSweepRow&)>& take,
+              TThrowKind kind = TThrowKind::Specified, size_t window = 0);
 
 // The full summary at one value.
 TSweepRow ThrowAt(const TStudyBase& base, const TCatapultKey& key, long double value,

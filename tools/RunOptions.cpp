@@ -32,6 +32,18 @@ struct TOptionParse {
   }
 };
 
+std::string ShownArgument(std::string_view text) {
+  constexpr size_t kShown = 100;
+  if (text.size() <= kShown) return std::string(text);
+  return std::string(text.substr(0, kShown)) + "... (" + std::to_string(text.size()) +
+         " characters)";
+}
+
+std::optional<long double> OptionNumber(std::string_view text) {
+  if (const std::optional<long double> point = ParseFloat(text, '.')) return point;
+  return ParseFloat(text, ',');
+}
+
 namespace {
 
 std::optional<TKeyArgument> KeyArgument(std::string_view name, std::string_view text,
@@ -40,7 +52,7 @@ std::optional<TKeyArgument> KeyArgument(std::string_view name, std::string_view 
   const size_t equals = text.find('=', slash == std::string_view::npos ? 0 : slash);
   if (slash == std::string_view::npos || slash == 0 || equals == std::string_view::npos ||
       equals == slash + 1) {
-    error = std::string(name) + " takes SECTION/KEY=..., not '" + std::string(text) + "'";
+    error = std::string(name) + " takes SECTION/KEY=..., not '" + ShownArgument(text) + "'";
     return std::nullopt;
   }
   return TKeyArgument{std::string(text.substr(0, slash)),
@@ -54,7 +66,7 @@ bool Numbers(std::string_view text, int count, long double* numbers) {
     const size_t colon = text.find(':');
     const bool last = i == count - 1;
     if (last != (colon == std::string_view::npos)) return false;
-    const std::optional<long double> n = ParseFloat(text.substr(0, colon), '.');
+    const std::optional<long double> n = OptionNumber(text.substr(0, colon));
     if (!n) return false;
     numbers[i] = *n;
     if (!last) text = text.substr(colon + 1);
@@ -70,7 +82,7 @@ std::optional<TKeyRange> Range(std::string_view name, std::string_view text, int
   if (!key) return std::nullopt;
   long double numbers[3] = {};
   if (!Numbers(key->Value, count, numbers)) {
-    error = std::string(name) + " takes " + form + ", not '" + std::string(text) + "'";
+    error = std::string(name) + " takes " + form + ", not '" + ShownArgument(text) + "'";
     return std::nullopt;
   }
   TKeyRange range{key->Section, key->Key, numbers[0], numbers[1], numbers[2]};
@@ -115,7 +127,7 @@ bool Format(TOptionParse& p, std::string_view, std::string_view value) {
   if (value == "json") p.Options.Format = TRunFormat::Json;
   else if (value == "text") p.Options.Format = TRunFormat::Text;
   else if (value == "csv") p.Options.Format = TRunFormat::Csv;
-  else return p.Fail("--format takes text, json or csv, not '" + std::string(value) + "'");
+  else return p.Fail("--format takes text, json or csv, not '" + ShownArgument(value) + "'");
   p.FormatGiven = true;
   return true;
 }
@@ -123,7 +135,7 @@ bool Format(TOptionParse& p, std::string_view, std::string_view value) {
 bool Csv(TOptionParse& p, std::string_view name, std::string_view value) {
   if (value == "firing") p.Options.Csv = TCsvSamples::Firing;
   else if (value == "flight") p.Options.Csv = TCsvSamples::Flight;
-  else return p.Fail("--csv takes firing or flight, not '" + std::string(value) + "'");
+  else return p.Fail("--csv takes firing or flight, not '" + ShownArgument(value) + "'");
   return p.SetMode(name, TRunMode::Csv);
 }
 
@@ -161,13 +173,13 @@ bool Zone(TOptionParse& p, std::string_view value) {
   const size_t colon = value.find(':');
   std::optional<long double> centre, half;
   if (eq != std::string_view::npos && colon > eq) {
-    centre = ParseFloat(value.substr(eq + 1, colon - eq - 1), '.');
-    half = ParseFloat(value.substr(colon + 1), '.');
+    centre = OptionNumber(value.substr(eq + 1, colon - eq - 1));
+    half = OptionNumber(value.substr(colon + 1));
   }
   if (eq == std::string_view::npos || value.substr(0, eq) != "range" || !centre || !half ||
       !std::isfinite(*centre) || !std::isfinite(*half) || *half < 0)
     return p.Fail("--target takes range=CENTRE:HALFWIDTH (a half-width of 0 or more), not '" +
-                  std::string(value) + "'");
+                  ShownArgument(value) + "'");
   p.Options.Zone = TZoneArgument{*centre, *half};
   return true;
 }
@@ -176,9 +188,9 @@ bool Target(TOptionParse& p, std::string_view name, std::string_view value) {
   if (value.find(':') != std::string_view::npos) return Zone(p, value);
   const size_t eq = value.find('=');
   const std::optional<long double> number =
-      eq == std::string_view::npos ? std::nullopt : ParseFloat(value.substr(eq + 1), '.');
+      eq == std::string_view::npos ? std::nullopt : OptionNumber(value.substr(eq + 1));
   if (!number || eq == 0)
-    return p.Fail("--target takes KEY=NUMBER, not '" + std::string(value) + "'");
+    return p.Fail("--target takes KEY=NUMBER, not '" + ShownArgument(value) + "'");
   p.Options.Objective = value.substr(0, eq);
   p.Options.Target = *number;
   return p.SetMode(name, TRunMode::Target);
@@ -204,7 +216,7 @@ bool Spread(TOptionParse& p, std::string_view, std::string_view value) {
   p.Options.Throws = Count(value);
   if (!p.Options.Throws || *p.Options.Throws == 0 || *p.Options.Throws > kMaxThrows)
     return p.Fail("--spread takes a count of throws from 1 to " + std::to_string(kMaxThrows) +
-                  ", not '" + std::string(value) + "'");
+                  ", not '" + ShownArgument(value) + "'");
   return true;
 }
 
@@ -220,10 +232,10 @@ bool Tolerance(TOptionParse& p, std::string_view name, std::string_view value) {
       break;
     }
   }
-  const std::optional<long double> number = ParseFloat(width, '.');
+  const std::optional<long double> number = OptionNumber(width);
   if (!number || !(*number > 0) || !std::isfinite(*number))
     return p.Fail("--tolerance takes SECTION/KEY=SD or SECTION/KEY=\u00b1HALFWIDTH, a number "
-                  "above 0, not '" + std::string(value) + "'");
+                  "above 0, not '" + ShownArgument(value) + "'");
   t.Width = *number;
   p.Options.Tolerances.push_back(t);
   return true;
@@ -233,7 +245,7 @@ bool Seed(TOptionParse& p, std::string_view, std::string_view value) {
   const std::optional<uint64_t> seed = Count(value);
   if (!seed)
     return p.Fail("--seed takes a whole number from 0 to 18446744073709551615, not '" +
-                  std::string(value) + "'");
+                  ShownArgument(value) + "'");
   p.Options.Seed = *seed;
   p.SeedGiven = true;
   return true;
@@ -246,7 +258,7 @@ bool Shard(TOptionParse& p, std::string_view, std::string_view value) {
   const std::optional<uint64_t> n =
       slash == std::string_view::npos ? std::nullopt : Count(value.substr(slash + 1));
   if (!k || !n || *k == 0 || *k > *n || *n > 1000000)
-    return p.Fail("--shard takes K/N with 1 <= K <= N <= 1000000, not '" + std::string(value) +
+    return p.Fail("--shard takes K/N with 1 <= K <= N <= 1000000, not '" + ShownArgument(value) +
                   "'");
   p.Options.Shard = TShardArgument{static_cast<uint32_t>(*k), static_cast<uint32_t>(*n)};
   return true;
@@ -255,7 +267,7 @@ bool Shard(TOptionParse& p, std::string_view, std::string_view value) {
 bool Threads(TOptionParse& p, std::string_view, std::string_view value) {
   const std::optional<uint64_t> n = Count(value);
   if (!n || *n == 0 || *n > 4096)
-    return p.Fail("--threads takes a count from 1 to 4096, not '" + std::string(value) + "'");
+    return p.Fail("--threads takes a count from 1 to 4096, not '" + ShownArgument(value) + "'");
   p.Options.Threads = static_cast<uint32_t>(*n);
   return true;
 }
@@ -280,7 +292,7 @@ bool Fit(TOptionParse& p, std::string_view name, std::string_view value) {
   const size_t slash = value.find('/');
   if (slash == std::string_view::npos || slash == 0 || slash + 1 == value.size() ||
       value.find_first_of("=\r\n") != std::string_view::npos)
-    return p.Fail(std::string(name) + " takes SECTION/KEY, not '" + std::string(value) + "'");
+    return p.Fail(std::string(name) + " takes SECTION/KEY, not '" + ShownArgument(value) + "'");
   p.Options.Fits.push_back(
       {std::string(value.substr(0, slash)), std::string(value.substr(slash + 1)), {}});
   return true;
@@ -304,7 +316,7 @@ bool Targets(TOptionParse& p, std::string_view, std::string_view value) {
   if (!value.starts_with("range=") || !Numbers(value.substr(6), 3, n) || n[2] == 0 ||
       (n[1] - n[0]) / n[2] < 0)
     return p.Fail("--targets takes range=FROM:TO:STEP, a STEP leading from FROM to TO, not '" +
-                  std::string(value) + "'");
+                  ShownArgument(value) + "'");
   p.Options.Targets = TKeyRange{"", "range", n[0], n[1], n[2]};
   return true;
 }
@@ -428,7 +440,9 @@ constexpr const char kUsageHead[] =
     "Options:\n";
 
 constexpr const char kUsageTail[] =
-    "The numbers of --sweep, --vary and --target are written with \".\", as\n"
+    "The numbers of --set, --sweep, --vary and --target are read with \".\" or\n"
+    "\",\" as the decimal separator. Those of --sweep, --vary and --target\n"
+    "are written with \".\", as\n"
     "are those velmora-run prints with --summary, --csv, --sweep and the\n"
     "searches: each is the shortest text that reads back to the engine's\n"
     "80-bit value. A swept or searched value is applied as its entry field\n"
@@ -511,7 +525,7 @@ class TParser {
     const size_t equals = isLong ? arg.find('=') : std::string_view::npos;
     const std::string_view name = arg.substr(0, equals);
     const TRunOption* option = OptionNamed(name);
-    if (!option) return State.Fail("unknown option " + std::string(name));
+    if (!option) return State.Fail("unknown option " + ShownArgument(name));
     std::optional<std::string_view> value;
     if (equals != std::string_view::npos) value = arg.substr(equals + 1);
     if (!option->TakesValue) {

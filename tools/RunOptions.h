@@ -122,6 +122,13 @@ struct TRunOption {
 };
 std::span<const TRunOption> RunOptionTable();
 
+// An argument as a message shows it: a long one is cut, with its length
+// said, so the message stays readable.
+std::string ShownArgument(std::string_view text);
+// A number of an option: with "." or "," as its decimal separator, as the
+// catapult file reads its numbers.
+std::optional<long double> OptionNumber(std::string_view text);
+
 // The text of --help, the options' part made from RunOptionTable().
 const std::string& RunUsage();
 

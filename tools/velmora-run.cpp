@@ -8,7 +8,10 @@
 #include <tbb/global_control.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <clocale>
 #include <cstring>
 #include <fstream>
@@ -224,6 +227,53 @@ TThrowKind KindOf(const TRunOptions& options) {
   return options.Converged ? TThrowKind::Converged : TThrowKind::Specified;
 }
 
+// A sweep's rows as they come: written out at least every kFlushEvery, so a
+// reader sees them while later ones are computed, and, when standard error
+// is a terminal, a line there that counts them.
+class TSweepOutput {
+ public:
+  explicit TSweepOutput(size_t count)
+      : Count(count), ShowsProgress(::isatty(STDERR_FILENO) == 1), Last(TClock::now()) {
+    std::cout << SweepCsvHeader();
+    ShowProgress();
+  }
+  ~TSweepOutput() {
+    if (ShowsProgress) std::cerr << '\r' << std::string(ProgressWidth, ' ') << '\r' << std::flush;
+  }
+  TSweepOutput(const TSweepOutput&) = delete;
+  TSweepOutput& operator=(const TSweepOutput&) = delete;
+
+  // false once standard output cannot be written: the sweep ends there.
+  bool Take(const TSweepRow& row) {
+    std::cout << SweepCsvRow(row);
+    ++Done;
+    if (Done == Count || TClock::now() - Last >= kFlushEvery) {
+      std::cout.flush();
+      ShowProgress();
+      Last = TClock::now();
+    }
+    return static_cast<bool>(std::cout);
+  }
+
+ private:
+  using TClock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kFlushEvery{200};
+
+  void ShowProgress() {
+    if (!ShowsProgress) return;
+    const std::string line = "velmora-run: " + std::to_string(Done) + " of " +
+                             std::to_string(Count) + " rows (" +
+                             std::to_string(Count ? Done * 100 / Count : 100) + " %)";
+    ProgressWidth = std::max(ProgressWidth, line.size());
+    std::cerr << '\r' << line << std::flush;
+  }
+
+  size_t Count, Done = 0;
+  bool ShowsProgress;
+  size_t ProgressWidth = 0;
+  TClock::time_point Last;
+};
+
 int PrintSweep(const TRunOptions& options, const TStudyBase& base) {
   const TKeyRange& r = *options.Sweep;
   std::vector<long double> values;
@@ -232,10 +282,10 @@ int PrintSweep(const TRunOptions& options, const TStudyBase& base) {
   } catch (const std::length_error& e) {
     return Refusal(std::string("--sweep: ") + e.what());
   }
-  const std::vector<TSweepRow> rows = SweepKey(base, KeyOf(r.Section, r.Key), values, KindOf(options));
-  std::string out = SweepCsvHeader();
-  for (const TSweepRow& row : rows) out += SweepCsvRow(row);
-  std::cout << out;
+  TSweepOutput out(values.size());
+  SweepKey(
+      base, KeyOf(r.Section, r.Key), values, [&](const TSweepRow& row) { return out.Take(row); },
+      KindOf(options));
   return 0;
 }
 
@@ -467,19 +517,35 @@ int PrintChart(const TRunOptions& options, const std::string& text, char separat
   return 0;
 }
 
+// Why a --set value would not load: empty when it reads as its key's type.
+std::string WhySetValueUnread(const TKeyArgument& set) {
+  const std::optional<TCatapultField> field = CatapultField(set.Section, set.Key);
+  const bool whole = field && field->Kind != TCatapultField::TKind::Entry;
+  const bool reads = whole ? ReadIniInteger(set.Value).has_value()
+                           : ReadIniFloat(set.Value, '.').has_value();
+  if (reads) return {};
+  return set.Section + "/" + set.Key + ": '" + ShownArgument(set.Value) +
+         "' does not read as " + (whole ? "a whole number" : "a number");
+}
+
 // The checks of the command line that need the catapult file's keys and
 // the summary's; empty when it passes.
 std::string WhyNotRunnable(const TRunOptions& options) {
-  for (const TKeyArgument& set : options.Sets)
+  auto named = [](const std::string& section, const std::string& key) {
+    return ShownArgument(section + "/" + key);
+  };
+  for (const TKeyArgument& set : options.Sets) {
     if (!IsCatapultKey(KeyOf(set.Section, set.Key)))
-      return "--set: no catapult key " + set.Section + "/" + set.Key;
+      return "--set: no catapult key " + named(set.Section, set.Key);
+    if (const std::string why = WhySetValueUnread(set); !why.empty()) return "--set: " + why;
+  }
   if (options.Across && !IsCatapultKey(KeyOf(options.Across->Section, options.Across->Key)))
-    return "--across: no catapult key " + options.Across->Section + "/" + options.Across->Key;
+    return "--across: no catapult key " + named(options.Across->Section, options.Across->Key);
   if (options.Sweep && !IsCatapultKey(KeyOf(options.Sweep->Section, options.Sweep->Key)))
-    return "--sweep: no catapult key " + options.Sweep->Section + "/" + options.Sweep->Key;
+    return "--sweep: no catapult key " + named(options.Sweep->Section, options.Sweep->Key);
   if (options.Vary) {
     const TCatapultKey key = KeyOf(options.Vary->Section, options.Vary->Key);
-    if (!IsCatapultKey(key)) return "--vary: no catapult key " + key.Name();
+    if (!IsCatapultKey(key)) return "--vary: no catapult key " + named(key.Section, key.Key);
     if (IsWholeNumberKey(key))
       return "--vary: " + key.Name() + " takes whole numbers; sweep it with --sweep";
   }
@@ -491,7 +557,8 @@ std::string WhyNotRunnable(const TRunOptions& options) {
     return "--vary: " + options.Vary->Section + "/" + options.Vary->Key +
            " is no entry quantity of a catapult file";
   if (!options.Objective.empty() && !IsNumericSummaryKey(options.Objective))
-    return "no summary number '" + options.Objective + "' (velmora-run --help lists them)";
+    return "no summary number '" + ShownArgument(options.Objective) +
+           "' (velmora-run --help lists them)";
   if (options.Converged && options.Objective == "range_change_at_double_rate")
     return "--converged: the converged throw has no range change at doubled rates";
   return {};
@@ -615,6 +682,9 @@ int Finish(TCheckedOutput& output, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away (a closed pipe) makes a write fail with EPIPE,
+  // said and ended as any failed write, not a silent death by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   std::string error;
   const std::optional<TRunOptions> options = ParseRunOptions(args, error);

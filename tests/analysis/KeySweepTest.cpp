@@ -82,6 +82,47 @@ TEST(KeySweep, OneThreadAndEveryCoreGiveTheSameRows) {
     ExpectSameRows({parallel[i]}, {ThrowAt(base, kFinalAngle, values[i])});
 }
 
+// Rows handed over as they come are the rows of the whole sweep, in the
+// values' order, on one thread or all, whatever the window.
+TEST(KeySweep, RowsTakenAsTheyComeAreTheSweepsRowsInOrder) {
+  const TStudyBase base = SampleCatapult();
+  const std::vector<long double> values = SweepValues(10, 85, 2.5L);
+  const std::vector<TSweepRow> whole = SweepKey(base, kFinalAngle, values);
+  for (const size_t window : {size_t{1}, size_t{3}, size_t{0}}) {
+    for (const int threads : {1, 4}) {
+      SCOPED_TRACE("window " + std::to_string(window) + ", " + std::to_string(threads) +
+                   " threads");
+      std::vector<TSweepRow> taken;
+      tbb::task_arena(threads).execute([&] {
+        SweepKey(
+            base, kFinalAngle, values,
+            [&](const TSweepRow& row) {
+              taken.push_back(row);
+              return true;
+            },
+            TThrowKind::Specified, window);
+      });
+      ExpectSameRows(taken, whole);
+    }
+  }
+}
+
+// A taker that has had enough ends the sweep: a million throws, of which
+// only the first few are ever made or handed over.
+TEST(KeySweep, ATakerEndsTheSweep) {
+  const TStudyBase base = SampleCatapult();
+  const std::vector<long double> values = SweepValues(10, 79.9, 0.00007L);
+  ASSERT_GT(values.size(), 998000u);
+  std::vector<long double> taken;
+  SweepKey(base, kFinalAngle, values, [&](const TSweepRow& row) {
+    taken.push_back(row.Value);
+    return taken.size() < 3;
+  });
+  ASSERT_EQ(taken.size(), 3u);
+  for (size_t i = 0; i < taken.size(); ++i)
+    EXPECT_TRUE(SameBits(taken[i], ThrowAt(base, kFinalAngle, values[i]).Value));
+}
+
 TEST(KeySweep, OneThreadAndEveryCoreFindTheSameOptimumAndTarget) {
   const TStudyBase base = SampleCatapult();
   std::optional<TSweepRow> serialMax, parallelMax;

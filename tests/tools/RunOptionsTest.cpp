@@ -171,6 +171,53 @@ TEST(RunOptions, TheStudiesTakeTheirOptions) {
   EXPECT_EQ(merge.MergeFiles, (std::vector<std::string>{"b.csv", "a.csv"}));
 }
 
+// The numbers of an option read with "." or ",", as the catapult file's do.
+TEST(RunOptions, OptionNumbersReadWithEitherSeparator) {
+  const TRunOptions sweep = Accepted({"--sweep", "Geometry/Final Angle=10,5:80.5:0,25", "x.cat"});
+  EXPECT_EQ(sweep.Sweep->From, 10.5L);
+  EXPECT_EQ(sweep.Sweep->To, 80.5L);
+  EXPECT_EQ(sweep.Sweep->Step, 0.25L);
+  const TRunOptions vary =
+      Accepted({"--target", "range=12,5", "--vary", "General/Gravity=1,5:2,5", "x.cat"});
+  EXPECT_EQ(vary.Target, 12.5L);
+  EXPECT_EQ(vary.Vary->From, 1.5L);
+  EXPECT_EQ(vary.Vary->To, 2.5L);
+  std::string error;
+  EXPECT_FALSE(Parse({"--sweep", "Geometry/Final Angle=1,5.5:2:1", "x.cat"}, error));
+  EXPECT_EQ(error.rfind("--sweep takes SECTION/KEY=FROM:TO:STEP", 0), 0u) << error;
+  EXPECT_FALSE(Parse({"--target", "range=nan", "--vary", "General/Gravity=1:2", "x.cat"}, error));
+  EXPECT_EQ(error, "--target takes KEY=NUMBER, not 'range=nan'");
+}
+
+// An argument too long to read in a message is cut, the option named.
+TEST(RunOptions, ALongArgumentIsCutInItsMessage) {
+  const std::string huge(131000, 'x');
+  const std::string longName = "--" + huge;
+  const std::string cut = std::string(100, 'x') + "... (131000 characters)";
+  struct TCase {
+    std::initializer_list<std::string_view> Args;
+    std::string Said;
+  };
+  const TCase cases[] = {
+      {{"--csv", huge, "x.cat"}, "--csv takes firing or flight, not '" + cut + "'"},
+      {{"--format", huge, "x.cat"}, "--format takes text, json or csv, not '" + cut + "'"},
+      {{"--threads", huge, "x.cat"},
+       "--threads takes a count from 1 to 4096, not '" + cut + "'"},
+      {{"--set", huge, "x.cat"}, "--set takes SECTION/KEY=..., not '" + cut + "'"},
+      {{"--sweep", huge, "x.cat"}, "--sweep takes SECTION/KEY=..., not '" + cut + "'"},
+      {{"--target", huge, "--vary", "General/Gravity=1:2", "x.cat"},
+       "--target takes KEY=NUMBER, not '" + cut + "'"},
+      {{longName, "x.cat"},
+       "unknown option --" + std::string(98, 'x') + "... (131002 characters)"},
+  };
+  for (const TCase& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.Args, error));
+    EXPECT_EQ(error, c.Said);
+  }
+  EXPECT_EQ(ShownArgument(std::string(100, 'y')), std::string(100, 'y'));
+}
+
 TEST(RunOptions, DashIsStandardInputAndDoubleDashEndsTheOptions) {
   EXPECT_EQ(Accepted({"--summary", "-"}).File, "-");
   EXPECT_EQ(Accepted({"--", "--summary"}).File, "--summary");

@@ -81,6 +81,35 @@ inline std::string CommaLocale() {
   return locale.Assignments;
 }
 
+// What a shell command prints on its standard output.
+inline std::string ShellOutput(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  pclose(pipe);
+  return out;
+}
+
+// velmora-run with its standard output going into reader, a shell command
+// (head -n 3): out is what the reader printed; err and status are
+// velmora-run's own.
+inline TRunResult VelmoraRunInto(const std::string& args, const std::string& reader) {
+  const auto base = std::filesystem::temp_directory_path() /
+                    ("velmora-run-into-" + std::to_string(getpid()));
+  const std::string err = base.string() + ".err", status = base.string() + ".status";
+  const std::string command = "{ LC_ALL=C " VELMORA_RUN " " + args + " 2>" + err +
+                              "; echo $? >" + status + "; } | " + reader;
+  TRunResult run;
+  run.out = ShellOutput(command);
+  run.err = ReadAll(err);
+  run.status = std::stoi("0" + ReadAll(status));
+  std::filesystem::remove(err);
+  std::filesystem::remove(status);
+  return run;
+}
+
 inline std::string Sample(const char* name) { return std::string(SAMPLES_DIR) + "/" + name; }
 
 inline std::string WriteCatapult(const char* name, const std::string& content) {

@@ -199,6 +199,55 @@ TEST(VelmoraRun, AFailedWriteOnStandardOutputIsSaid) {
   }
 }
 
+// A reader that stops reading: the write error is said, exit 1, not a
+// silent death by SIGPIPE; a sweep ends there instead of throwing on.
+TEST(VelmoraRun, AClosedPipeIsSaid) {
+  const std::string sample = Sample("Sample.cat");
+  // Far more than a pipe holds, so the reader is gone before the end.
+  const char* const options[] = {
+      "--set 'Simulator/Flight Return rate=1000' --set 'Simulator/Fire Return rate=100' ",
+      "--csv=flight --set 'Simulator/Flight Return rate=1000' ",
+      // A million rows: written as they come, ended by the first failed write.
+      "--sweep 'Geometry/Final Angle=10:79.9:0.00007' ",
+  };
+  for (const char* option : options) {
+    SCOPED_TRACE(option);
+    const TRunResult run = VelmoraRunInto(option + sample, "head -c 100");
+    EXPECT_EQ(run.out.size(), 100u);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "velmora-run: cannot write standard output: Broken pipe\n");
+  }
+}
+
+// A sweep's rows come out as they are done, the first ones long before the
+// last is thrown; the reader sees the header and the sweep's first rows.
+TEST(VelmoraRun, ASweepWritesItsRowsAsTheyCome) {
+  const TRunResult run =
+      VelmoraRunInto("--sweep 'Geometry/Final Angle=10:79.9:0.00007' " + Sample("Sample.cat"),
+                     "head -n 3");
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("value,", 0), 0u);
+  EXPECT_EQ(lines[1].rfind("10,", 0), 0u);
+  EXPECT_EQ(lines[2].rfind("10.00007,", 0), 0u) << lines[2];
+  EXPECT_EQ(run.status, 1);
+}
+
+// On a terminal a sweep counts its rows on standard error, and clears the
+// line at its end; elsewhere standard error stays empty.
+TEST(VelmoraRun, ASweepShowsItsProgressOnATerminal) {
+  const std::string args = "--sweep 'Geometry/Final Angle=10:80:1' " + Sample("Sample.cat");
+  const TRunResult plain = VelmoraRun(args);
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.err, "");
+  // script gives velmora-run a terminal; what it shows there comes out here.
+  const std::string shown = ShellOutput("script -qec \"LC_ALL=C " VELMORA_RUN " " + args +
+                                         " >/dev/null\" /dev/null");
+  EXPECT_NE(shown.find("\rvelmora-run: 0 of 71 rows (0 %)"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\rvelmora-run: 71 of 71 rows (100 %)\r"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r" + std::string(34, ' ') + "\r"), std::string::npos) << shown;
+}
+
 TEST(VelmoraRun, AWrongCommandIsNamedWithExitTwo) {
   const std::string sample = Sample("Sample.cat");
   const std::pair<std::string, std::string> cases[] = {
@@ -216,6 +265,23 @@ TEST(VelmoraRun, AWrongCommandIsNamedWithExitTwo) {
   const std::pair<std::string, std::string> known[] = {
       {"--set 'Geometry/Final Angel=40' " + sample,
        "velmora-run: --set: no catapult key Geometry/Final Angel\n"},
+      {"--set 'Geometrie/Final Angle=40' " + sample,
+       "velmora-run: --set: no catapult key Geometrie/Final Angle\n"},
+      {"--set 'Geometry/Final Angle=abc' " + sample,
+       "velmora-run: --set: Geometry/Final Angle: 'abc' does not read as a number\n"},
+      {"--set General/Gravity=nan " + sample,
+       "velmora-run: --set: General/Gravity: 'nan' does not read as a number\n"},
+      {"--set General/Gravity=1e4000 " + sample,
+       "velmora-run: --set: General/Gravity: '1e4000' does not read as a number\n"},
+      {"--set 'General/Gravity=5;comment' " + sample,
+       "velmora-run: --set: General/Gravity: '5;comment' does not read as a number\n"},
+      {"--set 'General/Gravity=' " + sample,
+       "velmora-run: --set: General/Gravity: '' does not read as a number\n"},
+      {"--set 'Simulator/Fire Return rate=99999999999' " + sample,
+       "velmora-run: --set: Simulator/Fire Return rate: '99999999999' does not read as a whole "
+       "number\n"},
+      {"--set 'Simulator/Fire Return rate=20.5' " + sample,
+       "velmora-run: --set: Simulator/Fire Return rate: '20.5' does not read as a whole number\n"},
       {"--maximise reach --vary 'Geometry/Final Angle=10:80' " + sample,
        "velmora-run: no summary number 'reach' (velmora-run --help lists them)\n"},
       {"--maximise landed --vary 'Geometry/Final Angle=10:80' " + sample,
@@ -236,6 +302,27 @@ TEST(VelmoraRun, VersionIsTheProjects) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Lines(run.out).front(), "velmora-run (Velmora) " VELMORA_VERSION);
   EXPECT_NE(run.out.find("GPL version 3 or later"), std::string::npos);
+}
+
+// A --set number reads with "." and with the locale's separator alike.
+TEST(VelmoraRun, ASetNumberReadsWithEitherSeparator) {
+  const std::string comma = CommaLocale();
+  ASSERT_FALSE(comma.empty()) << "localedef cannot make de_DE.UTF-8";
+  const std::string edited = WriteCatapult("fortyhalf.cat", "[Geometry]\nFinal Angle=40.5\n");
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    const std::string prefix = std::string(locale) == "C" ? "" : comma;
+    const TRunResult expected = VelmoraRun("--summary " + edited, locale, prefix);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    for (const char* value : {"40.5", "40,5"}) {
+      const TRunResult run = VelmoraRun(
+          std::string("--summary --set 'Geometry/Final Angle=") + value + "' " +
+              WriteCatapult("empty.cat", ""),
+          locale, prefix);
+      EXPECT_EQ(run.status, 0) << value << run.err;
+      EXPECT_EQ(run.out, expected.out) << value;
+    }
+  }
 }
 
 TEST(VelmoraRun, SetIsAsIfTheFileHeldTheKey) {
