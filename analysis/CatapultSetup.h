@@ -19,7 +19,7 @@ struct TCatapultKey {
 // One of the keys a catapult file holds (names match as the file's reader
 // matches them).
 bool IsCatapultKey(const TCatapultKey& key);
-// The unit system, the drive and the spin values: whole numbers.
+// The unit system, the drive, the drag law and the spin values: whole numbers.
 bool IsWholeNumberKey(const TCatapultKey& key);
 
 // text with key set to value (its text as a file holds it).

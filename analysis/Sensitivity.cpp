@@ -21,6 +21,24 @@ bool DriveUses(bool spring, TEntry entry) {
          entry != TEntry::SpringK;
 }
 
+// The entries the throw reads: those of its drive, of its drag law, and the
+// bearing's when it has friction.
+bool ThrowUses(TSetupValues& page, TEntry entry) {
+  const bool quadratic = page.Drag == TDragLaw::Quadratic;
+  switch (entry) {
+    case TEntry::DragCoef: return !quadratic;
+    case TEntry::DragCd:
+    case TEntry::ProjectileDiameter:
+    case TEntry::AirDensity:
+    case TEntry::WindSpeed: return quadratic;
+    case TEntry::PivotDiameter:
+    case TEntry::BearingFriction:
+      return page.EntryValue(TEntry::PivotDiameter) != 0 &&
+             page.EntryValue(TEntry::BearingFriction) != 0;
+    default: return DriveUses(page.Spring, entry);
+  }
+}
+
 TCatapultKey KeyOf(TEntry entry) {
   const TFileKey k = EntryFileKey(entry);
   return {std::string(k.Section), std::string(k.Key)};
@@ -59,7 +77,7 @@ std::vector<TSensitivity> RangeSensitivities(const TSpreadStudy& study) {
   std::vector<TSensitivity> rows;
   for (int i = 0; i < kEntryCount; ++i) {
     const TEntry entry = static_cast<TEntry>(i);
-    if (DriveUses(base.Spring, entry)) {
+    if (ThrowUses(base, entry)) {
       TSensitivity row;
       row.Key = KeyOf(entry);
       row.Value = base.EntryValue(entry);

@@ -16,6 +16,14 @@ std::string_view DriveName(bool spring) { return spring ? "spring" : "rotational
 
 }  // namespace
 
+std::string_view DragLawName(TDragLaw law) {
+  return law == TDragLaw::Quadratic ? "quadratic" : "as specified";
+}
+
+namespace {
+
+}  // namespace
+
 std::string_view EntryShortName(TEntry entry) {
   switch (entry) {
     case TEntry::InitialAngle: return "Initial Angle";
@@ -32,6 +40,12 @@ std::string_view EntryShortName(TEntry entry) {
     case TEntry::SpringK: return "Spring K";
     case TEntry::DragCoef: return "Drag";
     case TEntry::PivotHeight: return "Pivot Height";
+    case TEntry::PivotDiameter: return "Pivot Diameter";
+    case TEntry::BearingFriction: return "Bearing Friction";
+    case TEntry::DragCd: return "Drag Cd";
+    case TEntry::ProjectileDiameter: return "Projectile Diameter";
+    case TEntry::AirDensity: return "Air Density";
+    case TEntry::WindSpeed: return "Wind Speed";
   }
   return "";
 }
@@ -62,6 +76,10 @@ std::vector<std::string> SetupChanges(const TSetupData& before, const TSetupData
   if (before.SpringDrive != after.SpringDrive) {
     changes.push_back(Change("Drive", std::string(DriveName(before.SpringDrive)),
                              std::string(DriveName(after.SpringDrive))));
+  }
+  if (before.DragLaw != after.DragLaw) {
+    changes.push_back(Change("Drag law", std::string(DragLawName(before.DragLaw)),
+                             std::string(DragLawName(after.DragLaw))));
   }
   for (int i = 0; i < kSpinCount; ++i) {
     const auto spin = static_cast<TSpin>(i);

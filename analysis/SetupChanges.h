@@ -15,9 +15,11 @@ namespace velmora {
 // the changes call them ("Final Angle", "Flight Return samples/sec").
 std::string_view EntryShortName(TEntry entry);
 std::string_view SpinShortName(TSpin spin);
+// "as specified", "quadratic": the drag law's items.
+std::string_view DragLawName(TDragLaw law);
 
 // One change per quantity that differs, in the page's order (entries by
-// TEntry, the drive, the spin values, the unit system), each "Name before →
+// TEntry, the drive, the drag law, the spin values, the unit system), each "Name before →
 // after" with the numbers as their fields show them.
 std::vector<std::string> SetupChanges(const TSetupData& before, const TSetupData& after,
                                       char separator);

@@ -59,6 +59,9 @@ TSetupValues TStudyBase::With(std::span<const TKeyOverride> overrides) const {
       case TKind::Units:
         page.SetUnitsIndex(LoadedWholeNumber(field, Trunc(o.Value)));
         break;
+      case TKind::DragLaw:
+        page.SetDragLaw(static_cast<TDragLaw>(LoadedWholeNumber(field, Trunc(o.Value))));
+        break;
       case TKind::Drive:
         break;
     }

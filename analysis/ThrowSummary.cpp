@@ -33,8 +33,8 @@ class TNoListener final : public TFireListener {
 class TFlightPath {
  public:
   explicit TFlightPath(const TCatapult& thrown) {
-    Equations.DragCoef = thrown.DragCoef;
-    Equations.Gravity = thrown.Gravity;
+    // Every value of the model the flight's equations may read.
+    static_cast<TCatapultModel&>(Equations) = thrown;
     Derivs[0] = BindDeriv<&TCatapult::FlightAccelX>(&Equations);
     Derivs[1] = BindDeriv<&TCatapult::FlightAccelY>(&Equations);
     const long double span = thrown.StopTime - thrown.StartTime;
@@ -196,6 +196,7 @@ class TDoubledRates final : public TModelInputs {
     return spin == TSpin::ReturnSPS || spin == TSpin::ReturnSPS2 ? 2 * value : value;
   }
   bool SpringDrive() override { return Inputs.SpringDrive(); }
+  TDragLaw DragLaw() override { return Inputs.DragLaw(); }
 
  private:
   TModelInputs& Inputs;

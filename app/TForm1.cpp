@@ -53,6 +53,17 @@ void TForm1::FormCreate(QObject*) {
   ReplaceEdit(Edit13, Ui::TForm1::Edit13);
   ReplaceEdit(Edit14, Ui::TForm1::Edit14);
   ReplaceEdit(Edit16, Ui::TForm1::Edit16);
+  ReplaceEdit(Edit5, Ui::TForm1::Edit5);
+  ReplaceEdit(Edit15, Ui::TForm1::Edit15);
+  ReplaceEdit(DragCdEdit, Ui::TForm1::DragCdEdit);
+  ReplaceEdit(ProjectileDiameterEdit, Ui::TForm1::ProjectileDiameterEdit);
+  ReplaceEdit(AirDensityEdit, Ui::TForm1::AirDensityEdit);
+  ReplaceEdit(WindSpeedEdit, Ui::TForm1::WindSpeedEdit);
+  // Items in the order of TDragLaw.
+  DragLawBox->addItems({QStringLiteral("as specified"), QStringLiteral("quadratic")});
+  DragLawBox->setToolTip(QStringLiteral(
+      "As specified: the air drag coefficient per second. Quadratic: a ball's drag, "
+      "\u00bd \u03c1 Cd A v\u00b2, against the wind"));
   ShowDesignedSetup();
   ThrowReadout = new TThrowReadoutPanel(TabSheet2);
   ThrowReadout->setGeometry(10, 213, 236, 80);
@@ -91,8 +102,29 @@ void TForm1::ShowDesignedSetup() {
   for (int spin = 0; spin < velmora::kSpinCount; ++spin)
     SpinField(static_cast<velmora::TSpin>(spin))->setValue(designed.Spins[spin]);
   (designed.SpringDrive ? SpringrBtn : RotateRBtn)->setChecked(true);
+  DragLawBox->setCurrentIndex(static_cast<int>(designed.DragLaw));
+  EnableDragFields();
   UnitsGrpButtons->button(designed.UnitsIndex)->setChecked(true);
 }
+
+// Only the fields the drag law reads take input.
+void TForm1::EnableDragFields() {
+  const bool quadratic = DragLaw() == velmora::TDragLaw::Quadratic;
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           DragCdEdit, DragCdLbl, ProjectileDiameterEdit, ProjectileDiameterLbl, AirDensityEdit,
+           AirDensityLbl, WindSpeedEdit, WindSpeedLbl})
+    w->setEnabled(quadratic);
+  Edit14->setEnabled(!quadratic);
+  Label17->setEnabled(!quadratic);
+}
+
+velmora::TDragLaw TForm1::DragLaw() const {
+  return DragLawBox->currentIndex() == static_cast<int>(velmora::TDragLaw::Quadratic)
+             ? velmora::TDragLaw::Quadratic
+             : velmora::TDragLaw::AsSpecified;
+}
+
+void TForm1::SetDragLaw(velmora::TDragLaw law) { DragLawBox->setCurrentIndex(static_cast<int>(law)); }
 
 void TForm1::ReplaceEdit(TFloatEdit*& field, QLineEdit*& designed) {
   field = TFloatEdit::CreateFromEdit({*this, Prompts}, designed);
@@ -102,7 +134,8 @@ void TForm1::ReplaceEdit(TFloatEdit*& field, QLineEdit*& designed) {
 
 void TForm1::WireEvents() {
   for (TFloatEdit* field : {Edit1, Edit2, Edit3, Edit4, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11,
-                            Edit13, Edit14, Edit16}) {
+                            Edit13, Edit14, Edit16, Edit5, Edit15, DragCdEdit,
+                            ProjectileDiameterEdit, AirDensityEdit, WindSpeedEdit}) {
     connect(field, &TFloatEdit::Changed, this,
             [this, field] { Guarded([&] { ParamChanged(field); }); });
   }
@@ -112,6 +145,10 @@ void TForm1::WireEvents() {
       if (checked) Guarded([&] { ParamChanged(drive); });
     });
   }
+  connect(DragLawBox, &QComboBox::currentIndexChanged, this, [this] {
+    EnableDragFields();
+    Guarded([this] { ParamChanged(DragLawBox); });
+  });
   connect(UnitsGrpButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
     if (checked) Guarded([this] { UnitsGrpClick(UnitsGrp); });
   });
@@ -204,6 +241,13 @@ constexpr TQuantityControls kQuantities[] = {
     {velmora::TEntry::SpringK, &TForm1::Edit13, &Ui::TForm1::Label15},
     {velmora::TEntry::DragCoef, &TForm1::Edit14, &Ui::TForm1::Label17},
     {velmora::TEntry::PivotHeight, &TForm1::Edit16, &Ui::TForm1::Label28},
+    {velmora::TEntry::PivotDiameter, &TForm1::Edit5, &Ui::TForm1::PivotDiameterUnit},
+    {velmora::TEntry::BearingFriction, &TForm1::Edit15, &Ui::TForm1::Label24},
+    {velmora::TEntry::DragCd, &TForm1::DragCdEdit, &Ui::TForm1::DragCdLbl},
+    {velmora::TEntry::ProjectileDiameter, &TForm1::ProjectileDiameterEdit,
+     &Ui::TForm1::ProjectileDiameterLbl},
+    {velmora::TEntry::AirDensity, &TForm1::AirDensityEdit, &Ui::TForm1::AirDensityLbl},
+    {velmora::TEntry::WindSpeed, &TForm1::WindSpeedEdit, &Ui::TForm1::WindSpeedLbl},
 };
 
 static_assert(
@@ -306,6 +350,7 @@ velmora::TSetupData TForm1::SetupData() {
   for (int spin = 0; spin < velmora::kSpinCount; ++spin)
     data.Spins[spin] = SetupPage.SpinValue(static_cast<velmora::TSpin>(spin));
   data.SpringDrive = SetupPage.SpringDrive();
+  data.DragLaw = SetupPage.DragLaw();
   data.UnitsIndex = Work.UnitsIndex;
   return data;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The main window: the designed controls (by their layout names), the
-// fourteen numeric entry fields, and the wiring that turns the controls'
+// numeric entry fields, and the wiring that turns the controls'
 // events into the window's handlers. Each handler hands its command to the
 // window's session, which holds the catapult and does the work.
 
@@ -57,6 +57,14 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   TFloatEdit* Edit13 = nullptr;
   TFloatEdit* Edit14 = nullptr;
   TFloatEdit* Edit16 = nullptr;
+  // The Advanced page's options: the beam's bearing (designed, once out of
+  // use), and the quadratic drag, in free space of the page.
+  TFloatEdit* Edit5 = nullptr;
+  TFloatEdit* Edit15 = nullptr;
+  TFloatEdit* DragCdEdit = nullptr;
+  TFloatEdit* ProjectileDiameterEdit = nullptr;
+  TFloatEdit* AirDensityEdit = nullptr;
+  TFloatEdit* WindSpeedEdit = nullptr;
 
   TFileDialogSettings OpenDialog1{
       QStringLiteral("Select a Catapult file to load"),
@@ -87,6 +95,11 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // nothing.
   int UnitsItemIndex() const;
   void SetUnitsItemIndex(int index);
+
+  // DragLawBox's item; choosing it raises ParamChanged and enables the
+  // fields the law reads.
+  velmora::TDragLaw DragLaw() const;
+  void SetDragLaw(velmora::TDragLaw law);
 
   // Runs a change a command makes to its own controls: see TSession.
   void CommandChange(const std::function<void()>& change);
@@ -163,6 +176,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void FormCreate(QObject* Sender);
   void ReplaceEdit(TFloatEdit*& field, QLineEdit*& designed);
   void ShowDesignedSetup();
+  void EnableDragFields();
   void WireEvents();
   void WireClick(QAbstractButton* button, void (TForm1::*handler)(QObject*));
   void CentreOnScreen();

@@ -33,6 +33,8 @@ int32_t TWindowSetupPage::SpinValue(velmora::TSpin spin) { return Form.SpinField
 
 bool TWindowSetupPage::SpringDrive() { return Form.SpringrBtn->isChecked(); }
 
+velmora::TDragLaw TWindowSetupPage::DragLaw() { return Form.DragLaw(); }
+
 int32_t TWindowSetupPage::UnitsIndex() { return Form.UnitsItemIndex(); }
 
 void TWindowSetupPage::SetEntryValue(velmora::TEntry entry, long double value) {
@@ -44,6 +46,8 @@ void TWindowSetupPage::SetSpringDrive(bool spring) {
   // other.
   (spring ? Form.SpringrBtn : Form.RotateRBtn)->setChecked(true);
 }
+
+void TWindowSetupPage::SetDragLaw(velmora::TDragLaw law) { Form.SetDragLaw(law); }
 
 void TWindowSetupPage::SetSpinValue(velmora::TSpin spin, int32_t value) {
   Form.SpinField(spin)->setValue(value);

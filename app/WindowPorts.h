@@ -20,10 +20,12 @@ class TWindowSetupPage final : public velmora::TSetupPageView {
   long double EntryValue(velmora::TEntry entry) override;
   int32_t SpinValue(velmora::TSpin spin) override;
   bool SpringDrive() override;
+  velmora::TDragLaw DragLaw() override;
   int32_t UnitsIndex() override;
 
   void SetEntryValue(velmora::TEntry entry, long double value) override;
   void SetSpringDrive(bool spring) override;
+  void SetDragLaw(velmora::TDragLaw law) override;
   void SetSpinValue(velmora::TSpin spin, int32_t value) override;
   void SelectUnitsItem(int32_t index) override;
   void ShowUnitCaptions(int32_t index) override;

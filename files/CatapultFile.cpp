@@ -1,5 +1,7 @@
 #include "CatapultFile.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <span>
 
@@ -12,6 +14,7 @@ namespace {
 constexpr std::string_view kGeneral = "General";
 constexpr std::string_view kGeometry = "Geometry";
 constexpr std::string_view kSimulator = "Simulator";
+constexpr std::string_view kAir = "Air";
 constexpr std::string_view kUnitsKey = "Unitstype";
 constexpr std::string_view kSpringKey = "Fixed Spring End";
 
@@ -59,9 +62,32 @@ constexpr TSpinKey kSpinKeys[] = {
     {"Flight Calc per return", TSpin::CalcSPRet2, 10},
 };
 
+// The Advanced page's options, with the start-up values as defaults: off,
+// no friction and the drag as specified. They come after every designed key,
+// and a file holds them only where they differ from these.
+constexpr TFloatKey kBearingFloats[] = {
+    {kGeometry, "Pivot Diameter", TEntry::PivotDiameter, 0.1},
+    {kGeometry, "Bearing Friction", TEntry::BearingFriction, 0},
+};
+constexpr TFloatKey kAirFloats[] = {
+    {kAir, "Drag Cd", TEntry::DragCd, 0.47},
+    {kAir, "Projectile Diameter", TEntry::ProjectileDiameter, 0.1},
+    {kAir, "Air Density", TEntry::AirDensity, 1.225},
+    {kAir, "Wind Speed", TEntry::WindSpeed, 0},
+};
+
+using TKeys = std::span<const TFloatKey>;
+constexpr TKeys kAllFloats[] = {kLeadingFloats, kSpringFloats, kRotationalFloats,
+                                kTrailingFloats, kBearingFloats, kAirFloats};
+
 std::span<const TFloatKey> DriveFloats(bool spring) {
   if (spring) return kSpringFloats;
   return kRotationalFloats;
+}
+
+TDragLaw DragLawOf(int32_t number) {
+  return number == static_cast<int32_t>(TDragLaw::Quadratic) ? TDragLaw::Quadratic
+                                                             : TDragLaw::AsSpecified;
 }
 
 // The file's values as a load reads them, keeping each value that is there
@@ -104,6 +130,7 @@ class TNoSink final : public TSetupSink {
   void SetEntryValue(TEntry, long double) override {}
   void SetSpringDrive(bool) override {}
   void SetSpinValue(TSpin, int32_t) override {}
+  void SetDragLaw(TDragLaw) override {}
 };
 
 // A value too long for a line of a message shows its start and its length.
@@ -117,6 +144,21 @@ void WriteFloats(TIniWriter& ini, std::span<const TFloatKey> keys, TSetupSource&
                  char separator) {
   for (const TFloatKey& k : keys) {
     ini.WriteFloat(k.Section, k.Key, source.EntryValue(k.Entry), separator);
+  }
+}
+
+// An option is written when the file would hold another text than its
+// default's, and also when the file there holds the key already, so a value
+// set back to its default leaves no old one behind. A catapult without
+// options keeps its file as it was.
+void WriteOptions(TIniWriter& ini, const TIniReader& old, std::span<const TFloatKey> keys,
+                  TSetupSource& source, char separator) {
+  for (const TFloatKey& k : keys) {
+    const long double value = source.EntryValue(k.Entry);
+    const bool isDefault = std::fabs(value) <= DBL_MAX &&
+                           FormatFloat(static_cast<double>(value), separator) ==
+                               FormatFloat(k.Default, separator);
+    if (!isDefault || old.Value(k.Section, k.Key)) ini.WriteFloat(k.Section, k.Key, value, separator);
   }
 }
 
@@ -137,6 +179,9 @@ std::vector<TUnreadValue> Load(const TIniReader& ini, std::optional<bool> drive,
   for (const TSpinKey& k : kSpinKeys) {
     sink.SetSpinValue(k.Spin, ClampSpin(k.Spin, read.Integer(kSimulator, k.Key, k.Default)));
   }
+  read.Floats(kBearingFloats, sink);
+  sink.SetDragLaw(DragLawOf(read.Integer(kAir, kDragLawKey, 0)));
+  read.Floats(kAirFloats, sink);
   return std::move(read.Unread);
 }
 
@@ -168,13 +213,17 @@ std::string UnreadValueText(const TUnreadValue& unread) {
 }
 
 TFileKey EntryFileKey(TEntry entry) {
-  using TKeys = std::span<const TFloatKey>;
-  for (const TKeys keys : {TKeys(kLeadingFloats), TKeys(kSpringFloats), TKeys(kRotationalFloats),
-                           TKeys(kTrailingFloats)}) {
+  for (const TKeys keys : kAllFloats) {
     for (const TFloatKey& k : keys)
       if (k.Entry == entry) return {k.Section, k.Key};
   }
   return {};
+}
+
+TFileKey DragLawFileKey() { return {kAir, kDragLawKey}; }
+
+void WriteDragLaw(TIniWriter& ini, TDragLaw law) {
+  ini.WriteInteger(kAir, kDragLawKey, static_cast<int32_t>(law));
 }
 
 TFileKey SpinFileKey(TSpin spin) {
@@ -190,9 +239,8 @@ std::optional<TCatapultField> CatapultField(std::string_view section, std::strin
   };
   if (is(kGeneral, kUnitsKey)) return TCatapultField{TKind::Units, {}, {}};
   if (is(kGeometry, kSpringKey)) return TCatapultField{TKind::Drive, {}, {}};
-  using TKeys = std::span<const TFloatKey>;
-  for (const TKeys keys : {TKeys(kLeadingFloats), TKeys(kSpringFloats), TKeys(kRotationalFloats),
-                           TKeys(kTrailingFloats)}) {
+  if (is(kAir, kDragLawKey)) return TCatapultField{TKind::DragLaw, {}, {}};
+  for (const TKeys keys : kAllFloats) {
     for (const TFloatKey& k : keys)
       if (is(k.Section, k.Key)) return TCatapultField{TKind::Entry, k.Entry, {}};
   }
@@ -209,6 +257,8 @@ int32_t LoadedWholeNumber(const TCatapultField& field, int32_t value) {
       return value != 0;
     case TCatapultField::TKind::Spin:
       return ClampSpin(field.Spin, value);
+    case TCatapultField::TKind::DragLaw:
+      return static_cast<int32_t>(DragLawOf(value));
     case TCatapultField::TKind::Entry:
       break;
   }
@@ -222,9 +272,8 @@ int CatapultKeyCount(const TIniReader& ini) {
   };
   count1(kGeneral, kUnitsKey);
   count1(kGeometry, kSpringKey);
-  using TKeys = std::span<const TFloatKey>;
-  for (const TKeys keys : {TKeys(kLeadingFloats), TKeys(kSpringFloats), TKeys(kRotationalFloats),
-                           TKeys(kTrailingFloats)}) {
+  count1(kAir, kDragLawKey);
+  for (const TKeys keys : kAllFloats) {
     for (const TFloatKey& k : keys) count1(k.Section, k.Key);
   }
   for (const TSpinKey& k : kSpinKeys) count1(kSimulator, k.Key);
@@ -261,6 +310,11 @@ void WriteCatapult(const std::string& path, TSetupSource& source, char separator
   for (const TSpinKey& k : kSpinKeys) {
     ini.WriteInteger(kSimulator, k.Key, source.SpinValue(k.Spin));
   }
+  const TIniReader old = TIniReader::FromFile(path);
+  WriteOptions(ini, old, kBearingFloats, source, separator);
+  const TDragLaw law = source.DragLaw();
+  if (law != TDragLaw::AsSpecified || old.Value(kAir, kDragLawKey)) WriteDragLaw(ini, law);
+  WriteOptions(ini, old, kAirFloats, source, separator);
   ini.Save(path);
 }
 

@@ -16,6 +16,9 @@ namespace velmora {
 
 // The key of the flight phase's "Return samples/sec".
 constexpr std::string_view kFlightReturnRateKey = "Flight Return rate";
+// The drag law's key in section "Air": 0 as specified, 1 quadratic; any
+// other number reads as specified.
+constexpr std::string_view kDragLawKey = "Drag Law";
 
 // A value the file holds that does not read as its key's type, so that the
 // key's default took its place.
@@ -30,7 +33,8 @@ struct TUnreadValue {
 // gravity, air drag, the two angles and the pivot height; the drive, then
 // the spring's fixed end or the rotational force; the spring constant and
 // the beam and projectile values; the six spin values, each brought into
-// its spin edit's range. Whatever is missing or unreadable takes its key's
+// its spin edit's range; then the Advanced page's options: the pivot's
+// diameter and friction, the drag law and the quadratic drag's values. Whatever is missing or unreadable takes its key's
 // default, a missing file included; the values that were there but
 // unreadable are returned, in the order of the load. A unit system other
 // than 0 to 3 reads as 0, so the numbers load unchanged as values of the
@@ -55,11 +59,13 @@ struct TFileKey {
 };
 TFileKey EntryFileKey(TEntry entry);
 TFileKey SpinFileKey(TSpin spin);
+TFileKey DragLawFileKey();
+void WriteDragLaw(TIniWriter& ini, TDragLaw law);
 
-// What one of the file's keys holds: the unit system, the drive, an entry
-// or a spin value.
+// What one of the file's keys holds: the unit system, the drive, an entry,
+// a spin value or the drag law.
 struct TCatapultField {
-  enum class TKind { Units, Drive, Entry, Spin };
+  enum class TKind { Units, Drive, Entry, Spin, DragLaw };
   TKind Kind = TKind::Entry;
   TEntry Entry = TEntry::InitialAngle;  // of an entry
   TSpin Spin = TSpin::Maxsecs;          // of a spin value
@@ -70,7 +76,7 @@ struct TCatapultField {
 std::optional<TCatapultField> CatapultField(std::string_view section, std::string_view key);
 // The value a file's text for a whole-number field loads as: a unit system
 // other than 0 to 3 as 0, the drive as spring unless 0, a spin value brought
-// into its edit's range.
+// into its edit's range, a drag law it does not know as specified.
 int32_t LoadedWholeNumber(const TCatapultField& field, int32_t value);
 
 // How many of the catapult file's keys ini holds in their sections: none
@@ -86,7 +92,8 @@ std::string WhyNoCatapult(const TFileText& file);
 // Takes each value from source once, in the order of the file, and writes
 // them to path, keeping every other key of a file that is there. The
 // entries of the drive not in use are not written, so a file keeps the
-// values it had for them. Throws EFileWriteError when the file cannot be
+// values it had for them. The Advanced page's options are written where
+// they differ from their defaults or the file holds them already. Throws EFileWriteError when the file cannot be
 // written, and EMathError (overflow) for an entry a double cannot hold;
 // either way the file stays as it was.
 void WriteCatapult(const std::string& path, TSetupSource& source, char separator);

@@ -27,6 +27,7 @@ class TSetupSink {
   virtual void SetEntryValue(TEntry entry, long double value) = 0;
   // true checks "Fixed end spring", false "Rotational force".
   virtual void SetSpringDrive(bool spring) = 0;
+  virtual void SetDragLaw(TDragLaw law) = 0;
   // Already brought into the spin edit's range.
   virtual void SetSpinValue(TSpin spin, int32_t value) = 0;
 };

@@ -9,6 +9,7 @@ TSetupValues::TSetupValues(char separator)
     : Separator(separator),
       Spins(DesignedSetup().Spins),
       Spring(DesignedSetup().SpringDrive),
+      Drag(DesignedSetup().DragLaw),
       Units(DesignedSetup().UnitsIndex) {
   for (int i = 0; i < kEntryCount; ++i)
     Texts[i] = FormatFloat(DesignedSetup().Entries[i], separator);

@@ -27,17 +27,20 @@ class TSetupValues final : public TSetupSource, public TSetupSink {
   long double EntryValue(TEntry entry) override;
   int32_t SpinValue(TSpin spin) override { return Spin(spin); }
   bool SpringDrive() override { return Spring; }
+  TDragLaw DragLaw() override { return Drag; }
   int32_t UnitsIndex() override { return Units; }
 
   void SetUnitsIndex(int32_t index) override { Units = index; }
   void SetEntryValue(TEntry entry, long double value) override;
   void SetSpringDrive(bool spring) override { Spring = spring; }
+  void SetDragLaw(TDragLaw law) override { Drag = law; }
   void SetSpinValue(TSpin spin, int32_t value) override { Spin(spin) = value; }
 
   char Separator;
   std::array<std::string, kEntryCount> Texts;  // by TEntry
   std::array<int32_t, kSpinCount> Spins;       // by TSpin
   bool Spring;
+  TDragLaw Drag;
   int32_t Units;
   std::function<void(TEntry entry, const std::string& text)> OnNotANumber;
 };

@@ -69,10 +69,20 @@ TUnitFactors UnitFactors(int32_t from, int32_t to) {
   return kFactors[CheckedIndex(from)][CheckedIndex(to)];
 }
 
+long double FactorOf(TFactorKind kind, const TUnitFactors& factors) {
+  switch (kind) {
+    case TFactorKind::Length: return factors.Length;
+    case TFactorKind::Mass: return factors.Mass;
+    case TFactorKind::Density:
+      return factors.Mass / (factors.Length * factors.Length * factors.Length);
+  }
+  return 1;
+}
+
 void ConvertUnits(int32_t from, int32_t to, TModelInputs& values, TSetupSink& fields) {
   const TUnitFactors factors = UnitFactors(from, to);
   for (const TConversion& c : kConversions) {
-    const long double factor = c.Factor == TFactorKind::Length ? factors.Length : factors.Mass;
+    const long double factor = FactorOf(c.Factor, factors);
     const long double value = values.EntryValue(c.Entry);
     ClearFpFlags();
     long double product = value * factor;
@@ -82,7 +92,7 @@ void ConvertUnits(int32_t from, int32_t to, TModelInputs& values, TSetupSink& fi
   }
 }
 
-std::array<TUnitCaption, 10> UnitCaptions(int32_t index) {
+std::array<TUnitCaption, 14> UnitCaptions(int32_t index) {
   const TUnitNames& u = UnitNames(index);
   const std::string length(u.LengthUnit), mass(u.MassUnit), force(u.ForceUnit);
   return {{
@@ -96,6 +106,10 @@ std::array<TUnitCaption, 10> UnitCaptions(int32_t index) {
       {TEntry::ProjectileDist, "Distance pivot to projectile (" + length + ")"},
       {TEntry::ProjectileMass, "Mass of projectile (" + mass + ")"},
       {TEntry::Gravity, "Gravity (" + length + "/sec^2)"},
+      {TEntry::PivotDiameter, length},  // beside its field: "Pivot Diameter" stays as it is
+      {TEntry::ProjectileDiameter, "Projectile diameter (" + length + ")"},
+      {TEntry::AirDensity, "Air density (" + mass + "/" + length + "^3)"},
+      {TEntry::WindSpeed, "Wind speed (" + length + "/sec)"},
   }};
 }
 

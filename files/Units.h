@@ -33,16 +33,20 @@ struct TUnitFactors {
 // From one system to another; 1 and 1 when they are the same.
 TUnitFactors UnitFactors(int32_t from, int32_t to);
 
-enum class TFactorKind { Length, Mass };
+// A density takes the mass factor over the cube of the length factor, a
+// speed the length factor, as a length does.
+enum class TFactorKind { Length, Mass, Density };
+long double FactorOf(TFactorKind kind, const TUnitFactors& factors);
 
 struct TConversion {
   TEntry Entry;
   TFactorKind Factor;
 };
 
-// The converted entries in the order of conversion. The angles, the drag
-// coefficient and the spin edits keep their values.
-constexpr std::array<TConversion, 11> kConversions = {{
+// The converted entries in the order of conversion, the Advanced page's
+// options after the designed ones. The angles, the drag coefficients, the
+// bearing's friction and the spin edits keep their values.
+constexpr std::array<TConversion, 15> kConversions = {{
     {TEntry::Force, TFactorKind::Mass},     // applied force
     {TEntry::Gravity, TFactorKind::Length},   // gravity
     {TEntry::ProjectileMass, TFactorKind::Mass},     // mass of projectile
@@ -54,6 +58,10 @@ constexpr std::array<TConversion, 11> kConversions = {{
     {TEntry::SpringFixedY, TFactorKind::Length},  // spring fixed end Y
     {TEntry::SpringK, TFactorKind::Mass},    // spring constant K
     {TEntry::PivotHeight, TFactorKind::Length},  // pivot height above ground
+    {TEntry::PivotDiameter, TFactorKind::Length},
+    {TEntry::ProjectileDiameter, TFactorKind::Length},
+    {TEntry::AirDensity, TFactorKind::Density},
+    {TEntry::WindSpeed, TFactorKind::Length},
 }};
 
 // Multiplies each entry of kConversions, in order, as it reads, and writes
@@ -66,9 +74,10 @@ struct TUnitCaption {
   std::string Text;
 };
 
-// The captions of the ten labels that name a unit, each by the entry it
-// labels, in the order they are rewritten.
-std::array<TUnitCaption, 10> UnitCaptions(int32_t index);
+// The captions of the labels that name a unit, each by the entry it labels,
+// in the order they are rewritten: the designed ten, then those of the
+// Advanced page's options.
+std::array<TUnitCaption, 14> UnitCaptions(int32_t index);
 
 }  // namespace velmora
 

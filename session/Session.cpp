@@ -70,6 +70,7 @@ class TRecordedInputs final : public TModelInputs {
     return Read.Spins[static_cast<int>(spin)] = Page.SpinValue(spin);
   }
   bool SpringDrive() override { return Read.SpringDrive = Page.SpringDrive(); }
+  TDragLaw DragLaw() override { return Read.DragLaw = Page.DragLaw(); }
 
   // What the reads answered, in the unit system they were made in; as
   // TSetupDataInputs, they are read again.
@@ -203,6 +204,7 @@ class TSession::TLoadSink final : public TSetupSink {
     Session.Page.SetEntryValue(entry, value);
   }
   void SetSpringDrive(bool spring) override { Session.Page.SetSpringDrive(spring); }
+  void SetDragLaw(TDragLaw law) override { Session.Page.SetDragLaw(law); }
   void SetSpinValue(TSpin spin, int32_t value) override { Session.Page.SetSpinValue(spin, value); }
 
  private:

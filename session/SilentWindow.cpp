@@ -72,6 +72,12 @@ void TSilentWindow::SetSpringDrive(bool spring) {
   if (changed) Session.Guarded([this] { Session.ParamChanged(); });
 }
 
+void TSilentWindow::SetDragLaw(TDragLaw law) {
+  const bool changed = Values.Drag != law;
+  Values.SetDragLaw(law);
+  if (changed) Session.Guarded([this] { Session.ParamChanged(); });
+}
+
 void TSilentWindow::SelectUnitsItem(int32_t index) {
   if (index < 0 || index >= kUnitSystemCount || index == Values.Units) return;
   Values.SetUnitsIndex(index);

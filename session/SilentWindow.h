@@ -43,9 +43,11 @@ class TSilentWindow final : public TSetupPageView, public TPictureView, public T
   long double EntryValue(TEntry entry) override { return Values.EntryValue(entry); }
   int32_t SpinValue(TSpin spin) override { return Values.SpinValue(spin); }
   bool SpringDrive() override { return Values.SpringDrive(); }
+  TDragLaw DragLaw() override { return Values.DragLaw(); }
   int32_t UnitsIndex() override { return Values.UnitsIndex(); }
   void SetEntryValue(TEntry entry, long double value) override;
   void SetSpringDrive(bool spring) override;
+  void SetDragLaw(TDragLaw law) override;
   void SetSpinValue(TSpin spin, int32_t value) override { Values.SetSpinValue(spin, value); }
   void SelectUnitsItem(int32_t index) override;
   void ShowUnitCaptions(int32_t) override {}

@@ -64,6 +64,78 @@ long double MomentOfInertiaOf(long double projectileDist, long double beamLength
          ((projectileMass * projectileDist) * projectileDist) / 3;
 }
 
+// The arm at which the bearing's friction acts: mu d / 2. Neither sign
+// means anything for a bearing, so both count by their size.
+long double FrictionArmOf(long double friction, long double pivotDiameter) {
+  return std::fabs(friction) * (std::fabs(pivotDiameter) / 2);
+}
+
+// The moment of inertia reads each of its terms as a rod turning about the
+// pivot: the beam's two arms with the density BeamMass / BL² (its term has
+// BL where a rod of that mass would have BL²), the projectile as a rod of
+// its own mass out to its place (a third of m r²). Their first moments, with
+// the same densities: BeamMass (q1² - q2²) / 2 for the beam's arms, the
+// projectile's arm towards it, and m PD / 2 for the projectile.
+long double MassMomentOf(long double projectileDist, long double beamLength,
+                         long double beamMass, long double projectileMass) {
+  const long double q1 = projectileDist / beamLength;
+  const long double q2 = (beamLength - projectileDist) / beamLength;
+  return (beamMass * (q1 * q1 - q2 * q2) + projectileMass * projectileDist) / 2;
+}
+
+// rho Cd A / (2 m), A the ball's cross-section.
+long double DragPerMassOf(long double density, long double cd, long double diameter,
+                          long double mass) {
+  const long double area = kPi * (diameter * diameter) / 4;
+  return density * cd * area / 2 / mass;
+}
+
+// The bearing's friction as the beam turns. Newton for the beam and the
+// projectile together: the drive's force F at the force point and the
+// pivot's force P accelerate their masses, F + P = S (alpha t - omega² u),
+// with S their first moment of mass about the pivot (MassMoment), u the
+// unit vector along the beam towards the projectile (-cos a, sin a) and t
+// its turn, (sin a, cos a), the way a growing angle a moves it. F, at the
+// angle phi to the beam the model knows as ForceAngle, has F cos phi along
+// -u and F sin phi along t (sin phi F x ForceDist is the drive's torque), so
+// the pivot carries
+//   along the beam   R_u = F cos phi - S omega²
+//   across it        R_t = S alpha - F sin phi,
+// and its friction takes T = s c |R| of the torque, c = mu d / 2, s the
+// sense of the turning: I alpha = tau - T. alpha is in R_t, so T is solved
+// for: with k = S / I and b = S tau / I - F sin phi (R_t without friction),
+// R_t = b - s k T, and T = c sqrt(R_u² + (b - s k T)²) squared is
+//   (1 - c² k²) T² + 2 c² s k b T - c² (R_u² + b²) = 0,
+// whose one root T >= 0 is the friction. A beam at rest turns only if its
+// torque overcomes the friction of the force that then holds it, c |F|
+// (alpha = 0, omega = 0); until then friction holds it, T = tau.
+long double BearingFrictionTorque(long double c, long double massMoment, long double inertia,
+                                  long double force, long double sinF, long double cosF,
+                                  long double torque, long double angVel) {
+  const long double along = force * cosF - massMoment * (angVel * angVel);
+  const long double acrossAtRest = force * sinF;
+  long double sense;
+  if (angVel == 0) {
+    if (std::fabs(torque) <= c * std::hypot(along, acrossAtRest)) return torque;
+    sense = torque > 0 ? 1 : -1;
+  } else {
+    sense = angVel > 0 ? 1 : -1;
+  }
+  const long double k = massMoment / inertia;
+  const long double b = massMoment * torque / inertia - acrossAtRest;
+  const long double a = 1 - (c * k) * (c * k);
+  // Friction that grows faster with the beam's acceleration than the
+  // acceleration itself locks the bearing: no motion satisfies it.
+  if (!(a > 0)) throw EMathError(EMathError::Kind::InvalidOperation);
+  const long double half = c * c * sense * k * b;
+  const long double constant = c * c * (along * along + b * b);
+  if (constant == 0) return 0;
+  const long double root = std::sqrt(half * half + a * constant);
+  // The form that subtracts nothing of a like size.
+  const long double size = half >= 0 ? constant / (half + root) : (root - half) / a;
+  return sense * size;
+}
+
 struct TSpringLie {
   long double ForcePtX, ForcePtY, SpringLength, SpringAngle, ForceAngle;
 };
@@ -141,9 +213,12 @@ void Run(TCatapult& c, int32_t equations, TSampleProc sample) {
 struct TFlightEquations {
   TCatapult& Catapult;
   const long double DragCoef = Catapult.DragCoef, Gravity = Catapult.Gravity;
+  const bool Quadratic = Catapult.DragLaw == TDragLaw::Quadratic;
 
   static constexpr int32_t Count() { return 2; }
   long double Accel(int32_t j, const TRKState& state) const {
+    // The quadratic drag is the catapult's own, through its accelerations.
+    if (Quadratic) return j == 0 ? Catapult.FlightAccelX(state) : Catapult.FlightAccelY(state);
     return j == 0 ? FlightAccelX(DragCoef, state.Pairs[0].Rate)
                   : FlightAccelY(DragCoef, Gravity, state.Pairs[1].Rate);
   }
@@ -227,6 +302,31 @@ void TCatapult::BuildModel(TModelInputs& inputs) {
   FrameTopPt = {0, 0.1L};
   FrameRightPt = {PivotHeight / 2, -PivotHeight};
   SpringFixedPt = {SpringFixedX, SpringFixedY};
+
+  // The Advanced page's options come after every designed entry, which are
+  // read, and reported, as they always were; off, they change nothing.
+  const long double pivotDiameter = inputs.EntryValue(TEntry::PivotDiameter);
+  const long double friction = inputs.EntryValue(TEntry::BearingFriction);
+  const long double arm = Checked(FrictionArmOf, friction, pivotDiameter);
+  const long double massMoment =
+      arm == 0 ? 0 : Checked(MassMomentOf, ProjectileDist, BeamLength, BeamMass, ProjectileMass);
+  PivotDiameter = pivotDiameter;
+  BearingFriction = friction;
+  FrictionArm = arm;
+  MassMoment = massMoment;
+  // The quadratic drag's fields are read only for it: disabled, they are
+  // no part of the catapult.
+  DragLaw = inputs.DragLaw();
+  if (DragLaw == TDragLaw::Quadratic) {
+    DragCd = inputs.EntryValue(TEntry::DragCd);
+    ProjectileDiameter = inputs.EntryValue(TEntry::ProjectileDiameter);
+    AirDensity = inputs.EntryValue(TEntry::AirDensity);
+    WindSpeed = inputs.EntryValue(TEntry::WindSpeed);
+    // A massless projectile has no answer to a force: division by zero.
+    DragPerMass = Checked(DragPerMassOf, AirDensity, DragCd, ProjectileDiameter, ProjectileMass);
+  } else {
+    DragPerMass = 0;
+  }
 }
 
 void TCatapult::SpringGeometry(long double angle, long double& forcePtX, long double& forcePtY,
@@ -255,8 +355,7 @@ long double TCatapult::RotationalForceSin() {
   return sinF;
 }
 
-long double TCatapult::FireAccel(const TRKState& state) {
-  long double sinF;
+long double TCatapult::DriveTorque(const TRKState& state, long double& sinF) {
   if (SpringDrive) {
     const long double angle = state.Pairs[0].Value;
     long double sinA, cosA;
@@ -270,7 +369,29 @@ long double TCatapult::FireAccel(const TRKState& state) {
   } else {
     sinF = RotationalForceSin();
   }
-  return sinF * (-ForceDist * Force) / MomentOfInertia;
+  return sinF * (-ForceDist * Force);
+}
+
+long double TCatapult::BearingTorque(long double driveTorque, long double sinF,
+                                     long double angVel) const {
+  return BearingFrictionTorque(FrictionArm, MassMoment, MomentOfInertia, Force, sinF,
+                               std::cos(ForceAngle), driveTorque, angVel);
+}
+
+long double TCatapult::FireAccel(const TRKState& state) {
+  long double sinF;
+  const long double torque = DriveTorque(state, sinF);
+  // Without friction the term is left out, not added as a zero: the
+  // throw stays the same to the last bit.
+  if (FrictionArm == 0) return torque / MomentOfInertia;
+  return (torque - BearingTorque(torque, sinF, state.Pairs[0].Rate)) / MomentOfInertia;
+}
+
+long double TCatapult::FrictionTorque(const TRKState& state) {
+  if (FrictionArm == 0) return 0;
+  long double sinF;
+  const long double torque = DriveTorque(state, sinF);
+  return BearingTorque(torque, sinF, state.Pairs[0].Rate);
 }
 
 bool TCatapult::RecordFireSample(const TRKState& state) {
@@ -312,11 +433,21 @@ bool TCatapult::RecordFireSample(const TRKState& state) {
   return !released;
 }
 
+TRealPoint TCatapult::QuadraticDrag(const TRKState& state) const {
+  // Through the air, which moves with the wind.
+  const long double rx = state.Pairs[0].Rate - WindSpeed;
+  const long double ry = state.Pairs[1].Rate;
+  const long double perSpeed = DragPerMass * std::hypot(rx, ry);
+  return {-perSpeed * rx, -perSpeed * ry};
+}
+
 long double TCatapult::FlightAccelX(const TRKState& state) {
+  if (DragLaw == TDragLaw::Quadratic) return QuadraticDrag(state).X;
   return velmora::FlightAccelX(DragCoef, state.Pairs[0].Rate);
 }
 
 long double TCatapult::FlightAccelY(const TRKState& state) {
+  if (DragLaw == TDragLaw::Quadratic) return -Gravity + QuadraticDrag(state).Y;
   return velmora::FlightAccelY(DragCoef, Gravity, state.Pairs[1].Rate);
 }
 

@@ -57,6 +57,14 @@ struct TCatapultParameters {
   // samples/sec", which the stopper's interpolation divides by.
   bool SpringDrive = true;
   int32_t FireReturnRate = 0;
+
+  // The Advanced page's options. The beam's bearing: the pivot's diameter
+  // and its friction coefficient, none when either is 0.
+  long double PivotDiameter = 0, BearingFriction = 0;
+  // The flight's drag law; the quadratic one's drag coefficient, the
+  // projectile's diameter, the air's density and the wind, read only for it.
+  TDragLaw DragLaw = TDragLaw::AsSpecified;
+  long double DragCd = 0, ProjectileDiameter = 0, AirDensity = 0, WindSpeed = 0;
 };
 
 // What the model derives from the parameters: the force's angle, the moment
@@ -65,6 +73,15 @@ struct TCatapultParameters {
 struct TCatapultModel : TCatapultParameters {
   long double ForceAngle = 0, SpringAngle = 0;
   long double MomentOfInertia = 0;
+  // The bearing's friction acts at mu d / 2 from the pivot's centre, 0 for
+  // none. With it, the beam's and the projectile's first moment of mass
+  // about the pivot, as the moment of inertia counts them: what the pivot
+  // must carry to turn them.
+  long double FrictionArm = 0;
+  long double MassMoment = 0;
+  // The quadratic drag's deceleration per squared speed through the air,
+  // rho Cd A / (2 m); 0 with the drag as specified.
+  long double DragPerMass = 0;
   TRealPoint PivotPt, FrameLeftPt, FrameTopPt, FrameRightPt, ProjectilePt, BeamEndPt,
       SpringFixedPt, ForcePt;
 };
@@ -116,6 +133,11 @@ class TCatapult : public TCatapultModel, public TThrow {
   // the flags before a run. The stopper's interpolation divides by
   // FireReturnRate.
   long double FireAccel(const TRKState& state);
+  // The torque the bearing's friction takes from the beam at a state, in
+  // the sense of a growing angle (positive against a rising beam): what
+  // FireAccel subtracts from the drive's torque. Rewrites the spring's
+  // force and angles as FireAccel does. 0 without friction.
+  long double FrictionTorque(const TRKState& state);
   bool RecordFireSample(const TRKState& state);
 
   long double FlightAccelX(const TRKState& state);
@@ -136,6 +158,15 @@ class TCatapult : public TCatapultModel, public TThrow {
   // long double sine costs more than all the rest of a step: its sine is kept
   // for the angle it was taken of.
   long double RotationalForceSin();
+  // The drive's torque at a state, with the sine of the force's angle to
+  // the beam it was worked out with; the spring's force and angles are
+  // rewritten for the state's angle.
+  long double DriveTorque(const TRKState& state, long double& sinF);
+  // The friction's torque for the drive's torque and sine at the state's
+  // angular velocity, FrictionArm not 0.
+  long double BearingTorque(long double driveTorque, long double sinF, long double angVel) const;
+  // The quadratic drag's deceleration at a state of the flight, x and y.
+  TRealPoint QuadraticDrag(const TRKState& state) const;
   long double SinCacheAngle = 0;
   long double SinCacheValue = 0;
   // The listener of the throw under way.

@@ -1,7 +1,7 @@
 #pragma once
 // The catapult the window starts with, before any file is loaded: the
-// entries as their fields show them, the spin values, the spring drive and
-// the first unit system. The window's fields, velmora-run, the tests and the
+// entries as their fields show them, the spin values, the spring drive, the
+// drag law as specified and the first unit system. The window's fields, velmora-run, the tests and the
 // benchmarks all start from this one place.
 
 #include <array>
@@ -15,6 +15,7 @@ struct TSetupData {
   std::array<long double, kEntryCount> Entries;  // by TEntry
   std::array<int32_t, kSpinCount> Spins;         // by TSpin
   bool SpringDrive;
+  TDragLaw DragLaw;
   int32_t UnitsIndex;
 
   long double Entry(TEntry entry) const { return Entries[static_cast<int>(entry)]; }
@@ -32,6 +33,7 @@ class TSetupDataInputs : public TModelInputs {
   long double EntryValue(TEntry entry) override { return Data.Entry(entry); }
   int32_t SpinValue(TSpin spin) override { return Data.Spin(spin); }
   bool SpringDrive() override { return Data.SpringDrive; }
+  TDragLaw DragLaw() override { return Data.DragLaw; }
 
   TSetupData Data;
 };

@@ -6,8 +6,10 @@
 
 namespace velmora {
 
-// The fourteen numeric entries of the Setup page, by quantity; the window
-// maps each to its designed edit field (Edit1 ... Edit16).
+// The numeric entries of the Setup page, by quantity: the fourteen designed
+// ones first, which the window maps to its edit fields Edit1 ... Edit16, then
+// the options of the Advanced page (pivot friction, quadratic drag), which a
+// catapult file holds only when they differ from their defaults.
 enum class TEntry {
   InitialAngle,    // initial arm angle, degrees
   Force,           // applied (rotational) force
@@ -23,8 +25,20 @@ enum class TEntry {
   SpringK,         // spring constant K
   DragCoef,        // air drag coefficient
   PivotHeight,     // pivot height above ground
+  PivotDiameter,   // the beam's bearing: its diameter (Edit5)
+  BearingFriction, // and its friction coefficient (Edit15)
+  DragCd,          // quadratic drag: the projectile's drag coefficient
+  ProjectileDiameter,
+  AirDensity,
+  WindSpeed,       // horizontal, positive blowing in the throw's direction
 };
-constexpr int kEntryCount = 14;
+constexpr int kDesignedEntryCount = 14;
+constexpr int kEntryCount = 20;
+
+// How the air holds the projectile back in flight: the linear coefficient
+// per second of the "Air drag coefficient", or the drag of a ball moving
+// through the air, with its square of the speed against the wind.
+enum class TDragLaw : int32_t { AsSpecified = 0, Quadratic = 1 };
 
 enum class TSpin { Maxsecs, ReturnSPS, CalcSPRet, Maxsecs2, ReturnSPS2, CalcSPRet2 };
 constexpr int kSpinCount = 6;
@@ -38,6 +52,7 @@ class TModelInputs {
   virtual int32_t SpinValue(TSpin spin) = 0;
   // "Fixed end spring" checked.
   virtual bool SpringDrive() = 0;
+  virtual TDragLaw DragLaw() = 0;
 };
 
 }  // namespace velmora

@@ -61,6 +61,11 @@ TEST_F(FilesUnitsTest, EachLabelTakesItsCaptionInTheNewUnits) {
       {Form->Label8, "Distance pivot to projectile (inch)"},
       {Form->Label21, "Mass of projectile (oz)"},
       {Form->Label20, "Gravity (inch/sec^2)"},
+      {Form->PivotDiameterUnit, "inch"},
+      {Form->ProjectileDiameterLbl, "Projectile diameter (inch)"},
+      {Form->AirDensityLbl, "Air density (oz/inch^3)"},
+      {Form->WindSpeedLbl, "Wind speed (inch/sec)"},
+      {Form->Label18, "Pivot Diameter"},  // its unit stands beside its field
   };
   for (const auto& [label, caption] : captions)
     EXPECT_EQ(label->text(), QString::fromLatin1(caption)) << label->objectName().toStdString();

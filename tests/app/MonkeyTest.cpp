@@ -74,7 +74,9 @@ const char* const kSaveNames[] = {"Monkey0.cat", "Monkey1.cat", "Monkey2.cat", "
 // The entry fields by their layout names, in the order of TEntry.
 const char* const kEntryNames[] = {"Edit1", "Edit2",  "Edit3",  "Edit4",  "Edit6",
                                    "Edit7", "Edit8",  "Edit9",  "Edit10", "Edit11",
-                                   "Edit12", "Edit13", "Edit14", "Edit16"};
+                                   "Edit12", "Edit13", "Edit14", "Edit16",
+                                   "Edit5", "Edit15", "DragCdEdit", "ProjectileDiameterEdit",
+                                   "AirDensityEdit", "WindSpeedEdit"};
 static_assert(std::size(kEntryNames) == velmora::kEntryCount);
 
 bool ShowsNoNumber(const QString& text) {

@@ -276,10 +276,67 @@ TEST_F(FormTest, ControlsWithoutHandlersRaiseNothing) {
   Form.TrackBar1->setValue(100);
   Form.Button1->click();
   Form.Button3->click();
-  QTest::keyClick(Form.Edit5, '5');
-  QTest::keyClick(Form.Edit15, '5');
   EXPECT_TRUE(Form.Calls.empty());
   EXPECT_EQ(Form.Maxsecs->value(), 5);
+}
+
+TEST_F(FormTest, TheAdvancedPagesOptionsAreEntryFieldsThatRaiseParamChanged) {
+  ShowSettled();
+  // "Not yet implemented" stays over what still is not; the bearing's group
+  // stands in its place above it, enabled.
+  EXPECT_FALSE(Form.Panel1->isEnabled());
+  EXPECT_TRUE(Form.GroupBox5->isEnabled());
+  EXPECT_EQ(Form.GroupBox5->parentWidget(), Form.TabSheet6);
+  EXPECT_EQ(Form.GroupBox5->geometry(), QRect(16, 192, 241, 105));
+  EXPECT_EQ(Form.GroupBox5->title(), QStringLiteral("Beam Pivot Friction"));
+  EXPECT_EQ(Form.Label18->text(), QStringLiteral("Pivot Diameter"));
+  EXPECT_EQ(Form.Label24->text(), QStringLiteral("Bearing Friction Coefficient"));
+  struct Option {
+    TFloatEdit* field;
+    TEntry entry;
+    const char* shown;
+  };
+  const Option options[] = {
+      {Form.Edit5, TEntry::PivotDiameter, "0.1"},
+      {Form.Edit15, TEntry::BearingFriction, "0"},
+      {Form.DragCdEdit, TEntry::DragCd, "0.47"},
+      {Form.ProjectileDiameterEdit, TEntry::ProjectileDiameter, "0.1"},
+      {Form.AirDensityEdit, TEntry::AirDensity, "1.225"},
+      {Form.WindSpeedEdit, TEntry::WindSpeed, "0"},
+  };
+  for (const Option& o : options) {
+    SCOPED_TRACE(o.field->objectName().toStdString());
+    EXPECT_EQ(Form.EntryField(o.entry), o.field);
+    EXPECT_EQ(o.field->text(), QString::fromLatin1(o.shown));
+    Form.Calls.clear();
+    o.field->SetValue(2);
+    EXPECT_EQ(Form.Calls, (std::vector<Call>{{"ParamChanged", o.field}}));
+  }
+  EXPECT_EQ(Form.Edit5->geometry(), QRect(160, 23, 49, 21));
+  EXPECT_EQ(Form.Edit15->geometry(), QRect(160, 55, 57, 21));
+}
+
+TEST_F(FormTest, TheDragLawEnablesTheFieldsItReads) {
+  ShowSettled();
+  ASSERT_EQ(Form.DragLawBox->count(), 2);
+  EXPECT_EQ(Form.DragLawBox->itemText(0), QStringLiteral("as specified"));
+  EXPECT_EQ(Form.DragLawBox->itemText(1), QStringLiteral("quadratic"));
+  QWidget* const quadraticOnly[] = {Form.DragCdEdit, Form.ProjectileDiameterEdit,
+                                    Form.AirDensityEdit, Form.WindSpeedEdit};
+  EXPECT_EQ(Form.Inputs().DragLaw(), velmora::TDragLaw::AsSpecified);
+  for (QWidget* w : quadraticOnly) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_TRUE(Form.Edit14->isEnabled());
+
+  Form.DragLawBox->setCurrentIndex(1);
+  EXPECT_EQ(Form.Calls, (std::vector<Call>{{"ParamChanged", Form.DragLawBox}}));
+  EXPECT_EQ(Form.Inputs().DragLaw(), velmora::TDragLaw::Quadratic);
+  for (QWidget* w : quadraticOnly) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_FALSE(Form.Edit14->isEnabled()) << "the linear coefficient counts for nothing now";
+
+  Form.Calls.clear();
+  Form.Inputs().SetDragLaw(velmora::TDragLaw::AsSpecified);
+  EXPECT_EQ(Form.Calls, (std::vector<Call>{{"ParamChanged", Form.DragLawBox}}));
+  for (QWidget* w : quadraticOnly) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
 }
 
 TEST_F(FormTest, ADriveButtonRaisesParamChangedOnlyWhenItBecomesChecked) {

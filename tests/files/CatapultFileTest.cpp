@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,7 +27,9 @@ namespace {
 std::string EntryName(TEntry e) {
   static const char* names[] = {"Edit1",  "Edit2",  "Edit3",  "Edit4",  "Edit6",
                                 "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11",
-                                "Edit12", "Edit13", "Edit14", "Edit16"};
+                                "Edit12", "Edit13", "Edit14", "Edit16", "Edit5",
+                                "Edit15", "DragCd", "ProjectileDiameter", "AirDensity",
+                                "WindSpeed"};
   return names[static_cast<int>(e)];
 }
 
@@ -43,6 +47,9 @@ class LoadLog : public velmora::TSetupSink {
     log.push_back(EntryName(e) + " " + velmora::FormatFloat(v, '.'));
   }
   void SetSpringDrive(bool spring) override { log.push_back(spring ? "spring" : "rotational"); }
+  void SetDragLaw(velmora::TDragLaw law) override {
+    log.push_back("drag law " + std::to_string(static_cast<int>(law)));
+  }
   void SetSpinValue(TSpin s, int32_t v) override {
     log.push_back(SpinName(s) + " " + std::to_string(v));
   }
@@ -55,6 +62,10 @@ const std::vector<std::string> kDefaultLoad = {
     "Edit7 1",       "Edit9 3",      "Edit8 2",      "Edit12 0",     "Edit4 2",
     "Maxsecs 1",     "Maxsecs2 10",  "ReturnSPS 20", "ReturnSPS2 20", "CalcSPRet 10",
     "CalcSPRet2 10",
+    // The Advanced page's options, off: no friction, the drag as specified,
+    // and the quadratic drag's values for a ball in air.
+    "Edit5 0.1", "Edit15 0", "drag law 0", "DragCd 0.47", "ProjectileDiameter 0.1",
+    "AirDensity 1.225", "WindSpeed 0",
 };
 
 class CatapultFile : public TempFolderTest {
@@ -275,6 +286,10 @@ class SaveLog : public velmora::TSetupSource {
     log.push_back("drive");
     return spring_;
   }
+  velmora::TDragLaw DragLaw() override {
+    log.push_back("drag law");
+    return velmora::TDragLaw::AsSpecified;
+  }
   int32_t UnitsIndex() override {
     log.push_back("units");
     return 0;
@@ -293,7 +308,9 @@ TEST_F(CatapultFile, SaveReadsEachValueOnceInTheFilesOrder) {
                                          "drive"};
   const std::vector<std::string> tail = {"Edit13",   "Edit7",      "Edit9",     "Edit8",
                                          "Edit12",   "Edit4",      "Maxsecs",   "Maxsecs2",
-                                         "ReturnSPS", "ReturnSPS2", "CalcSPRet", "CalcSPRet2"};
+                                         "ReturnSPS", "ReturnSPS2", "CalcSPRet", "CalcSPRet2",
+                                         "Edit5",    "Edit15",     "drag law",  "DragCd",
+                                         "ProjectileDiameter", "AirDensity", "WindSpeed"};
   auto expected = [&](std::vector<std::string> drive) {
     std::vector<std::string> all = head;
     all.insert(all.end(), drive.begin(), drive.end());
@@ -387,3 +404,76 @@ TEST_F(CatapultFile, HostileFilesLoadAsDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// The sample catapults hold none of the Advanced page's options: a save
+// writes none of them either, and one saved catapult loaded and saved
+// again stays as it was to the byte.
+TEST_F(CatapultFile, AFileWithoutTheOptionsSavesAsItWas) {
+  for (const char* name : {"Sample.cat", "Rotational.cat", "SpringUp.cat", "SpringDown.cat"}) {
+    SCOPED_TRACE(name);
+    const std::string original = Contents(std::string(VELMORA_SAMPLES_DIR) + "/" + name);
+    ASSERT_FALSE(original.empty());
+    WriteFile(Path("copy.cat"), original);
+    TSetupValues v('.');
+    ReadCatapult(Path("copy.cat"), v, '.');
+    WriteCatapult(Path("copy.cat"), v, '.');
+    const std::string saved = Contents(Path("copy.cat"));
+    for (const char* option : {"[Air]", "Drag Law", "Pivot Diameter", "Bearing Friction"})
+      EXPECT_EQ(saved.find(option), std::string::npos) << option;
+    TSetupValues again('.');
+    ReadCatapult(Path("copy.cat"), again, '.');
+    WriteCatapult(Path("copy.cat"), again, '.');
+    EXPECT_EQ(Contents(Path("copy.cat")), saved);
+  }
+}
+
+TEST_F(CatapultFile, TheOptionsRoundTripAndOnlyThoseThatDifferAreWritten) {
+  TSetupValues v(',');
+  v.Units = 1;  // centimetres and grams
+  v.Text(TEntry::BearingFriction) = "0,15";
+  v.Text(TEntry::WindSpeed) = "-250";
+  v.Drag = velmora::TDragLaw::Quadratic;
+  v.Text(TEntry::ProjectileDiameter) = "0,1";  // its default: not written
+  WriteCatapult(Path("c.cat"), v, ',');
+  const std::string text = Contents(Path("c.cat"));
+  EXPECT_NE(text.find("Bearing Friction=0,15\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[Air]\r\nDrag Law=1\r\nWind Speed=-250\r\n"), std::string::npos) << text;
+  for (const char* absent : {"Pivot Diameter", "Projectile Diameter", "Air Density", "Drag Cd"})
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+
+  TSetupValues back(',');
+  ReadCatapult(Path("c.cat"), back, ',');
+  EXPECT_EQ(back.Texts, v.Texts);
+  EXPECT_EQ(back.Drag, velmora::TDragLaw::Quadratic);
+
+  // Set back to their defaults, the options the file holds are written
+  // again, so none of the old values is left to load.
+  back.Text(TEntry::BearingFriction) = "0";
+  back.Drag = velmora::TDragLaw::AsSpecified;
+  WriteCatapult(Path("c.cat"), back, ',');
+  TSetupValues again(',');
+  again.Text(TEntry::BearingFriction) = "7";
+  ReadCatapult(Path("c.cat"), again, ',');
+  EXPECT_EQ(again.Text(TEntry::BearingFriction), "0");
+  EXPECT_EQ(again.Drag, velmora::TDragLaw::AsSpecified);
+}
+
+TEST_F(CatapultFile, ADragLawItDoesNotKnowReadsAsSpecified) {
+  for (const char* value : {"2", "-1", "quadratic", ""}) {
+    SCOPED_TRACE(value);
+    WriteFile(Path("in.cat"), std::string("[Air]\nDrag Law=") + value + "\n");
+    TSetupValues v('.');
+    v.Drag = velmora::TDragLaw::Quadratic;
+    ReadCatapult(Path("in.cat"), v, '.');
+    EXPECT_EQ(v.Drag, velmora::TDragLaw::AsSpecified);
+  }
+}

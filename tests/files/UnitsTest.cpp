@@ -98,6 +98,10 @@ TEST(Units, CaptionsInTheirOrderWithTheSystemsNames) {
       {TEntry::ProjectileDist, "Distance pivot to projectile (inch)"},
       {TEntry::ProjectileMass, "Mass of projectile (oz)"},
       {TEntry::Gravity, "Gravity (inch/sec^2)"},
+      {TEntry::PivotDiameter, "inch"},
+      {TEntry::ProjectileDiameter, "Projectile diameter (inch)"},
+      {TEntry::AirDensity, "Air density (oz/inch^3)"},
+      {TEntry::WindSpeed, "Wind speed (inch/sec)"},
   };
   ASSERT_EQ(captions.size(), std::size(expected));
   for (size_t i = 0; i < captions.size(); ++i) {
@@ -121,6 +125,17 @@ TEST(Units, LargeToSmallMetricConvertsLengthsAndMassesOnly) {
   EXPECT_EQ(v.Text(TEntry::FinalAngle), "50");
   EXPECT_EQ(v.Text(TEntry::DragCoef), "0.05");
   EXPECT_EQ(v.Spin(velmora::TSpin::ReturnSPS), 20);
+  // The options: lengths and a speed by the length factor, a density by the
+  // mass factor over the length factor's cube, pure numbers not at all.
+  EXPECT_EQ(v.Text(TEntry::PivotDiameter), "10");
+  EXPECT_EQ(v.Text(TEntry::ProjectileDiameter), "10");
+  EXPECT_EQ(v.Text(TEntry::AirDensity), "0.001225");  // g/cm³
+  EXPECT_EQ(v.Text(TEntry::BearingFriction), "0");
+  EXPECT_EQ(v.Text(TEntry::DragCd), "0.47");
+  v.Text(TEntry::WindSpeed) = "-3";
+  ConvertUnits(1, 0, v, v);
+  EXPECT_EQ(v.Text(TEntry::WindSpeed), "-0.03");
+  EXPECT_EQ(v.Text(TEntry::AirDensity), "1.225");
 }
 
 TEST(Units, ToFeetAndBackRoundsToWhatTheFieldShows) {
@@ -154,11 +169,13 @@ class FieldLog : public velmora::TModelInputs, public velmora::TSetupSink {
   }
   int32_t SpinValue(velmora::TSpin) override { return 1; }
   bool SpringDrive() override { return true; }
+  velmora::TDragLaw DragLaw() override { return velmora::TDragLaw::AsSpecified; }
   void SetUnitsIndex(int32_t) override { log.push_back("units"); }
   void SetEntryValue(TEntry e, long double) override {
     log.push_back("write " + std::to_string(static_cast<int>(e)));
   }
   void SetSpringDrive(bool) override { log.push_back("drive"); }
+  void SetDragLaw(velmora::TDragLaw) override { log.push_back("drag law"); }
   void SetSpinValue(velmora::TSpin, int32_t) override { log.push_back("spin"); }
   std::vector<std::string> log;
 };
@@ -168,7 +185,10 @@ TEST(Units, EachEntryIsReadThenWrittenInTheTablesOrder) {
   ConvertUnits(1, 3, fields, fields);
   const TEntry order[] = {TEntry::Force,  TEntry::Gravity,  TEntry::ProjectileMass,  TEntry::ForceDist,
                           TEntry::ProjectileDist,  TEntry::BeamLength,  TEntry::BeamMass, TEntry::SpringFixedX,
-                          TEntry::SpringFixedY, TEntry::SpringK, TEntry::PivotHeight};
+                          TEntry::SpringFixedY, TEntry::SpringK, TEntry::PivotHeight,
+                          // the options after the designed entries
+                          TEntry::PivotDiameter, TEntry::ProjectileDiameter, TEntry::AirDensity,
+                          TEntry::WindSpeed};
   std::vector<std::string> expected;
   for (TEntry e : order) {
     expected.push_back("read " + std::to_string(static_cast<int>(e)));
@@ -179,7 +199,7 @@ TEST(Units, EachEntryIsReadThenWrittenInTheTablesOrder) {
 
 TEST(Units, OverflowEndsTheConversionAtItsEntry) {
   TSetupValues v('.');
-  v.Text(TEntry::PivotHeight) = "1E4931";  // the last entry converted
+  v.Text(TEntry::PivotHeight) = "1E4931";  // the last designed entry converted
   try {
     ConvertUnits(0, 1, v, v);
     FAIL() << "no overflow raised";
@@ -188,6 +208,7 @@ TEST(Units, OverflowEndsTheConversionAtItsEntry) {
   }
   EXPECT_EQ(v.Text(TEntry::SpringFixedY), "100");
   EXPECT_EQ(v.Text(TEntry::PivotHeight), "1E4931");
+  EXPECT_EQ(v.Text(TEntry::PivotDiameter), "0.1");  // after it: not reached
 }
 
 }  // namespace

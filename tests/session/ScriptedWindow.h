@@ -61,6 +61,7 @@ class TScriptedWindow final : public TSetupPageView,
   long double EntryValue(TEntry entry) override { return Values.EntryValue(entry); }
   int32_t SpinValue(TSpin spin) override { return Values.SpinValue(spin); }
   bool SpringDrive() override { return Values.SpringDrive(); }
+  TDragLaw DragLaw() override { return Values.DragLaw(); }
   int32_t UnitsIndex() override { return Values.UnitsIndex(); }
   void SetEntryValue(TEntry entry, long double value) override {
     const std::string before = Values.Text(entry);
@@ -72,6 +73,11 @@ class TScriptedWindow final : public TSetupPageView,
   void SetSpringDrive(bool spring) override {
     const bool changed = Values.Spring != spring;
     Values.SetSpringDrive(spring);
+    if (changed) Command([this] { Session.ParamChanged(); });
+  }
+  void SetDragLaw(TDragLaw law) override {
+    const bool changed = Values.Drag != law;
+    Values.SetDragLaw(law);
     if (changed) Command([this] { Session.ParamChanged(); });
   }
   void SetSpinValue(TSpin spin, int32_t value) override { Values.SetSpinValue(spin, value); }

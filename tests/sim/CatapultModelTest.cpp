@@ -47,8 +47,11 @@ TEST(BuildModel, EachEntryLandsInItsField) {
       {TEntry::InitialAngle, 11},  {TEntry::Force, 12},   {TEntry::Gravity, 13},  {TEntry::ProjectileMass, 14},
       {TEntry::FinalAngle, 16},  {TEntry::ForceDist, -17},  {TEntry::ProjectileDist, -18}, {TEntry::BeamLength, 19},
       {TEntry::SpringFixedX, 20}, {TEntry::SpringFixedY, -21}, {TEntry::BeamMass, 22}, {TEntry::SpringK, 23},
-      {TEntry::DragCoef, 24}, {TEntry::PivotHeight, 26},
+      {TEntry::DragCoef, 24}, {TEntry::PivotHeight, 26}, {TEntry::PivotDiameter, -0.5L},
+      {TEntry::BearingFriction, 0.25L}, {TEntry::DragCd, 27}, {TEntry::ProjectileDiameter, 28},
+      {TEntry::AirDensity, 29}, {TEntry::WindSpeed, -30},
   };
+  inputs.Drag = TDragLaw::Quadratic;
   inputs.Spins[TSpin::Maxsecs] = 7;
   inputs.Spins[TSpin::ReturnSPS] = 40;
   inputs.Spins[TSpin::CalcSPRet] = 3;
@@ -85,6 +88,17 @@ TEST(BuildModel, EachEntryLandsInItsField) {
   EXPECT_EQ(c.FrameLeftPt.X, -13);
   EXPECT_EQ(c.FrameRightPt.Y, -26);
   EXPECT_EQ(c.SpringFixedPt.Y, -21);
+  EXPECT_EQ(c.PivotDiameter, -0.5L);
+  EXPECT_EQ(c.BearingFriction, 0.25L);
+  EXPECT_EQ(c.FrictionArm, 0.0625L);  // mu d / 2, by their sizes
+  // The rods' first moments: 22 (q1² - q2²) / 2 + 14 x 18 / 2, q1 = 18/19, q2 = 1/19.
+  EXPECT_NEAR(c.MassMoment, (22 * (324.0L - 1) / 361 + 14 * 18) / 2, 1e-15L);
+  EXPECT_EQ(c.DragLaw, TDragLaw::Quadratic);
+  EXPECT_EQ(c.DragCd, 27);
+  EXPECT_EQ(c.ProjectileDiameter, 28);
+  EXPECT_EQ(c.AirDensity, 29);
+  EXPECT_EQ(c.WindSpeed, -30);
+  EXPECT_NEAR(c.DragPerMass, 29 * 27 * (kPi * 28 * 28 / 4) / 2 / 14, 1e-13L);
 
   EXPECT_EQ(c.FireCount, 5);
   EXPECT_EQ(c.SpringAngle, 0.25L);
@@ -185,8 +199,18 @@ TEST(BuildModel, ReadsEachEntryOnceInStepOrder) {
       EntryRead(TEntry::Force),  EntryRead(TEntry::BeamMass), EntryRead(TEntry::ForceDist),
       EntryRead(TEntry::DragCoef), EntryRead(TEntry::PivotHeight), EntryRead(TEntry::SpringFixedX),
       EntryRead(TEntry::SpringFixedY), DriveRead(),               EntryRead(TEntry::SpringK),
+      // The Advanced page's options, after every designed entry.
+      EntryRead(TEntry::PivotDiameter), EntryRead(TEntry::BearingFriction), DragLawRead(),
   };
   EXPECT_EQ(inputs.Reads, expected);
+
+  TFakeInputs quadratic;
+  quadratic.Drag = TDragLaw::Quadratic;
+  BuiltCatapult(quadratic);
+  std::vector<TRead> withDrag = expected;
+  for (TEntry e : {TEntry::DragCd, TEntry::ProjectileDiameter, TEntry::AirDensity, TEntry::WindSpeed})
+    withDrag.push_back(EntryRead(e));
+  EXPECT_EQ(quadratic.Reads, withDrag);
 }
 
 TEST(BuildModel, FlagsLeftByReadingAnEntryAreNoFault) {
@@ -225,10 +249,13 @@ std::vector<long double> StepFields(const TCatapult& c, int step) {
       return {c.PivotPt.X,      c.PivotPt.Y,      c.FrameLeftPt.X,   c.FrameLeftPt.Y,
               c.FrameTopPt.X,   c.FrameTopPt.Y,   c.FrameRightPt.X,  c.FrameRightPt.Y,
               c.SpringFixedPt.X, c.SpringFixedPt.Y};
+    case 22: return {c.PivotDiameter, c.BearingFriction, c.FrictionArm, c.MassMoment};
+    case 23: return {static_cast<long double>(c.DragLaw)};
+    case 24: return {c.DragPerMass};
   }
   return {};
 }
-constexpr int kSteps = 21;
+constexpr int kSteps = 24;
 
 // A catapult whose every model field holds a value no build produces here.
 TCatapult MarkedCatapult(bool springDrive) {
@@ -244,6 +271,9 @@ TCatapult MarkedCatapult(bool springDrive) {
   c.SpringFixedX = c.SpringFixedY = c.ForceAngle = c.SpringK = c.MomentOfInertia = m;
   c.SpringDrive = !springDrive;
   c.PivotPt = c.FrameLeftPt = c.FrameTopPt = c.FrameRightPt = c.SpringFixedPt = {m, m};
+  c.PivotDiameter = c.BearingFriction = c.FrictionArm = c.MassMoment = m;
+  c.DragLaw = static_cast<TDragLaw>(-7);
+  c.DragPerMass = m;
   return c;
 }
 
@@ -274,7 +304,7 @@ TEST(BuildModel, FaultEndsTheBuildAtItsStep) {
          i.Entries[TEntry::SpringFixedX] = -1;
          i.Entries[TEntry::SpringFixedY] = 0;
        },
-       kSteps + 1, "", 18},
+       kSteps + 1, "", 21},
       {"beam length 0", [](TFakeInputs& i) { i.Entries[TEntry::BeamLength] = 0; }, 20, kDivByZero,
        18},
       {"arm ratio too large to cube",
@@ -283,6 +313,18 @@ TEST(BuildModel, FaultEndsTheBuildAtItsStep) {
          i.Entries[TEntry::BeamLength] = 1e-3000L;
        },
        20, kOverflow, 18},
+      {"a massless projectile meeting the quadratic drag",
+       [](TFakeInputs& i) {
+         i.Drag = TDragLaw::Quadratic;
+         i.Entries[TEntry::ProjectileMass] = 0;
+       },
+       24, kDivByZero, 25},
+      {"a bearing too wide to take its own measure",
+       [](TFakeInputs& i) {
+         i.Entries[TEntry::BearingFriction] = 1e3000L;
+         i.Entries[TEntry::PivotDiameter] = 1e3000L;
+       },
+       22, kOverflow, 20},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

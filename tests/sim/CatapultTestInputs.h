@@ -14,7 +14,7 @@
 namespace velmora::engine_test {
 
 struct TRead {
-  enum class Kind { Entry, Spin, Drive } What;
+  enum class Kind { Entry, Spin, Drive, DragLaw } What;
   int Which;
   friend bool operator==(const TRead&, const TRead&) = default;
 };
@@ -22,6 +22,7 @@ struct TRead {
 inline TRead EntryRead(TEntry e) { return {TRead::Kind::Entry, static_cast<int>(e)}; }
 inline TRead SpinRead(TSpin s) { return {TRead::Kind::Spin, static_cast<int>(s)}; }
 inline TRead DriveRead() { return {TRead::Kind::Drive, 0}; }
+inline TRead DragLawRead() { return {TRead::Kind::DragLaw, 0}; }
 
 inline std::map<TEntry, long double> DesignedEntries() {
   std::map<TEntry, long double> entries;
@@ -41,6 +42,7 @@ class TFakeInputs : public TModelInputs {
   std::map<TEntry, long double> Entries = DesignedEntries();
   std::map<TSpin, int32_t> Spins = DesignedSpins();
   bool Spring = DesignedSetup().SpringDrive;
+  TDragLaw Drag = DesignedSetup().DragLaw;
   // Window code run by a read may leave fault flags behind.
   bool DirtyFlagsOnRead = false;
   std::vector<TRead> Reads;
@@ -56,6 +58,10 @@ class TFakeInputs : public TModelInputs {
   bool SpringDrive() override {
     Log(DriveRead());
     return Spring;
+  }
+  TDragLaw DragLaw() override {
+    Log(DragLawRead());
+    return Drag;
   }
 
  private:
