@@ -121,5 +121,22 @@ TEST(StudyBase, PagesMadeAtOnceAreThoseMadeOneByOne) {
     ExpectSamePage(pages[i], base.With(kFinal, i), std::to_string(i));
 }
 
+// The Advanced page's options are keys like any other: a study sets the
+// drag law and the bearing as a file holding them would load them.
+TEST(StudyBase, TheOptionsAreKeysOfTheirOwn) {
+  const TStudyBase base(SampleText(), '.');
+  const TCatapultKey law{"Air", "Drag Law"}, friction{"Geometry", "Bearing Friction"},
+      wind{"Air", "Wind Speed"};
+  EXPECT_TRUE(IsWholeNumberKey(law));
+  EXPECT_FALSE(IsWholeNumberKey(friction));
+  const std::vector<TKeyOverride> on = {{law, 1}, {friction, 0.2L}, {wind, -3.5L}};
+  const TSetupValues page = base.With(on);
+  EXPECT_EQ(page.Drag, TDragLaw::Quadratic);
+  EXPECT_EQ(page.Texts[static_cast<int>(TEntry::BearingFriction)], "0.2");
+  EXPECT_EQ(page.Texts[static_cast<int>(TEntry::WindSpeed)], "-3.5");
+  EXPECT_EQ(base.With(law, 7).Drag, TDragLaw::AsSpecified);  // a law it does not know
+  EXPECT_EQ(base.Page().Drag, TDragLaw::AsSpecified);
+}
+
 }  // namespace
 }  // namespace velmora
