@@ -13,6 +13,7 @@
 #include "Catapult.h"
 #include "MathError.h"
 #include "SampleRecords.h"
+#include "StudyStop.h"
 
 namespace velmora {
 namespace {
@@ -75,7 +76,7 @@ void CheckFaults(T& value) {
 // own FireAccel.
 class TFiring {
  public:
-  explicit TFiring(TCatapult& c) : C(c) {}
+  TFiring(TCatapult& c, std::stop_token stop) : C(c), Stop(std::move(stop)) {}
 
   // The rules ask again about the state the stepper's last evaluation was
   // at, the step's end: with the spring drive an evaluation costs more than
@@ -121,6 +122,7 @@ class TFiring {
                                            double t1, long double forceAngle0);
 
   TCatapult& C;
+  std::stop_token Stop;
   TRKState State{};
   bool Evaluated = false;
   TState<2> Last{};
@@ -190,6 +192,7 @@ TFireSample TFiring::Release() {
   dense.initialize(cocked, 0, std::min(kFirstStep, stop));
   long double forceAngle0 = ForceAngle(cocked);
   for (;;) {
+    StopIfAsked(Stop);
     const auto [t0, t1] = dense.do_step(System());
     const double upper = std::min(t1, stop);
     if (auto release = ReleaseWithin(dense, t0, upper, forceAngle0)) return *release;
@@ -207,7 +210,7 @@ TFireSample TFiring::Release() {
 // FlightAccelY.
 class TFlight {
  public:
-  explicit TFlight(TCatapult& c) : C(c) {}
+  TFlight(TCatapult& c, std::stop_token stop) : C(c), Stop(std::move(stop)) {}
   auto System() {
     return [this](const TState<4>& x, TState<4>& dxdt, double t) {
       State.Time = t;
@@ -236,6 +239,7 @@ class TFlight {
 
  private:
   TCatapult& C;
+  std::stop_token Stop;
   TRKState State{};
 };
 
@@ -258,6 +262,7 @@ void TFlight::Fly(double start, const TState<4>& launch, double stop) {
     return p;
   };
   for (;;) {
+    StopIfAsked(Stop);
     const auto [t0, t1] = dense.do_step(System());
     const double upper = std::min(t1, stop);
     const TPoint end = pointAt(upper);
@@ -313,7 +318,7 @@ void SummariseFlight(const TFlight& flight, const TFireSample& release, const TS
 
 }  // namespace
 
-TConvergedThrow ConvergedThrow(TModelInputs& inputs) {
+TConvergedThrow ConvergedThrow(TModelInputs& inputs, std::stop_token stop) {
   TCatapult c;
   SizeTo100(c.FireSamples);
   c.BuildModel(inputs);
@@ -321,12 +326,12 @@ TConvergedThrow ConvergedThrow(TModelInputs& inputs) {
   ClearFpFlags();
 
   TConvergedThrow result;
-  TFiring firing(c);
+  TFiring firing(c, stop);
   const TFireSample release = firing.Release();
   result.Rule = firing.Rule;
 
   const TState<4> launch = LaunchFrom(release, c.ProjectileDist);
-  TFlight flight(c);
+  TFlight flight(c, stop);
   flight.Fly(static_cast<double>(release.Time), launch,
              static_cast<double>(flightSecs + release.Time));
 
@@ -337,10 +342,16 @@ TConvergedThrow ConvergedThrow(TModelInputs& inputs) {
   return result;
 }
 
-TThrowSummary ConvergedSummary(TModelInputs& inputs) { return ConvergedThrow(inputs).Summary; }
+TThrowSummary ConvergedSummary(TModelInputs& inputs, std::stop_token stop) {
+  return ConvergedThrow(inputs, std::move(stop)).Summary;
+}
 
-TThrowSummary SummaryOf(TThrowKind kind, TModelInputs& inputs) {
-  return kind == TThrowKind::Converged ? ConvergedSummary(inputs) : AnalyseThrow(inputs);
+TThrowSummary SummaryOf(TThrowKind kind, TModelInputs& inputs, std::stop_token stop) {
+  if (kind == TThrowKind::Converged) return ConvergedSummary(inputs, std::move(stop));
+  TStudyListener listener(std::move(stop));
+  TCatapult thrown;
+  thrown.Fire(inputs, listener);
+  return AnalyseThrow(thrown, inputs, listener);
 }
 
 }  // namespace velmora

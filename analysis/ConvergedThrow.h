@@ -5,6 +5,8 @@
 // around them. It answers how far a catapult throws, to 1e-9, for the
 // readout and the studies; the listings keep the sampled throw.
 
+#include <stop_token>
+
 #include "ModelInputs.h"
 #include "ThrowSummary.h"
 
@@ -27,12 +29,13 @@ struct TConvergedThrow {
 
 // The converged throw of the catapult inputs describe. Raises EMathError as
 // the sampled throw does.
-TConvergedThrow ConvergedThrow(TModelInputs& inputs);
+// A stop requested on stop ends it between two steps with TStudyStopped.
+TConvergedThrow ConvergedThrow(TModelInputs& inputs, std::stop_token stop = {});
 
 // The converged throw of the catapult inputs describe: the same summary keys
 // as SummariseThrow (RangeChangeAtDoubleRate absent). Raises EMathError as
 // the throw does.
-TThrowSummary ConvergedSummary(TModelInputs& inputs);
+TThrowSummary ConvergedSummary(TModelInputs& inputs, std::stop_token stop = {});
 
 // Which throw a study makes of each catapult: the one the listings show,
 // at the file's rates, or the converged one.
@@ -40,7 +43,7 @@ enum class TThrowKind { Specified, Converged };
 
 // The full summary of the throw of that kind: the specified one with its
 // range change at doubled rates, the converged one without. Raises
-// EMathError as the throw does.
-TThrowSummary SummaryOf(TThrowKind kind, TModelInputs& inputs);
+// EMathError as the throw does, and TStudyStopped once stop is requested.
+TThrowSummary SummaryOf(TThrowKind kind, TModelInputs& inputs, std::stop_token stop = {});
 
 }  // namespace velmora

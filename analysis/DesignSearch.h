@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -15,18 +16,27 @@
 
 namespace velmora {
 
+// One entry of the Setup page. The spin values are the simulator's
+// settings, not the catapult's design, and are not searched.
 struct TDesignQuantity {
-  bool IsSpin = false;
   TEntry Entry = TEntry::InitialAngle;
-  TSpin Spin = TSpin::Maxsecs;
 };
 
-// Every entry in the page's order, then every spin value.
+// Every entry in the page's order.
 std::vector<TDesignQuantity> DesignQuantities();
-std::string QuantityName(const TDesignQuantity& quantity);
+// As the Setup page captions it in the unit system, with its unit:
+// "Length of beam (m)".
+std::string QuantityName(const TDesignQuantity& quantity, int32_t unitsIndex);
 // The catapult file's key that holds it.
 TCatapultKey QuantityKey(const TDesignQuantity& quantity);
 long double QuantityValue(const TSetupData& page, const TDesignQuantity& quantity);
+// Where a search of the quantity starts, about its value on the page: an
+// angle anywhere from 0 to 90 degrees, anything else from half to twice
+// the value (0 to 1 for a value of 0).
+struct TInterval {
+  long double From = 0, To = 0;
+};
+TInterval PlausibleInterval(const TDesignQuantity& quantity, long double value);
 
 // The Setup page as a catapult file's text, with ".".
 std::string CatapultText(const TSetupData& page);
@@ -34,6 +44,8 @@ std::string CatapultText(const TSetupData& page);
 enum class TDesignGoal { Furthest, Highest, TargetRange };
 // The summary's key each goal looks at: range, apex_height, range.
 std::string GoalKey(TDesignGoal goal);
+// What it is in words, with its unit: "Range (m)", "Apex height (m)".
+std::string GoalName(TDesignGoal goal, int32_t unitsIndex);
 
 struct TDesignPoint {
   long double Value = 0;
@@ -42,7 +54,9 @@ struct TDesignPoint {
 
 struct TDesignResult {
   std::vector<TDesignPoint> Sweep;  // the coarse sweep, by value
+  // The value found, rounded to Places decimals, and its own throw's goal.
   std::optional<TDesignPoint> Best;
+  int Places = 0;
   // Why there is no best: no throw landed, the target is out of reach ...
   std::string Note;
   bool Cancelled = false;
@@ -57,11 +71,22 @@ struct TDesignRequest {
   int Points = 64;         // of the coarse sweep, both ends included
   // The model's own answer, or the throw as animated, at the page's rates.
   TThrowKind Kind = TThrowKind::Converged;
+  char Separator = '.';    // of the numbers in Note
+  // Asks the search to stop: it ends Cancelled with what was swept.
+  std::stop_token Stop;
 };
+
+// The decimals an answer in [from, to] is given to: enough to tell apart
+// values a hundred-thousandth of the interval apart, within the entry
+// field's 15 significant digits.
+int AnswerPlaces(long double from, long double to);
+// The goal's number as an answer shows it, with its unit.
+std::string GoalText(long double goal, int32_t unitsIndex, char separator);
 
 // Runs the search. progress(done, total) comes after each part of the
 // sweep and before the final search, from the calling thread; it returns
-// false to stop, and the result is then Cancelled with what was swept.
+// false to stop, as a request on Stop does, and the result is then
+// Cancelled with what was swept.
 TDesignResult SearchDesign(const TDesignRequest& request,
                            const std::function<bool(int done, int total)>& progress);
 

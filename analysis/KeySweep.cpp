@@ -53,10 +53,12 @@ struct TProbe {
   std::optional<long double> Number;
 };
 
-// What a search throws: the kind of throw and the number it reads.
+// What a search throws: the kind of throw and the number it reads, until
+// it is asked to stop.
 struct TProbing {
   std::string Objective;
   TThrowKind Kind;
+  std::stop_token Stop;
 };
 
 TProbe Probe(const TStudyBase& base, const TCatapultKey& key, long double value,
@@ -67,13 +69,14 @@ TProbe Probe(const TStudyBase& base, const TCatapultKey& key, long double value,
     probe.Value = TStudyBase::AppliedValue(key, value, base.Separator());
     TSetupValues setup = base.With(key, value);
     if (probing.Kind == TThrowKind::Converged) {
-      probe.Number = SummaryNumber(ConvergedSummary(setup), objective);
+      probe.Number = SummaryNumber(ConvergedSummary(setup, probing.Stop), objective);
       return;
     }
+    TStudyListener listener(probing.Stop);
     TCatapult thrown;
-    FireSilently(setup, thrown);
+    thrown.Fire(setup, listener);
     const TThrowSummary s = objective == "range_change_at_double_rate"
-                                ? AnalyseThrow(thrown, setup)
+                                ? AnalyseThrow(thrown, setup, listener)
                                 : SummariseThrow(thrown);
     probe.Number = SummaryNumber(s, objective);
   });
@@ -161,22 +164,24 @@ std::vector<long double> SweepValues(long double from, long double to, long doub
 }
 
 TSweepRow ThrowAt(const TStudyBase& base, const TCatapultKey& key, long double value,
-                  TThrowKind kind) {
+                  TThrowKind kind, std::stop_token stop) {
   TSweepRow row;
   row.Value = value;
   row.Error = ErrorOf([&] {
     row.Value = TStudyBase::AppliedValue(key, value, base.Separator());
     TSetupValues setup = base.With(key, value);
-    row.Summary = SummaryOf(kind, setup);
+    row.Summary = SummaryOf(kind, setup, stop);
   });
   if (!row.Error.empty()) row.Summary.reset();
   return row;
 }
 
 std::vector<TSweepRow> SweepKey(const TStudyBase& base, const TCatapultKey& key,
-                                std::span<const long double> values, TThrowKind kind) {
+                                std::span<const long double> values, TThrowKind kind,
+                                std::stop_token stop) {
   std::vector<TSweepRow> rows(values.size());
-  ForEachIndex(values.size(), [&](size_t i) { rows[i] = ThrowAt(base, key, values[i], kind); });
+  ForEachIndex(values.size(),
+               [&](size_t i) { rows[i] = ThrowAt(base, key, values[i], kind, stop); });
   return rows;
 }
 
@@ -213,8 +218,8 @@ void SweepKey(const TStudyBase& base, const TCatapultKey& key,
 std::optional<TSweepRow> OptimiseKey(const TStudyBase& base, const TCatapultKey& key,
                                      long double lo, long double hi,
                                      const std::string& objective, TGoal goal,
-                                     int coarseCount, TThrowKind kind) {
-  const TProbing probing{objective, kind};
+                                     int coarseCount, TThrowKind kind, std::stop_token stop) {
+  const TProbing probing{objective, kind, stop};
   const std::vector<TProbe> grid = CoarseSweep(base, key, lo, hi, probing, coarseCount);
   // The local optima of the grid, best first: each is refined within its
   // neighbours, so a higher peak between two grid points is not lost to a
@@ -245,13 +250,13 @@ std::optional<TSweepRow> OptimiseKey(const TStudyBase& base, const TCatapultKey&
   });
   TProbe best = grid[peaks.front()];
   for (const TProbe& p : refined) best = Better(best, p, goal);
-  return ThrowAt(base, key, best.Value, kind);
+  return ThrowAt(base, key, best.Value, kind, stop);
 }
 
 TTargetResult TargetKey(const TStudyBase& base, const TCatapultKey& key, long double lo,
                         long double hi, const std::string& objective, long double target,
-                        int coarseCount, TThrowKind kind) {
-  const TProbing probing{objective, kind};
+                        int coarseCount, TThrowKind kind, std::stop_token stop) {
+  const TProbing probing{objective, kind, stop};
   const std::vector<TProbe> grid = CoarseSweep(base, key, lo, hi, probing, coarseCount);
   TTargetResult result;
   for (const TProbe& p : grid) {
@@ -264,7 +269,7 @@ TTargetResult TargetKey(const TStudyBase& base, const TCatapultKey& key, long do
     if (!left.Number || !right.Number) continue;
     const long double gl = *left.Number - target, gr = *right.Number - target;
     if (gl == 0) {
-      result.Found = ThrowAt(base, key, left.Value, kind);
+      result.Found = ThrowAt(base, key, left.Value, kind, stop);
       return result;
     }
     if ((gl < 0) == (gr < 0) && gr != 0) continue;
@@ -291,7 +296,7 @@ TTargetResult TargetKey(const TStudyBase& base, const TCatapultKey& key, long do
       const long double dp = std::fabs(*p.Number - target), dc = std::fabs(*closest->Number - target);
       if (dp < dc || (dp == dc && p.Value < closest->Value)) closest = &p;
     }
-    result.Found = ThrowAt(base, key, closest->Value, kind);
+    result.Found = ThrowAt(base, key, closest->Value, kind, stop);
     return result;
   }
   return result;

@@ -4,15 +4,20 @@
 // key, or reaches a target. Every throw is independent of the others and
 // the results are put in order by value, so they do not depend on the
 // number of threads, bit for bit.
+//
+// Each of them takes a stop token: once a stop is requested, every throw
+// under way ends where it is and the call raises TStudyStopped.
 
 #include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "ConvergedThrow.h"
 #include "StudyBase.h"
+#include "StudyStop.h"
 #include "ThrowSummary.h"
 
 namespace velmora {
@@ -33,7 +38,7 @@ std::vector<long double> SweepValues(long double from, long double to, long doub
 // values' order.
 std::vector<TSweepRow> SweepKey(const TStudyBase& base, const TCatapultKey& key,
                                 std::span<const long double> values,
-                                TThrowKind kind = TThrowKind::Specified);
+                                TThrowKind kind = TThrowKind::Specified, std::stop_token stop = {});
 
 // The same, each row handed to take as soon as it and every row before it
 // are done, in the values' order, with at most window rows under way or
@@ -47,7 +52,7 @@ void SweepKey(const TStudyBase& base, const TCatapultKey& key,
 
 // The full summary at one value.
 TSweepRow ThrowAt(const TStudyBase& base, const TCatapultKey& key, long double value,
-                  TThrowKind kind = TThrowKind::Specified);
+                  TThrowKind kind = TThrowKind::Specified, std::stop_token stop = {});
 
 enum class TGoal { Maximise, Minimise };
 
@@ -63,7 +68,8 @@ std::optional<TSweepRow> OptimiseKey(const TStudyBase& base, const TCatapultKey&
                                      long double lo, long double hi,
                                      const std::string& objective, TGoal goal,
                                      int coarseCount = kCoarseSweepCount,
-                                     TThrowKind kind = TThrowKind::Specified);
+                                     TThrowKind kind = TThrowKind::Specified,
+                                     std::stop_token stop = {});
 
 // The lowest value of key in [lo, hi] at which the summary's number named
 // objective reaches target: the first crossing of a coarse sweep, refined
@@ -75,6 +81,7 @@ struct TTargetResult {
 };
 TTargetResult TargetKey(const TStudyBase& base, const TCatapultKey& key, long double lo,
                         long double hi, const std::string& objective, long double target,
-                        int coarseCount = kCoarseSweepCount, TThrowKind kind = TThrowKind::Specified);
+                        int coarseCount = kCoarseSweepCount, TThrowKind kind = TThrowKind::Specified,
+                        std::stop_token stop = {});
 
 }  // namespace velmora

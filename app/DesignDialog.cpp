@@ -17,12 +17,15 @@
 #include <optional>
 
 #include "FloatText.h"
+#include "ThrowSummary.h"
 
 namespace {
 
 QString Shown(long double value, char separator) {
   return QString::fromStdString(velmora::FormatFloat(value, separator));
 }
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -35,8 +38,7 @@ TDesignDialog::TDesignDialog(
   setWindowTitle(QStringLiteral("Design a catapult"));
   setModal(false);
   QuantityBox = new QComboBox(this);
-  for (const velmora::TDesignQuantity& q : velmora::DesignQuantities())
-    QuantityBox->addItem(QString::fromStdString(velmora::QuantityName(q)));
+  for (size_t i = 0; i < velmora::DesignQuantities().size(); ++i) QuantityBox->addItem(QString());
   QuantityBox->setCurrentIndex(static_cast<int>(velmora::TEntry::FinalAngle));
   GoalBox = new QComboBox(this);
   GoalBox->addItems({QStringLiteral("The furthest throw"), QStringLiteral("The highest throw"),
@@ -48,6 +50,8 @@ TDesignDialog::TDesignDialog(
   ToEdit = new QLineEdit(this);
   TargetEdit = new QLineEdit(this);
   TargetEdit->setEnabled(false);
+  TargetLabel = new QLabel(this);
+  NameQuantities(Page().UnitsIndex);
   SearchBtn = new QPushButton(QStringLiteral("Search"), this);
   CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
   CancelBtn->setEnabled(false);
@@ -58,22 +62,24 @@ TDesignDialog::TDesignDialog(
   Progress->setRange(0, 1);
   Progress->setValue(0);
   Answer = new QLabel(this);
+  Answer->setObjectName(QStringLiteral("DesignAnswer"));
   Answer->setWordWrap(true);
+  Answer->setTextInteractionFlags(Qt::TextSelectableByMouse);
   Chart = new QChart;
   Chart->legend()->hide();
-  auto* view = new QChartView(Chart, this);
-  view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumSize(420, 260);
+  ChartView = new QChartView(Chart, this);
+  ChartView->setRenderHint(QPainter::Antialiasing);
+  ChartView->setMinimumSize(420, 260);
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Quantity"), QuantityBox);
-  auto* range = new QHBoxLayout;
-  range->addWidget(FromEdit);
-  range->addWidget(new QLabel(QStringLiteral("to"), this));
-  range->addWidget(ToEdit);
-  form->addRow(QStringLiteral("Range"), range);
+  auto* interval = new QHBoxLayout;
+  interval->addWidget(FromEdit);
+  interval->addWidget(new QLabel(QStringLiteral("to"), this));
+  interval->addWidget(ToEdit);
+  form->addRow(QStringLiteral("From"), interval);
   form->addRow(QStringLiteral("Goal"), GoalBox);
-  form->addRow(QStringLiteral("Target range"), TargetEdit);
+  form->addRow(TargetLabel, TargetEdit);
   form->addRow(QStringLiteral("Throws"), ThrowBox);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(SearchBtn);
@@ -84,41 +90,94 @@ TDesignDialog::TDesignDialog(
   auto* whole = new QVBoxLayout(this);
   whole->addLayout(form);
   whole->addWidget(Progress);
-  whole->addWidget(view, 1);
+  whole->addWidget(ChartView, 1);
   whole->addWidget(Answer);
   whole->addLayout(buttons);
 
   connect(QuantityBox, &QComboBox::currentIndexChanged, this, &TDesignDialog::QuantityChosen);
   connect(GoalBox, &QComboBox::currentIndexChanged, this, [this](int goal) {
     TargetEdit->setEnabled(goal == static_cast<int>(velmora::TDesignGoal::TargetRange));
+    Forget();
   });
+  connect(ThrowBox, &QComboBox::currentIndexChanged, this, &TDesignDialog::Forget);
+  for (QLineEdit* edit : {FromEdit, ToEdit, TargetEdit})
+    connect(edit, &QLineEdit::textChanged, this, &TDesignDialog::Forget);
   connect(SearchBtn, &QPushButton::clicked, this, &TDesignDialog::Search);
   connect(CancelBtn, &QPushButton::clicked, this, &TDesignDialog::CancelSearch);
-  connect(ApplyBtn, &QPushButton::clicked, this, [this] {
-    if (Last && Last->Best) Apply(Searched, Last->Best->Value);
-  });
+  connect(ApplyBtn, &QPushButton::clicked, this, &TDesignDialog::ApplyAnswer);
   connect(closeBtn, &QPushButton::clicked, this, &QDialog::close);
   QuantityChosen();
 }
 
 TDesignDialog::~TDesignDialog() {
-  CancelSearch();
-  Join();
-}
-
-void TDesignDialog::Join() {
+  // The worker reports by queued calls, which stop with it: it must not
+  // outlive the dialog.
+  Worker.request_stop();
   if (Worker.joinable()) Worker.join();
 }
 
-// A range about the quantity's value on the page to start from.
-void TDesignDialog::QuantityChosen() {
+// The quantities and the target as the Setup page names them now, in its
+// unit system.
+void TDesignDialog::NameQuantities(int32_t units) {
+  const std::vector<velmora::TDesignQuantity> all = velmora::DesignQuantities();
+  for (size_t i = 0; i < all.size(); ++i)
+    QuantityBox->setItemText(static_cast<int>(i), Text(velmora::QuantityName(all[i], units)));
+  TargetLabel->setText(
+        Text("Target range (" + velmora::UnitText(velmora::TUnitKind::Length, units) + ")"));
+}
+
+void TDesignDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
   const velmora::TSetupData page = Page();
+  NameQuantities(page.UnitsIndex);
+  // An answer for a catapult that has changed since is no answer.
+  if (Last && page != StartPage) Forget();
+}
+
+// An interval about the quantity's value on the page to start from.
+void TDesignDialog::QuantityChosen() {
   const velmora::TDesignQuantity q = velmora::DesignQuantities()[QuantityBox->currentIndex()];
-  const long double value = velmora::QuantityValue(page, q);
-  const long double lo = q.IsSpin ? 1 : (value > 0 ? value / 2 : value * 2 - 1);
-  const long double hi = q.IsSpin ? value * 2 : (value > 0 ? value * 2 : value / 2 + 1);
-  FromEdit->setText(Shown(lo, Separator));
-  ToEdit->setText(Shown(hi, Separator));
+  const velmora::TInterval interval =
+      velmora::PlausibleInterval(q, velmora::QuantityValue(Page(), q));
+  FromEdit->setText(Shown(interval.From, Separator));
+  ToEdit->setText(Shown(interval.To, Separator));
+  Forget();
+}
+
+void TDesignDialog::Forget() {
+  ++Question;
+  CancelSearch();
+  Last.reset();
+  ApplyBtn->setEnabled(false);
+  Say(QString());
+  Progress->setRange(0, 1);
+  Progress->setValue(0);
+  Chart->removeAllSeries();
+  for (QAbstractAxis* axis : Chart->axes()) {
+    Chart->removeAxis(axis);
+    delete axis;
+  }
+  Chart->setTitle(QString());
+}
+
+void TDesignDialog::ApplyAnswer() {
+  if (!Last || !Last->Best) return;
+  if (Page() != StartPage) {
+    Forget();
+    Say(QStringLiteral("The catapult has changed since this search: search again."));
+    return;
+  }
+  Apply(Searched, Last->Best->Value);
+  // The page now holds the answer: the search's catapult is that one.
+  StartPage = Page();
+}
+
+// A dialog's window does not grow for a wrapped label on its own: the label
+// asks for the height its text takes in the narrowest dialog, so the chart
+// gives way to it.
+void TDesignDialog::Say(const QString& text) {
+  Answer->setText(text);
+  Answer->setMinimumHeight(text.isEmpty() ? 0 : Answer->heightForWidth(ChartView->minimumWidth()));
 }
 
 std::optional<long double> TDesignDialog::Number(const QLineEdit* edit) const {
@@ -131,71 +190,77 @@ void TDesignDialog::Search() {
   const auto goal = static_cast<velmora::TDesignGoal>(GoalBox->currentIndex());
   const std::optional<long double> target = Number(TargetEdit);
   if (!from || !to || *from == *to || (goal == velmora::TDesignGoal::TargetRange && !target)) {
-    Answer->setText(
-        QStringLiteral("Give the range as two different numbers, and a target range "
+    Forget();
+    Say(QStringLiteral("Give the interval as two different numbers, and a target range "
                        "for that goal."));
     return;
   }
-  Join();
+  Forget();
+  if (Worker.joinable()) Worker.join();
   velmora::TDesignRequest request;
   request.Page = StartPage = Page();
+  NameQuantities(StartPage.UnitsIndex);
   request.Quantity = Searched = velmora::DesignQuantities()[QuantityBox->currentIndex()];
   request.From = *from;
   request.To = *to;
-  request.Goal = goal;
+  request.Goal = SearchedGoal = goal;
   request.Target = target.value_or(0);
   request.Points = SweepPoints;
   request.Kind = ThrowBox->currentIndex() == 0 ? velmora::TThrowKind::Converged
                                                : velmora::TThrowKind::Specified;
-  Last.reset();
-  ApplyBtn->setEnabled(false);
+  request.Separator = Separator;
   SearchBtn->setEnabled(false);
   CancelBtn->setEnabled(true);
   Progress->setRange(0, 1);
   Progress->setValue(0);
-  Answer->setText(QStringLiteral("Searching\u2026"));
+  Say(QStringLiteral("Searching\u2026"));
   Finished = false;
-  Stop = std::make_shared<std::atomic<bool>>(false);
-  // The worker reaches the dialog only through queued calls, which Qt drops
-  // once the dialog is gone; the destructor stops and joins it first.
-  Worker = std::thread([this, request, stop = Stop] {
+  const unsigned asked = Question;
+  // The worker reaches the dialog only through queued calls; the dialog
+  // outlives it.
+  Worker = std::jthread([this, request, asked](std::stop_token stop) mutable {
+    request.Stop = stop;
     velmora::TDesignResult result = velmora::SearchDesign(request, [&](int done, int total) {
       QMetaObject::invokeMethod(
           this,
-          [this, done, total] {
+          [this, done, total, asked] {
+            if (asked != Question) return;
             Progress->setRange(0, total);
             Progress->setValue(done);
           },
           Qt::QueuedConnection);
-      return !stop->load();
+      return !stop.stop_requested();
     });
     QMetaObject::invokeMethod(
-        this, [this, result] { Show(result); }, Qt::QueuedConnection);
+        this, [this, result, asked] { Show(result, asked); }, Qt::QueuedConnection);
   });
 }
 
-void TDesignDialog::CancelSearch() {
-  if (Stop) Stop->store(true);
-}
+void TDesignDialog::CancelSearch() { Worker.request_stop(); }
 
-void TDesignDialog::Show(const velmora::TDesignResult& result) {
-  Join();
+void TDesignDialog::Show(const velmora::TDesignResult& result, unsigned asked) {
+  if (Worker.joinable()) Worker.join();
   Finished = true;
-  Last = result;
   SearchBtn->setEnabled(true);
   CancelBtn->setEnabled(false);
-
-  Chart->removeAllSeries();
-  for (QAbstractAxis* axis : Chart->axes()) {
-    Chart->removeAxis(axis);
-    delete axis;
+  // What was asked changed while the search ran: its answer is for nothing
+  // the dialog shows.
+  if (asked != Question) {
+    emit SearchFinished();
+    return;
   }
-  const QString goal = GoalBox->currentText();
+  Last = result;
+  ShowChart(result);
+  ShowAnswer(result);
+  emit SearchFinished();
+}
+
+void TDesignDialog::ShowChart(const velmora::TDesignResult& result) {
+  const int32_t units = StartPage.UnitsIndex;
   auto* x = new QValueAxis;
-  x->setTitleText(QString::fromStdString(velmora::QuantityName(Searched)));
+  x->setTitleText(Text(velmora::QuantityName(Searched, units)));
   auto* y = new QValueAxis;
-  y->setTitleText(QString::fromStdString(
-      velmora::GoalKey(static_cast<velmora::TDesignGoal>(GoalBox->currentIndex()))));
+  y->setTitleText(Text(velmora::GoalName(SearchedGoal, units)));
   Chart->addAxis(x, Qt::AlignBottom);
   Chart->addAxis(y, Qt::AlignLeft);
   auto* sweep = new QLineSeries;
@@ -233,19 +298,24 @@ void TDesignDialog::Show(const velmora::TDesignResult& result) {
         *high > *low ? (*high - *low) * 0.08 : std::max(1.0, std::fabs(*high)) * 0.08;
     y->setRange(*low - margin, *high + margin);
   }
-  Chart->setTitle(goal + QStringLiteral(" against ") + x->titleText());
+  Chart->setTitle(GoalBox->itemText(static_cast<int>(SearchedGoal)) + QStringLiteral(" against ") +
+                  x->titleText());
+}
 
+void TDesignDialog::ShowAnswer(const velmora::TDesignResult& result) {
   if (result.Cancelled) {
-    Answer->setText(QStringLiteral("Cancelled."));
+    Say(QStringLiteral("Cancelled."));
   } else if (result.Best) {
-    const QString value = Shown(result.Best->Value, Separator);
-    const QString reached =
-        result.Best->Goal ? Shown(*result.Best->Goal, Separator) : QStringLiteral("-");
-    Answer->setText(QStringLiteral("Best: %1 = %2 (%3 %4)")
-                        .arg(x->titleText(), value, y->titleText(), reached));
+    const std::string quantity = velmora::QuantityName(Searched, StartPage.UnitsIndex);
+    const std::string reached =
+        result.Best->Goal
+            ? velmora::GoalText(*result.Best->Goal, StartPage.UnitsIndex, Separator)
+            : std::string("no number");
+    const char* what = SearchedGoal == velmora::TDesignGoal::Highest ? "an apex height" : "a range";
+    Say(Text(quantity + " " + velmora::FormatFloat(result.Best->Value, Separator) +
+                         " gives " + what + " of " + reached + "."));
     ApplyBtn->setEnabled(true);
   } else {
-    Answer->setText(QString::fromStdString(result.Note) + QLatin1Char('.'));
+    Say(Text(result.Note) + QLatin1Char('.'));
   }
-  emit SearchFinished();
 }

@@ -1,19 +1,21 @@
 #pragma once
-// "Design…": one quantity of the Setup page varied over a range for the
+// "Design…": one quantity of the Setup page varied over an interval for the
 // furthest throw, the highest, or a target range. The search runs on every
 // core in a worker while the window goes on; its progress shows, Cancel
 // stops it, the goal is plotted against the quantity with the best value
-// marked, and Apply writes that value into its field as if typed.
+// marked, and Apply writes that value into its field as if typed. An answer
+// lasts only as long as what it answers: another quantity, goal, interval
+// or target, or a change of the catapult, clears it.
 
 #include <QDialog>
-#include <atomic>
 #include <functional>
-#include <memory>
+#include <stop_token>
 #include <thread>
 
 #include "DesignSearch.h"
 
 class QChart;
+class QChartView;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -39,13 +41,16 @@ class TDesignDialog final : public QDialog {
   QPushButton *SearchBtn = nullptr, *CancelBtn = nullptr, *ApplyBtn = nullptr;
   QProgressBar* Progress = nullptr;
   QLabel* Answer = nullptr;
+  QLabel* TargetLabel = nullptr;
   QChart* Chart = nullptr;
   // The coarse sweep's throws, both ends included.
   int SweepPoints = 64;
 
   void Search();
+  // Asks the search under way to stop; it ends within a moment of work and
+  // its result is shown as cancelled. Returns at once.
   void CancelSearch();
-  bool Searching() const { return Worker.joinable() && !Finished; }
+  bool Searching() const { return !Finished; }
   // The latest search's answer, once it has come.
   const std::optional<velmora::TDesignResult>& Result() const { return Last; }
 
@@ -53,19 +58,35 @@ class TDesignDialog final : public QDialog {
   // A search came to its end, answered or cancelled.
   void SearchFinished();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void QuantityChosen();
-  void Show(const velmora::TDesignResult& result);
-  void Join();
+  void NameQuantities(int32_t units);
+  // What was asked changed: the answer, if any, goes, and so does a search
+  // under way.
+  void Forget();
+  void ApplyAnswer();
+  void Say(const QString& text);
+  void Show(const velmora::TDesignResult& result, unsigned asked);
+  void ShowChart(const velmora::TDesignResult& result);
+  void ShowAnswer(const velmora::TDesignResult& result);
   std::optional<long double> Number(const QLineEdit* edit) const;
 
+  QChartView* ChartView = nullptr;
   std::function<velmora::TSetupData()> Page;
   std::function<void(const velmora::TDesignQuantity&, long double)> Apply;
   char Separator;
   velmora::TSetupData StartPage{};
   velmora::TDesignQuantity Searched;
-  std::thread Worker;
-  std::shared_ptr<std::atomic<bool>> Stop;
+  velmora::TDesignGoal SearchedGoal = velmora::TDesignGoal::Furthest;
+  // The worker is told to stop and joined when the dialog goes; stopped, it
+  // ends within a moment of work.
+  std::jthread Worker;
+  // Counts what was asked: a result that comes for an earlier question is
+  // not shown.
+  unsigned Question = 0;
   bool Finished = true;
   std::optional<velmora::TDesignResult> Last;
 };

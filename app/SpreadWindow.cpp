@@ -29,6 +29,7 @@
 #include <numeric>
 
 #include "FloatText.h"
+#include "SetupChanges.h"
 #include "SpreadExport.h"
 #include "Units.h"
 
@@ -48,7 +49,7 @@ TFileDialogSettings SaveDialog(const QString& title, const QString& type, const 
           true};
 }
 
-TDesignQuantity EntryQuantity(TEntry entry) { return {false, entry, TSpin::Maxsecs}; }
+TDesignQuantity EntryQuantity(TEntry entry) { return {entry}; }
 
 void Empty(QChart* chart) {
   chart->removeAllSeries();
@@ -93,7 +94,7 @@ TSpreadWindow::TSpreadWindow(std::function<TSetupData()> page,
   ReliableBox = new QComboBox(this);
   for (int i = 0; i < kEntryCount; ++i) {
     const TEntry entry = static_cast<TEntry>(i);
-    const QString name = QString::fromStdString(QuantityName(EntryQuantity(entry)));
+    const QString name = QString::fromStdString(std::string(EntryShortName(entry)));
     auto* quantity = new QTableWidgetItem(name);
     quantity->setFlags(Qt::ItemIsEnabled);
     Table->setItem(i, kQuantity, quantity);
@@ -489,7 +490,7 @@ void TSpreadWindow::DrawTornado(const TSpreadRun& run) {
   auto* set = new QBarSet(QStringLiteral("range change"));
   for (auto row = run.Sensitivities.rbegin(); row != run.Sensitivities.rend(); ++row) {
     if (!row->DRange) continue;
-    names << QString::fromStdString(QuantityName(EntryQuantity(*EntryOfKey(row->Key))));
+    names << QString::fromStdString(std::string(EntryShortName(*EntryOfKey(row->Key))));
     *set << static_cast<double>(*row->DRange < 0 ? -row->RangeChange : row->RangeChange);
   }
   if (names.isEmpty()) {

@@ -357,10 +357,7 @@ velmora::TSetupData TForm1::SetupData() {
 
 void TForm1::ApplyDesignValue(const velmora::TDesignQuantity& quantity, long double value) {
   // The field's own change raises its handler, as typing does.
-  if (quantity.IsSpin)
-    SpinField(quantity.Spin)->setValue(static_cast<int>(value));
-  else
-    EntryField(quantity.Entry)->SetValue(value);
+  EntryField(quantity.Entry)->SetValue(value);
 }
 
 TDesignDialog& TForm1::Design() {

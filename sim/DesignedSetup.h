@@ -20,6 +20,7 @@ struct TSetupData {
 
   long double Entry(TEntry entry) const { return Entries[static_cast<int>(entry)]; }
   int32_t Spin(TSpin spin) const { return Spins[static_cast<int>(spin)]; }
+  bool operator==(const TSetupData&) const = default;
 };
 
 const TSetupData& DesignedSetup();

@@ -8,7 +8,10 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stop_token>
+#include <thread>
 
+#include "CatapultSetup.h"
 #include "KeySweep.h"
 
 namespace velmora {
@@ -185,6 +188,48 @@ TEST(KeySweep, ASearchOverAnIntervalTooNarrowToHalveEnds) {
     EXPECT_FALSE(target.Found);
     EXPECT_TRUE(target.Lowest && target.Highest);
   }
+}
+
+// Every rate at its edit's highest and a gravity that keeps the projectile
+// up for the whole flight: each throw takes seconds.
+TStudyBase SlowCatapult() {
+  std::ifstream in(SAMPLES_DIR "/Sample.cat", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string catapult = text.str();
+  for (const auto& [key, value] :
+       {std::pair<TCatapultKey, const char*>{{"General", "Gravity"}, "0.05"},
+        {{"Simulator", "Fire Max Secs"}, "100"}, {{"Simulator", "Flight Max Secs"}, "100"},
+        {{"Simulator", "Fire Return rate"}, "1000"}, {{"Simulator", "Flight Return rate"}, "1000"},
+        {{"Simulator", "Fire Calc per return"}, "100"},
+        {{"Simulator", "Flight Calc per return"}, "100"}})
+    catapult = WithKey(catapult, key, value);
+  return TStudyBase(catapult, '.');
+}
+
+// A stop ends the throws under way, inside them, and leaves every study
+// with TStudyStopped: asked before, and asked while they run.
+TEST(KeySweep, AStopEndsTheThrowsUnderWay) {
+  const TStudyBase slow = SlowCatapult();
+  std::stop_source before;
+  before.request_stop();
+  const std::stop_token stopped = before.get_token();
+  EXPECT_THROW(ThrowAt(slow, kFinalAngle, 45, TThrowKind::Specified, stopped), TStudyStopped);
+  EXPECT_THROW(ThrowAt(slow, kFinalAngle, 45, TThrowKind::Converged, stopped), TStudyStopped);
+  EXPECT_THROW(OptimiseKey(slow, kFinalAngle, 30, 60, "range", TGoal::Maximise, 8,
+                           TThrowKind::Specified, stopped),
+               TStudyStopped);
+  EXPECT_THROW(TargetKey(slow, kFinalAngle, 30, 60, "range", 100, 8, TThrowKind::Specified, stopped),
+               TStudyStopped);
+
+  std::stop_source during;
+  std::jthread asker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    during.request_stop();
+  });
+  const std::vector<long double> values = SweepValues(40, 47, 1);
+  EXPECT_THROW(SweepKey(slow, kFinalAngle, values, TThrowKind::Specified, during.get_token()),
+               TStudyStopped);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // for the page's catapult, plots the goal with the best marked, and Apply
 // writes the value as if typed; Cancel stops a search and changes nothing.
 #include <QChart>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QScatterSeries>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <numbers>
 
 #include "DesignSearch.h"
@@ -51,10 +53,16 @@ TEST_F(DesignTest, TheButtonOpensADialogThatIsNotModal) {
   QTest::mouseClick(Form.DesignBtn, Qt::LeftButton);
   EXPECT_TRUE(Dialog().isVisible());
   EXPECT_FALSE(Dialog().isModal());
-  // It starts about the chosen quantity's value on the page.
-  EXPECT_EQ(Dialog().QuantityBox->currentText(), QStringLiteral("Final Angle"));
-  EXPECT_EQ(Dialog().FromEdit->text(), QStringLiteral("25"));
-  EXPECT_EQ(Dialog().ToEdit->text(), QStringLiteral("100"));
+  // It starts with an angle's whole plausible interval.
+  EXPECT_EQ(Dialog().QuantityBox->currentText(), QStringLiteral("Final arm angle (degrees)"));
+  EXPECT_EQ(Dialog().FromEdit->text(), QStringLiteral("0"));
+  EXPECT_EQ(Dialog().ToEdit->text(), QStringLiteral("90"));
+  // A length from half to twice its value, named in the page's units.
+  Dialog().QuantityBox->setCurrentIndex(static_cast<int>(TEntry::BeamLength));
+  EXPECT_EQ(Dialog().QuantityBox->currentText(), QStringLiteral("Length of beam (m)"));
+  EXPECT_EQ(Dialog().FromEdit->text(), QStringLiteral("1.25"));
+  EXPECT_EQ(Dialog().ToEdit->text(), QStringLiteral("5"));
+  EXPECT_EQ(Dialog().QuantityBox->count(), velmora::kEntryCount);
 }
 
 TEST_F(DesignTest, TheFurthestThrowIsTheAnalysissAndApplyTypesIt) {
@@ -69,7 +77,7 @@ TEST_F(DesignTest, TheFurthestThrowIsTheAnalysissAndApplyTypesIt) {
   // The same search without a window, on the same page.
   velmora::TDesignRequest request;
   request.Page = Form.SetupData();
-  request.Quantity = {false, TEntry::FinalAngle, {}};
+  request.Quantity = {TEntry::FinalAngle};
   request.From = 30;
   request.To = 70;
   EXPECT_EQ(Dialog().ThrowBox->currentIndex(), 0);  // converged unless asked
@@ -115,7 +123,7 @@ TEST_F(DesignTest, AsAnimatedSearchesTheThrowsAtThePagesRates) {
   ASSERT_TRUE(Dialog().Result() && Dialog().Result()->Best);
   velmora::TDesignRequest request;
   request.Page = Form.SetupData();
-  request.Quantity = {false, TEntry::FinalAngle, {}};
+  request.Quantity = {TEntry::FinalAngle};
   request.From = 30;
   request.To = 70;
   request.Kind = velmora::TThrowKind::Specified;
@@ -126,29 +134,128 @@ TEST_F(DesignTest, AsAnimatedSearchesTheThrowsAtThePagesRates) {
   EXPECT_EQ(Dialog().Result()->Best->Goal, alone.Best->Goal);
 }
 
-TEST_F(DesignTest, ASpinValueIsAppliedToItsSpinEdit) {
-  const int spins = static_cast<int>(velmora::kEntryCount);
-  Dialog().QuantityBox->setCurrentIndex(spins + static_cast<int>(velmora::TSpin::ReturnSPS));
-  EXPECT_EQ(Dialog().QuantityBox->currentText(), QStringLiteral("Firing Return samples/sec"));
-  Dialog().FromEdit->setText(QStringLiteral("50"));
-  Dialog().ToEdit->setText(QStringLiteral("60"));
+// The chart's axes and the answer name the quantity and the goal in words
+// with their units, the answer at its decimals.
+TEST_F(DesignTest, TheAnswerAndTheAxesAreInWordsWithUnits) {
+  Dialog().QuantityBox->setCurrentIndex(static_cast<int>(TEntry::BeamLength));
+  Dialog().FromEdit->setText(QStringLiteral("1.5"));
+  Dialog().ToEdit->setText(QStringLiteral("4"));
   Dialog().GoalBox->setCurrentIndex(static_cast<int>(velmora::TDesignGoal::Highest));
   RunSearch();
   ASSERT_TRUE(Dialog().Result() && Dialog().Result()->Best);
+  const velmora::TDesignPoint best = *Dialog().Result()->Best;
+  QStringList titles;
+  for (QAbstractAxis* axis : Dialog().Chart->axes()) titles << axis->titleText();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("Length of beam (m)"),
+                                 QStringLiteral("Apex height (m)")}));
+  const QString value = QString::fromStdString(velmora::FormatFloat(best.Value, '.'));
+  EXPECT_EQ(Dialog().Answer->text(),
+            QStringLiteral("Length of beam (m) %1 gives an apex height of %2.")
+                .arg(value, QString::fromStdString(velmora::GoalText(*best.Goal, 0, '.'))));
+  // No more decimals than a ten-thousandth of the interval needs.
+  EXPECT_LE(value.size() - value.indexOf(QLatin1Char('.')) - 1, 4) << value.toStdString();
   QTest::mouseClick(Dialog().ApplyBtn, Qt::LeftButton);
-  EXPECT_EQ(Form.ReturnSPS->Value(), static_cast<int>(Dialog().Result()->Best->Value));
+  EXPECT_EQ(Form.Edit9->text(), value);
 }
 
-TEST_F(DesignTest, ATargetOutOfReachIsSaid) {
+// After a search, each change of what is asked leaves no answer to apply.
+TEST_F(DesignTest, ChangingWhatIsAskedClearsTheAnswer) {
+  const std::function<void(TDesignDialog&)> changes[] = {
+      [](TDesignDialog& d) { d.GoalBox->setCurrentIndex(1); },
+      [](TDesignDialog& d) { d.QuantityBox->setCurrentIndex(static_cast<int>(TEntry::BeamLength)); },
+      [](TDesignDialog& d) { QTest::keyClick(d.FromEdit, Qt::Key_5); },
+      [](TDesignDialog& d) { d.ToEdit->setText(QStringLiteral("80")); },
+      [](TDesignDialog& d) { d.TargetEdit->setText(QStringLiteral("12")); },
+      [](TDesignDialog& d) { d.ThrowBox->setCurrentIndex(1 - d.ThrowBox->currentIndex()); },
+  };
+  const QString angle = Form.Edit6->text();
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    Dialog().QuantityBox->setCurrentIndex(static_cast<int>(TEntry::FinalAngle));
+    Dialog().GoalBox->setCurrentIndex(0);
+    Dialog().FromEdit->setText(QStringLiteral("30"));
+    Dialog().ToEdit->setText(QStringLiteral("70"));
+    RunSearch();
+    ASSERT_TRUE(Dialog().ApplyBtn->isEnabled());
+    changes[i](Dialog());
+    EXPECT_FALSE(Dialog().Result());
+    EXPECT_FALSE(Dialog().ApplyBtn->isEnabled());
+    EXPECT_TRUE(Dialog().Answer->text().isEmpty());
+    EXPECT_TRUE(Dialog().Chart->series().isEmpty());
+    QTest::mouseClick(Dialog().ApplyBtn, Qt::LeftButton);
+    EXPECT_EQ(Form.Edit6->text(), angle);
+  }
+}
+
+// The catapult changed after the search: the answer is not applied, and a
+// dialog opened again shows none.
+TEST_F(DesignTest, AnAnswerForAnotherCatapultIsNeverApplied) {
+  Dialog().FromEdit->setText(QStringLiteral("30"));
+  Dialog().ToEdit->setText(QStringLiteral("70"));
+  QTest::mouseClick(Form.DesignBtn, Qt::LeftButton);
+  RunSearch();
+  ASSERT_TRUE(Dialog().ApplyBtn->isEnabled());
+  const QString angle = Form.Edit6->text();
+  Form.Edit9->SetValue(3);  // the beam's length
+  QTest::mouseClick(Dialog().ApplyBtn, Qt::LeftButton);
+  EXPECT_EQ(Form.Edit6->text(), angle);
+  EXPECT_FALSE(Dialog().Result());
+  EXPECT_FALSE(Dialog().ApplyBtn->isEnabled());
+  EXPECT_TRUE(Dialog().Answer->text().contains(QStringLiteral("search again")));
+
+  RunSearch();
+  ASSERT_TRUE(Dialog().ApplyBtn->isEnabled());
+  Dialog().close();
+  Form.Edit9->SetValue(2.5L);
+  QTest::mouseClick(Form.DesignBtn, Qt::LeftButton);
+  EXPECT_FALSE(Dialog().Result());
+  EXPECT_FALSE(Dialog().ApplyBtn->isEnabled());
+  EXPECT_TRUE(Dialog().Answer->text().isEmpty());
+  EXPECT_TRUE(Dialog().Chart->series().isEmpty());
+
+  // Opened again with the catapult as it was, the answer stands.
+  RunSearch();
+  Dialog().close();
+  QTest::mouseClick(Form.DesignBtn, Qt::LeftButton);
+  EXPECT_TRUE(Dialog().ApplyBtn->isEnabled());
+}
+
+// The message stands whole in the dialog, below the chart and above the
+// buttons, however long it is and however small the dialog is made.
+void ExpectWhole(const TDesignDialog& dialog) {
+  const QLabel& answer = *dialog.Answer;
+  EXPECT_TRUE(dialog.rect().contains(QRect(answer.mapTo(&dialog, QPoint()), answer.size())));
+  EXPECT_LE(answer.fontMetrics().boundingRect(answer.contentsRect(), Qt::TextWordWrap, answer.text()).height(),
+            answer.contentsRect().height()) << answer.text().toStdString();
+  for (const QWidget* other : dialog.findChildren<QWidget*>()) {
+    if (other == &answer || !other->isVisible() || other->parentWidget() != &dialog) continue;
+    EXPECT_FALSE(other->geometry().intersects(answer.geometry())) << other->metaObject()->className();
+  }
+}
+
+TEST_F(DesignTest, ATargetOutOfReachIsSaidInFull) {
+  QTest::mouseClick(Form.DesignBtn, Qt::LeftButton);
   Dialog().FromEdit->setText(QStringLiteral("40"));
   Dialog().ToEdit->setText(QStringLiteral("50"));
   Dialog().GoalBox->setCurrentIndex(static_cast<int>(velmora::TDesignGoal::TargetRange));
   EXPECT_TRUE(Dialog().TargetEdit->isEnabled());
+  EXPECT_EQ(Dialog().TargetLabel->text(), QStringLiteral("Target range (m)"));
   Dialog().TargetEdit->setText(QStringLiteral("100000"));
   RunSearch();
   EXPECT_FALSE(Dialog().Result()->Best);
   EXPECT_TRUE(Dialog().Answer->text().contains(QStringLiteral("out of reach")));
   EXPECT_FALSE(Dialog().ApplyBtn->isEnabled());
+  Dialog().resize(1, 1);
+  QApplication::processEvents();
+  ExpectWhole(Dialog());
+
+  // The longest message, in a dialog made small after it came.
+  Dialog().TargetEdit->setText(QStringLiteral("far"));
+  QTest::mouseClick(Dialog().SearchBtn, Qt::LeftButton);
+  EXPECT_TRUE(Dialog().Answer->text().startsWith(QStringLiteral("Give the interval")));
+  Dialog().resize(1, 1);
+  QApplication::processEvents();
+  ExpectWhole(Dialog());
 }
 
 TEST_F(DesignTest, CancelStopsTheSearchAndChangesNothing) {
@@ -173,12 +280,48 @@ TEST_F(DesignTest, CancelStopsTheSearchAndChangesNothing) {
   EXPECT_LT(Dialog().Result()->Sweep.size(), 100000u);
 }
 
+// Every rate at its edit's highest and a gravity that keeps the projectile
+// up for the whole flight: each throw takes seconds, and a search of them
+// minutes.
+void MakeThrowsSlow(TForm1& form) {
+  form.Edit3->SetValue(0.05L);
+  for (TSpinEdit* spin : {form.Maxsecs, form.CalcSPRet, form.Maxsecs2, form.CalcSPRet2})
+    spin->setValue(100);
+  form.ReturnSPS->setValue(1000);
+  form.ReturnSPS2->setValue(1000);
+}
+
+// Cancel, or closing the window, stops the throws under way: the search
+// ends before any throw of its sweep is done, and nothing is applied.
+TEST_F(DesignTest, CancelAndClosingStopTheThrowsUnderWay) {
+  MakeThrowsSlow(Form);
+  Dialog().ThrowBox->setCurrentIndex(1);  // as animated, at those rates
+  const QString angle = Form.Edit6->text();
+  const std::function<void()> stops[] = {
+      [this] { QTest::mouseClick(Dialog().CancelBtn, Qt::LeftButton); },
+      [this] { Form.close(); },
+  };
+  for (const auto& stop : stops) {
+    QTest::mouseClick(Form.DesignBtn, Qt::LeftButton);
+    QSignalSpy finished(&Dialog(), &TDesignDialog::SearchFinished);
+    QTest::mouseClick(Dialog().SearchBtn, Qt::LeftButton);
+    ASSERT_TRUE(Dialog().Searching());
+    stop();
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(Dialog().Result());
+    EXPECT_TRUE(Dialog().Result()->Cancelled);
+    EXPECT_TRUE(Dialog().Result()->Sweep.empty());
+    EXPECT_FALSE(Dialog().ApplyBtn->isEnabled());
+    EXPECT_EQ(Form.Edit6->text(), angle);
+  }
+}
+
 TEST_F(DesignTest, ARangeThatIsNoneIsSaidAndNotSearched) {
   Dialog().FromEdit->setText(QStringLiteral("x"));
   QTest::mouseClick(Dialog().SearchBtn, Qt::LeftButton);
   EXPECT_FALSE(Dialog().Searching());
   EXPECT_FALSE(Dialog().Result());
-  EXPECT_TRUE(Dialog().Answer->text().startsWith(QStringLiteral("Give the range")));
+  EXPECT_TRUE(Dialog().Answer->text().startsWith(QStringLiteral("Give the interval")));
 }
 
 }  // namespace
