@@ -77,8 +77,10 @@ void TForm1::FormCreate(QObject*) {
   DesignBtn = new QPushButton(QStringLiteral("Design\u2026"), TabSheet2);
   DesignBtn->setObjectName(QStringLiteral("DesignBtn"));
   DesignBtn->setGeometry(188, 156, 64, 25);
+  LoadBtn->setToolTip(QStringLiteral("Load a catapult file (Ctrl+O)"));
+  SaveBtn->setToolTip(QStringLiteral("Save the catapult to its file (Ctrl+S)"));
   DesignBtn->setToolTip(QStringLiteral("Search a quantity's value for the furthest, the highest "
-                                       "or a target throw"));
+                                       "or a target throw (Ctrl+D)"));
   MeasuredBtn = new QPushButton(QStringLiteral("Measured\u2026"), TabSheet2);
   MeasuredBtn->setObjectName(QStringLiteral("MeasuredBtn"));
   MeasuredBtn->setGeometry(104, 156, 75, 25);
@@ -167,8 +169,19 @@ void TForm1::WireEvents() {
   auto* resultsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
   connect(resultsKey, &QShortcut::activated, this,
           [this] { Guarded([this] { ResultsBtnClick(ResultsBtn); }); });
+  // Reachable from either page, as their buttons are not.
+  WireKey(Qt::CTRL | Qt::Key_D, DesignBtn, &TForm1::DesignBtnClick);
+  WireKey(Qt::CTRL | Qt::Key_O, LoadBtn, &TForm1::LoadBtnClick);
+  WireKey(Qt::CTRL | Qt::Key_S, SaveBtn, &TForm1::SaveBtnClick);
   SetUpSheet->installEventFilter(this);
   Label31->installEventFilter(this);
+}
+
+void TForm1::WireKey(QKeyCombination key, QAbstractButton* button,
+                     void (TForm1::*handler)(QObject*)) {
+  auto* shortcut = new QShortcut(QKeySequence(key), this);
+  connect(shortcut, &QShortcut::activated, this,
+          [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
 }
 
 void TForm1::WireClick(QAbstractButton* button, void (TForm1::*handler)(QObject*)) {

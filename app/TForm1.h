@@ -179,6 +179,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void EnableDragFields();
   void WireEvents();
   void WireClick(QAbstractButton* button, void (TForm1::*handler)(QObject*));
+  // key runs button's handler from anywhere in the window.
+  void WireKey(QKeyCombination key, QAbstractButton* button, void (TForm1::*handler)(QObject*));
   void CentreOnScreen();
   // Runs a handler body: see TSession::Guarded.
   void Guarded(const std::function<void()>& body);

@@ -48,6 +48,24 @@ class DesignTest : public ThrowWindowTest {
   }
 };
 
+// Design…, Load and Save have keys from either page, named in their
+// tooltips.
+TEST_F(DesignTest, KeysReachDesignLoadAndSaveFromEitherPage) {
+  Form.PageControl1->setCurrentWidget(Form.SetUpSheet);
+  QTest::keyClick(&Form, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_TRUE(Dialog().isVisible());
+  Prompts.PlanOpenFile(std::nullopt);
+  QTest::keyClick(&Form, Qt::Key_O, Qt::ControlModifier);
+  Prompts.PlanSaveFile(std::nullopt);
+  QTest::keyClick(&Form, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_GE(Prompts.Shown().size(), 2u);
+  EXPECT_EQ(Prompts.Shown()[Prompts.Shown().size() - 2].kind, ScriptedPrompts::Kind::OpenFile);
+  EXPECT_EQ(Prompts.Shown().back().kind, ScriptedPrompts::Kind::SaveFile);
+  EXPECT_TRUE(Form.DesignBtn->toolTip().contains(QStringLiteral("(Ctrl+D)")));
+  EXPECT_TRUE(Form.LoadBtn->toolTip().contains(QStringLiteral("(Ctrl+O)")));
+  EXPECT_TRUE(Form.SaveBtn->toolTip().contains(QStringLiteral("(Ctrl+S)")));
+}
+
 TEST_F(DesignTest, TheButtonOpensADialogThatIsNotModal) {
   EXPECT_EQ(Form.DesignBtn->parentWidget(), Form.TabSheet2);
   QTest::mouseClick(Form.DesignBtn, Qt::LeftButton);
