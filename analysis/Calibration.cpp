@@ -44,6 +44,11 @@ bool AboveZero(TEntry entry) {
     case TEntry::BeamMass:
     case TEntry::SpringK:
     case TEntry::DragCoef:
+    case TEntry::PivotDiameter:
+    case TEntry::BearingFriction:
+    case TEntry::DragCd:
+    case TEntry::ProjectileDiameter:
+    case TEntry::AirDensity:
       return true;
     default:
       return false;
@@ -219,7 +224,8 @@ std::vector<TParameter> ParametersOf(const TStudyBase& base,
     TParameter p{key, AboveZero(*entry), page.EntryValue(*entry)};
     if (p.Logarithmic && !(p.Start > 0))
       throw std::invalid_argument(key.Name() + " starts at " + ShortestText(p.Start) +
-                                  ": a quantity above 0 needs a starting value above 0");
+                                  ": a quantity that is never below 0 is fitted from a starting value above "
+                                  "it; set one first");
     parameters.push_back(p);
   }
   return parameters;

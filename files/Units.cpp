@@ -134,7 +134,13 @@ std::string EntryUnitText(TEntry entry, int32_t index) {
     case TEntry::BeamLength:
     case TEntry::SpringFixedX:
     case TEntry::SpringFixedY:
-    case TEntry::PivotHeight: return length;
+    case TEntry::PivotHeight:
+    case TEntry::PivotDiameter:
+    case TEntry::ProjectileDiameter: return length;
+    case TEntry::BearingFriction:
+    case TEntry::DragCd: return "";
+    case TEntry::AirDensity: return mass + "/" + length + "^3";
+    case TEntry::WindSpeed: return length + "/sec";
   }
   return "";
 }

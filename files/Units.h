@@ -85,7 +85,8 @@ namespace velmora {
 
 // The unit an entry's number is in, in a system's names: "deg", "m",
 // "kg", "Newtons", "Newtons/m", "m/sec^2", "1/sec" for the drag
-// coefficient.
+// coefficient; empty for the bearing's friction coefficient and the ball's
+// drag coefficient, which have none.
 std::string EntryUnitText(TEntry entry, int32_t index);
 
 }  // namespace velmora

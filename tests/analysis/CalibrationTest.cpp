@@ -102,6 +102,25 @@ TEST(Calibration, NoisyThrowsGiveValuesWithinTheirErrorsThatShrinkWithMoreThrows
   }
 }
 
+TEST(Calibration, FindsTheBearingsFriction) {
+  const TCatapultKey friction{"Geometry", "Bearing Friction"}, diameter{"Geometry", "Pivot Diameter"};
+  TMeasuring real;
+  real.Truth = {{friction, 0.1L}, {diameter, 0.2L}};
+  const std::vector<TMeasuredThrow> throws = real.Throws(1, 0, false);
+  const TKeyOverride start[] = {{friction, 0.05L}, {diameter, 0.2L}};
+  const TStudyBase base(real.Base.With(start));
+  const TCalibration fit = Calibrate(base, throws, {friction}, kConverged);
+  ASSERT_TRUE(fit.Converged);
+  EXPECT_NEAR(static_cast<double>(fit.Fit[0].Value), 0.1, 0.1e-6);
+  // From no friction at all there is no starting point of a logarithm.
+  try {
+    Calibrate(real.Base, throws, {friction}, kConverged);
+    ADD_FAILURE() << "fitted from 0";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("starts at 0"), std::string::npos) << e.what();
+  }
+}
+
 TEST(Calibration, IsTheSameOnOneThreadAsOnAll) {
   const TMeasuring m;
   const std::vector<TMeasuredThrow> throws = m.Throws(2, 0.01L, false);
