@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "QtPrompts.h"
+#include "ReportPdf.h"
 #include "TForm1.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr int kUsageError = 2;
 // command line is read.
 class TCommandLine {
  public:
-  enum class TAction { Window, Help, Version, Error };
+  enum class TAction { Window, Report, Help, Version, Error };
 
   TCommandLine() {
     Parser.setApplicationDescription(
@@ -29,6 +30,7 @@ class TCommandLine {
                        "last."));
     Parser.addOption(Help);
     Parser.addOption(Version);
+    Parser.addOption(Report);
     Parser.addPositionalArgument(QStringLiteral("FILE.cat"),
                                  QStringLiteral("A catapult file to start with."),
                                  QStringLiteral("[FILE.cat]"));
@@ -42,6 +44,11 @@ class TCommandLine {
     if (files.size() > 1) return Fail(QStringLiteral("Only one catapult file can be given."));
     if (files.size() == 1 && files[0].isEmpty()) return Fail(QStringLiteral("The file name is empty."));
     if (files.size() == 1) File = QFileInfo(files[0]).absoluteFilePath();
+    if (Parser.isSet(Report)) {
+      ReportPath = Parser.value(Report);
+      if (ReportPath.isEmpty()) return Fail(QStringLiteral("The report's file name is empty."));
+      return TAction::Report;
+    }
     return TAction::Window;
   }
 
@@ -68,6 +75,8 @@ class TCommandLine {
   // The catapult file to start with, made absolute, since it is remembered
   // for the next start; empty when none was named.
   QString File;
+  // Where --report writes its PDF.
+  QString ReportPath;
 
  private:
   TAction Fail(const QString& error) {
@@ -80,6 +89,10 @@ class TCommandLine {
                           QStringLiteral("Show this help and exit.")};
   QCommandLineOption Version{QStringLiteral("version"),
                              QStringLiteral("Show the program's version and exit.")};
+  QCommandLineOption Report{QStringLiteral("report"),
+                            QStringLiteral("Write a report of the catapult (FILE.cat, or the "
+                                           "start-up one) to OUT.pdf, without a window, and exit."),
+                            QStringLiteral("OUT.pdf")};
   QString Error;
 };
 
@@ -110,6 +123,8 @@ int main(int argc, char** argv) {
       QCoreApplication core(argc, argv);
       return early.Answer(action);
     }
+    // A report needs fonts and a painter, not a display.
+    if (action == TCommandLine::TAction::Report) qputenv("QT_QPA_PLATFORM", "offscreen");
   }
 
   QApplication application(argc, argv);
@@ -122,12 +137,20 @@ int main(int argc, char** argv) {
 
   TCommandLine commandLine;
   const TCommandLine::TAction action = commandLine.Parse(QCoreApplication::arguments());
-  if (action != TCommandLine::TAction::Window) return commandLine.Answer(action);
+  if (action == TCommandLine::TAction::Help || action == TCommandLine::TAction::Version ||
+      action == TCommandLine::TAction::Error)
+    return commandLine.Answer(action);
 
   // Qt has just set the C library's locale from the environment; under a
   // "," locale printf would write "0,1". The window's numbers take their
   // separator from QLocale, which this does not touch.
   std::setlocale(LC_NUMERIC, "C");
+  if (action == TCommandLine::TAction::Report) {
+    QString error;
+    if (MakeReportPdf(commandLine.ReportPath, commandLine.File, error)) return 0;
+    std::fprintf(stderr, "velmora: %s\n", qPrintable(error));
+    return 1;
+  }
   TQtPrompts prompts;
   TForm1 form(prompts);
   // Loads the file in place of the remembered one, at the window's

@@ -97,6 +97,10 @@ QColor ToQColor(const TColor& color) {
 
 void PaintDrawing(QImage& image, const TDrawing& drawing) {
   QPainter painter(&image);
+  PaintDrawing(painter, drawing);
+}
+
+void PaintDrawing(QPainter& painter, const TDrawing& drawing) {
   for (const TShape& shape : drawing.Shapes) PaintShape(painter, shape);
 }
 

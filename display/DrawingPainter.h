@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QSize>
 
@@ -17,6 +18,8 @@ namespace velmora {
 QColor ToQColor(const TColor& color);
 
 void PaintDrawing(QImage& image, const TDrawing& drawing);
+// The same shapes through any painter: a printed page scales them.
+void PaintDrawing(QPainter& painter, const TDrawing& drawing);
 
 // The part of an image of imageSize that PaintDrawing(image, drawing) can
 // change: each shape's box, widened on every side by more than its pen

@@ -7,9 +7,10 @@ packages=(build-essential cmake qt6-base-dev qt6-charts-dev qt6-svg-dev libgtest
 case "${1:-build}" in
   # The fuzzers; the checks of an installed tree and its package; the
   # locale data velmora-run's tests compile a comma locale from; GNU
-  # parallel, which runs a sharded spread.
+  # parallel, which runs a sharded spread; poppler's tools, which read a
+  # printed report back.
   test) packages+=(clang libclang-rt-14-dev desktop-file-utils appstream shared-mime-info
-                   libglib2.0-bin man-db locales parallel) ;;
+                   libglib2.0-bin man-db locales parallel poppler-utils) ;;
   bench) packages+=(libbenchmark-dev) ;;
 esac
 
