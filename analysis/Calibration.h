@@ -18,9 +18,6 @@
 
 namespace velmora {
 
-// How a page is thrown: the converged throw, or the throw as animated.
-using TThrower = std::function<TThrowSummary(TSetupValues& page)>;
-
 struct TFittedValue {
   TCatapultKey Key;
   long double Start = 0;

@@ -43,9 +43,6 @@ struct TLandingZone {
   bool Holds(long double range) const;
 };
 
-// A throw of a Setup page, summed up; it may raise EMathError, or
-// std::invalid_argument for a throw with no flight.
-using TThrower = std::function<TThrowSummary(TSetupValues&)>;
 // The throw "Fire!" makes, at the file's rates.
 TThrowSummary SpecifiedSummary(TSetupValues& setup);
 // The converged throw, which answers how far the catapult throws.

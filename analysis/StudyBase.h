@@ -4,13 +4,20 @@
 // read per throw. Sweeps, searches and every other study of several throws
 // build their pages here.
 
+#include <functional>
 #include <span>
 #include <string>
 
 #include "CatapultSetup.h"
 #include "SetupValues.h"
+#include "ThrowSummary.h"
 
 namespace velmora {
+
+// How a study throws each of its pages, summed up: the converged throw, or
+// the throw "Fire!" makes. It may raise EMathError, or std::invalid_argument
+// for a throw with no flight.
+using TThrower = std::function<TThrowSummary(TSetupValues&)>;
 
 // One key set to a value, the value as requested (AppliedValue gives the one
 // it lands as).

@@ -55,10 +55,6 @@ QValueAxis* NewAxis(QChart* chart, const QString& title, Qt::Alignment side) {
 }
 
 // A series that serves as a mark: no entry of its own in the legend.
-void HideFromLegend(QChart* chart, QAbstractSeries* series) {
-  for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
-}
-
 void Attach(QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y) {
   series->attachAxis(x);
   series->attachAxis(y);

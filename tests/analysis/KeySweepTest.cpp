@@ -68,7 +68,9 @@ void ExpectSameRows(const std::vector<TSweepRow>& a, const std::vector<TSweepRow
                                      vb = SummaryValues(*b[i].Summary);
     for (size_t k = 0; k < va.size(); ++k) {
       ASSERT_EQ(va[k].Number.has_value(), vb[k].Number.has_value());
-      if (va[k].Number) EXPECT_TRUE(SameBits(*va[k].Number, *vb[k].Number)) << va[k].Name;
+      if (va[k].Number) {
+        EXPECT_TRUE(SameBits(*va[k].Number, *vb[k].Number)) << va[k].Name;
+      }
     }
   }
 }

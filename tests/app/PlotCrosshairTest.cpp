@@ -50,7 +50,9 @@ TEST_F(PlotCrosshairTest, EveryShownThrowIsReadAtThePointersTime) {
   for (const TPlotCrosshair::TReading& reading : readings) {
     if (!reading.Curve.startsWith(QStringLiteral("height of "))) continue;
     ++heights;
-    if (reading.Curve.endsWith(latest.Label)) EXPECT_DOUBLE_EQ(reading.Value, sample.Y);
+    if (reading.Curve.endsWith(latest.Label)) {
+      EXPECT_DOUBLE_EQ(reading.Value, sample.Y);
+    }
   }
   EXPECT_EQ(heights, 2) << "both throws' heights are read";
   EXPECT_EQ(readings.size(), 4u) << "and both speeds";

@@ -157,7 +157,9 @@ TEST_F(ResultsTest, ThePlotsAreTheThrowsOwnSamples) {
   EXPECT_EQ(height[0]->points().last(), QPointF(static_cast<double>(*summary.LandingTime), 0));
   for (const QPointF& p : height[0]->points()) EXPECT_GE(p.y(), 0);
   for (QAbstractAxis* axis : height[0]->attachedAxes())
-    if (axis->orientation() == Qt::Vertical) EXPECT_EQ(qobject_cast<QValueAxis*>(axis)->min(), 0);
+    if (axis->orientation() == Qt::Vertical) {
+      EXPECT_EQ(qobject_cast<QValueAxis*>(axis)->min(), 0);
+    }
 
   QList<QAbstractSeries*> bars = Chart(TPlot::Energy)->series();
   ASSERT_EQ(bars.size(), 1);
@@ -202,7 +204,9 @@ TEST_F(ResultsTest, EveryPlotShowsEveryCheckedThrow) {
                 shown ? 1u : 0u);
     const auto firing = SeriesNamed<QLineSeries>(Chart(TPlot::Firing),
                                                  QStringLiteral("beam angle of ") + labels[i]);
-    if (shown) EXPECT_EQ(firing[0]->color(), Window().Throws()[i].Colour);
+    if (shown) {
+      EXPECT_EQ(firing[0]->color(), Window().Throws()[i].Colour);
+    }
   }
   QStringList bars;
   for (QBarSet* set : qobject_cast<QBarSeries*>(Chart(TPlot::Energy)->series().at(0))->barSets())
