@@ -31,21 +31,6 @@ void ForEachIndex(size_t count, const Body& body) {
                     });
 }
 
-// The error text of what ended a throw; every other exception goes on.
-template <class Work>
-std::string ErrorOf(Work work) {
-  try {
-    work();
-  } catch (const EMathError& e) {
-    return e.what();
-  } catch (const std::bad_alloc&) {
-    return "Out of memory";
-  } catch (const std::invalid_argument& e) {
-    return e.what();
-  }
-  return {};
-}
-
 // The throw at one value: the full summary, or only what objective needs
 // (the range change alone takes a second throw).
 struct TProbe {
@@ -65,7 +50,7 @@ TProbe Probe(const TStudyBase& base, const TCatapultKey& key, long double value,
              const TProbing& probing) {
   const std::string& objective = probing.Objective;
   TProbe probe{value, std::nullopt};
-  ErrorOf([&] {
+  ThrowErrorOf([&] {
     probe.Value = TStudyBase::AppliedValue(key, value, base.Separator());
     TSetupValues setup = base.With(key, value);
     if (probing.Kind == TThrowKind::Converged) {
@@ -167,7 +152,7 @@ TSweepRow ThrowAt(const TStudyBase& base, const TCatapultKey& key, long double v
                   TThrowKind kind, std::stop_token stop) {
   TSweepRow row;
   row.Value = value;
-  row.Error = ErrorOf([&] {
+  row.Error = ThrowErrorOf([&] {
     row.Value = TStudyBase::AppliedValue(key, value, base.Separator());
     TSetupValues setup = base.With(key, value);
     row.Summary = SummaryOf(kind, setup, stop);

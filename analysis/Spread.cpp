@@ -21,21 +21,6 @@
 namespace velmora {
 namespace {
 
-// The error text of what ended a throw; every other exception goes on.
-template <class Work>
-std::string ErrorOf(Work work) {
-  try {
-    work();
-  } catch (const EMathError& e) {
-    return e.what();
-  } catch (const std::bad_alloc&) {
-    return "Out of memory";
-  } catch (const std::invalid_argument& e) {
-    return e.what();
-  }
-  return {};
-}
-
 // The throw's own stream: a seed sequence of the seed and the index, both
 // in full, so streams of neighbouring throws or seeds share nothing. The
 // generator and both distributions are Boost's, whose algorithms are fixed,
@@ -77,7 +62,7 @@ struct TLoadedStudy {
   TSpreadThrow Throw(uint64_t index) const {
     TSpreadThrow thrown;
     thrown.Index = index;
-    thrown.Error = ErrorOf([&] {
+    thrown.Error = ThrowErrorOf([&] {
       std::vector<TKeyOverride> overrides = Fixed;
       TThrowStream stream(Study.Seed, index);
       for (size_t i = 0; i < Nominal.size(); ++i) {

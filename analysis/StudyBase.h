@@ -5,10 +5,13 @@
 // build their pages here.
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <span>
 #include <string>
 
 #include "CatapultSetup.h"
+#include "MathError.h"
 #include "SetupValues.h"
 #include "ThrowSummary.h"
 
@@ -18,6 +21,23 @@ namespace velmora {
 // the throw "Fire!" makes. It may raise EMathError, or std::invalid_argument
 // for a throw with no flight.
 using TThrower = std::function<TThrowSummary(TSetupValues&)>;
+
+// What ended one of a study's throws, without its full stop: a
+// floating-point fault, a throw out of memory, a catapult with no flight to
+// summarise. Empty when work ran to its end; every other exception goes on.
+template <class Work>
+std::string ThrowErrorOf(Work work) {
+  try {
+    work();
+  } catch (const EMathError& e) {
+    return e.what();
+  } catch (const std::bad_alloc&) {
+    return "Out of memory";
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
+  return {};
+}
 
 // One key set to a value, the value as requested (AppliedValue gives the one
 // it lands as).
