@@ -491,7 +491,10 @@ void TMeasuredThrowsWindow::Show(const TCalibration& c) {
 
 void TMeasuredThrowsWindow::Plot(const TCalibration& c) {
   Chart->removeAllSeries();
-  for (QAbstractAxis* axis : Chart->axes()) Chart->removeAxis(axis);
+  for (QAbstractAxis* axis : Chart->axes()) {
+    Chart->removeAxis(axis);
+    delete axis;
+  }
   long double lo = 0, hi = 0;
   bool any = false;
   QStringList keys;

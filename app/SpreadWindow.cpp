@@ -457,6 +457,8 @@ void TSpreadWindow::DrawHistogram(const TSpreadRun& run) {
   }
   outline->append(left, 0);
   auto* bars = new QAreaSeries(outline);
+  // An area series does not own the line that bounds it.
+  outline->setParent(bars);
   bars->setName(QStringLiteral("throws"));
   Histogram->addSeries(bars);
   bars->attachAxis(x);
@@ -469,6 +471,7 @@ void TSpreadWindow::DrawHistogram(const TSpreadRun& run) {
     edge->append(lo, static_cast<double>(most));
     edge->append(hi, static_cast<double>(most));
     auto* band = new QAreaSeries(edge);
+    edge->setParent(band);
     band->setName(QStringLiteral("target"));
     band->setColor(QColor(220, 40, 40, 70));
     band->setBorderColor(QColor(220, 40, 40));
