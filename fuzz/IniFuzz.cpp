@@ -128,7 +128,10 @@ void CheckLookups(const TIniReader& ini, const TName& name, char separator) {
   const double f = ini.ReadFloat(name.Section, name.Key, 0.5, separator);
   Require(std::isfinite(f), "a float read is finite");
   std::optional<long double> parsed;
+  // With the separator, or else with the other of "." and ",": a file
+  // written under either locale reads the same under both.
   if (value) parsed = velmora::ParseFloat(*value, separator);
+  if (value && !parsed) parsed = velmora::ParseFloat(*value, separator == '.' ? ',' : '.');
   if (parsed && std::fabs(*parsed) <= DBL_MAX)
     Require(f == static_cast<double>(*parsed), "a float is the value's number", *value);
   else
