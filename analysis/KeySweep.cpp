@@ -1,7 +1,5 @@
 #include "KeySweep.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 #include <tbb/parallel_pipeline.h>
 #include <tbb/task_arena.h>
 
@@ -14,22 +12,13 @@
 #include <new>
 #include <stdexcept>
 
+#include "ForEachIndex.h"
 #include "MathError.h"
 
 namespace velmora {
 namespace {
 
 constexpr long double kSearchTolerance = 1e-9L;  // of the interval
-
-// Runs body(i) for every i below count on every core. The rows are
-// independent and each lands in its own place.
-template <class Body>
-void ForEachIndex(size_t count, const Body& body) {
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, count, 1),
-                    [&](const tbb::blocked_range<size_t>& r) {
-                      for (size_t i = r.begin(); i != r.end(); ++i) body(i);
-                    });
-}
 
 // The throw at one value: the full summary, or only what objective needs
 // (the range change alone takes a second throw).

@@ -1,13 +1,11 @@
 #include "SettingChart.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <boost/math/tools/roots.hpp>
 #include <cmath>
 #include <new>
 #include <stdexcept>
 
+#include "ForEachIndex.h"
 #include "MathError.h"
 #include "NumberText.h"
 #include "ThrowExport.h"
@@ -19,14 +17,6 @@ namespace {
 // 1e-10 degrees of a final angle's interval, far inside 1e-6 m of range.
 constexpr long double kRootWidth = 1e-12L;
 constexpr boost::uintmax_t kMaxRootSteps = 100;
-
-template <class Body>
-void ForEachIndex(size_t count, const Body& body) {
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, count, 1),
-                    [&](const tbb::blocked_range<size_t>& r) {
-                      for (size_t i = r.begin(); i != r.end(); ++i) body(i);
-                    });
-}
 
 // A throw's range at one setting, as the entry holds it; absent when the
 // throw failed or did not land.

@@ -4,7 +4,6 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -18,10 +17,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScatterSeries>
 #include <QSettings>
-#include <QSvgGenerator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -30,6 +27,7 @@
 
 #include "DecimalSeparator.h"
 #include "PlotCrosshair.h"
+#include "PlotExport.h"
 #include "PlotTicks.h"
 #include "ThrowExport.h"
 #include "ThrowReadout.h"
@@ -474,18 +472,10 @@ QString TResultsWindow::SummaryText() const {
       velmora::SummaryText(Kept.back().Summary, Kept.back().Setup.UnitsIndex));
 }
 
-bool TResultsWindow::WriteFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-    return true;
-  Prompts.ShowError(QStringLiteral("Unable to write to ") + path + QLatin1Char('.'));
-  return false;
-}
-
 void TResultsWindow::ExportText(TFileDialogSettings& dialog, const std::string& text) {
   const std::optional<QString> path = Prompts.ChooseFileToSave(dialog);
   if (!path) return;
-  WriteFile(*path, QByteArray::fromStdString(text));
+  SaveExport(Prompts, *path, QByteArray::fromStdString(text));
 }
 
 void TResultsWindow::ExportFiringCsv() {
@@ -562,33 +552,14 @@ void TResultsWindow::PaintExport(QPainter& painter) const {
 void TResultsWindow::ExportPlotPng() {
   const std::optional<QString> path = Prompts.ChooseFileToSave(PngDialog);
   if (!path) return;
-  QImage picture(ExportSize(), QImage::Format_RGB32);
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-  PaintExport(painter);
-  painter.end();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  WriteFile(*path, bytes);
+  SaveExport(Prompts, *path, PngOf(ExportSize(), [this](QPainter& p) { PaintExport(p); }));
 }
 
 void TResultsWindow::ExportPlotSvg() {
   const std::optional<QString> path = Prompts.ChooseFileToSave(SvgDialog);
   if (!path) return;
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&buffer);
-  const QSize size = ExportSize();
-  svg.setSize(size);
-  svg.setViewBox(QRect(QPoint(0, 0), size));
-  svg.setTitle(PlotTabs->tabText(PlotTabs->currentIndex()));
-  QPainter painter(&svg);
-  PaintExport(painter);
-  painter.end();
-  WriteFile(*path, bytes);
+  SaveExport(Prompts, *path, SvgOf(ExportSize(), PlotTabs->tabText(PlotTabs->currentIndex()),
+                                   [this](QPainter& p) { PaintExport(p); }));
 }
 
 void TResultsWindow::CopySummary() {

@@ -110,7 +110,6 @@ class TResultsWindow final : public QWidget {
   void PaintExport(QPainter& painter) const;
   void FillThrowList();
   void ExportText(TFileDialogSettings& dialog, const std::string& text);
-  bool WriteFile(const QString& path, const QByteArray& bytes);
   void RememberPlace();
 
   IPrompts& Prompts;

@@ -3,7 +3,6 @@
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
-#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -17,9 +16,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
-#include <QSvgGenerator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -29,6 +26,7 @@
 #include <numeric>
 
 #include "FloatText.h"
+#include "PlotExport.h"
 #include "SetupChanges.h"
 #include "SpreadExport.h"
 #include "Units.h"
@@ -516,21 +514,13 @@ void TSpreadWindow::DrawTornado(const TSpreadRun& run) {
   series->attachAxis(change);
 }
 
-bool TSpreadWindow::WriteFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-    return true;
-  Prompts.ShowError(QStringLiteral("Unable to write to ") + path + QLatin1Char('.'));
-  return false;
-}
-
 void TSpreadWindow::ExportCsv() {
   if (!Last) return;
   const std::optional<QString> path = Prompts.ChooseFileToSave(CsvDialog);
   if (!path) return;
   std::string text = SpreadCsvHeader(Last->Study.Tolerances);
   for (const TSpreadThrow& t : Last->Throws) text += SpreadCsvRow(t, Last->Study.Tolerances.size());
-  WriteFile(*path, QByteArray::fromStdString(text));
+  SaveExport(Prompts, *path, QByteArray::fromStdString(text));
 }
 
 namespace {
@@ -550,31 +540,15 @@ void PaintPlots(QPainter& painter, QChartView* top, QChartView* bottom) {
 void TSpreadWindow::ExportPng() {
   const std::optional<QString> path = Prompts.ChooseFileToSave(PngDialog);
   if (!path) return;
-  QPixmap picture(PlotsSize(HistogramView, TornadoView));
-  picture.fill(Qt::white);
-  QPainter painter(&picture);
-  PaintPlots(painter, HistogramView, TornadoView);
-  painter.end();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  WriteFile(*path, bytes);
+  SaveExport(Prompts, *path, PngOf(PlotsSize(HistogramView, TornadoView), [this](QPainter& p) {
+               PaintPlots(p, HistogramView, TornadoView);
+             }));
 }
 
 void TSpreadWindow::ExportSvg() {
   const std::optional<QString> path = Prompts.ChooseFileToSave(SvgDialog);
   if (!path) return;
-  const QSize size = PlotsSize(HistogramView, TornadoView);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&buffer);
-  svg.setSize(size);
-  svg.setViewBox(QRect(QPoint(0, 0), size));
-  svg.setTitle(QStringLiteral("Spread of throws"));
-  QPainter painter(&svg);
-  PaintPlots(painter, HistogramView, TornadoView);
-  painter.end();
-  WriteFile(*path, bytes);
+  SaveExport(Prompts, *path,
+             SvgOf(PlotsSize(HistogramView, TornadoView), QStringLiteral("Spread of throws"),
+                   [this](QPainter& p) { PaintPlots(p, HistogramView, TornadoView); }));
 }

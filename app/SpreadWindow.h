@@ -99,7 +99,6 @@ class TSpreadWindow final : public QDialog {
   void DrawTornado(const TSpreadRun& run);
   void ProgressTo(uint64_t done, uint64_t total);
   void Join();
-  bool WriteFile(const QString& path, const QByteArray& bytes);
   QString Shown(long double value) const;
   QString LengthUnit();
 
