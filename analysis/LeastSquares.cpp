@@ -5,6 +5,8 @@
 #include <gsl/gsl_multifit_nlinear.h>
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -27,17 +29,43 @@ constexpr double kNoModelHere = 1e100;
 
 std::span<const double> Span(const gsl_vector* v) { return {v->data, v->size}; }
 
+// What GSL's call-backs work on. GSL is C: nothing may be thrown through
+// it, so what a call-back raises (a stopped study, no memory) is kept here
+// and raised again once GSL has returned.
+struct TCall {
+  const TLeastSquaresProblem& Problem;
+  std::exception_ptr Raised;
+
+  // GSL's status for the model's answer, or GSL_EDOM once it raised.
+  template <class Work>
+  int Guarded(Work work) {
+    try {
+      return work();
+    } catch (...) {
+      Raised = std::current_exception();
+      return GSL_EDOM;
+    }
+  }
+  void RaiseAgain() {
+    if (Raised) std::rethrow_exception(std::exchange(Raised, nullptr));
+  }
+};
+
 int EvaluateResiduals(const gsl_vector* x, void* data, gsl_vector* f) {
-  const auto& problem = *static_cast<const TLeastSquaresProblem*>(data);
-  std::span<double> r(f->data, f->size);
-  if (!problem.Residuals(Span(x), r)) std::fill(r.begin(), r.end(), kNoModelHere);
-  return GSL_SUCCESS;
+  auto& call = *static_cast<TCall*>(data);
+  return call.Guarded([&] {
+    std::span<double> r(f->data, f->size);
+    if (!call.Problem.Residuals(Span(x), r)) std::fill(r.begin(), r.end(), kNoModelHere);
+    return GSL_SUCCESS;
+  });
 }
 
 int EvaluateJacobian(const gsl_vector* x, void* data, gsl_matrix* J) {
-  const auto& problem = *static_cast<const TLeastSquaresProblem*>(data);
-  std::span<double> j(J->data, J->size1 * J->size2);
-  return problem.Jacobian(Span(x), j) ? GSL_SUCCESS : GSL_EDOM;
+  auto& call = *static_cast<TCall*>(data);
+  return call.Guarded([&] {
+    std::span<double> j(J->data, J->size1 * J->size2);
+    return call.Problem.Jacobian(Span(x), j) ? GSL_SUCCESS : GSL_EDOM;
+  });
 }
 
 struct TWorkspaceFree {
@@ -60,7 +88,8 @@ TLeastSquaresResult SolveLeastSquares(const TLeastSquaresProblem& problem, int m
   fdf.fvv = nullptr;
   fdf.n = n;
   fdf.p = p;
-  fdf.params = const_cast<TLeastSquaresProblem*>(&problem);
+  TCall call{problem, nullptr};
+  fdf.params = &call;
 
   gsl_multifit_nlinear_parameters parameters = gsl_multifit_nlinear_default_parameters();
   parameters.trs = gsl_multifit_nlinear_trs_lm;
@@ -72,8 +101,9 @@ TLeastSquaresResult SolveLeastSquares(const TLeastSquaresProblem& problem, int m
   if (!w) throw std::runtime_error("out of memory for the fit");
 
   gsl_vector_const_view start = gsl_vector_const_view_array(problem.Start.data(), p);
-  if (int status = gsl_multifit_nlinear_init(&start.vector, &fdf, w.get()); status != GSL_SUCCESS)
-    throw std::runtime_error(gsl_strerror(status));
+  const int started = gsl_multifit_nlinear_init(&start.vector, &fdf, w.get());
+  call.RaiseAgain();
+  if (started != GSL_SUCCESS) throw std::runtime_error(gsl_strerror(started));
   {
     const std::vector<double> r = Copy(gsl_multifit_nlinear_residual(w.get()));
     if (std::any_of(r.begin(), r.end(), [](double v) { return v == kNoModelHere; }))
@@ -88,6 +118,7 @@ TLeastSquaresResult SolveLeastSquares(const TLeastSquaresProblem& problem, int m
       break;
     }
     const int status = gsl_multifit_nlinear_iterate(w.get());
+    call.RaiseAgain();
     ++result.Iterations;
     // No step lowers the cost any more: the answer is as good as the
     // model's own precision allows.

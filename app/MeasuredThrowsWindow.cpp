@@ -31,6 +31,7 @@
 #include "PlotTicks.h"
 #include "SetupChanges.h"
 #include "Spread.h"
+#include "StudyStop.h"
 #include "Units.h"
 #include "WholeFile.h"
 
@@ -231,7 +232,7 @@ TMeasuredThrowsWindow::TMeasuredThrowsWindow(IPrompts& prompts,
 }
 
 TMeasuredThrowsWindow::~TMeasuredThrowsWindow() {
-  if (Stop) Stop->store(true);
+  Stop.request_stop();
   Join();
 }
 
@@ -382,9 +383,9 @@ void TMeasuredThrowsWindow::ExportCsv() {
   CsvDialog.InitialDir = QFileInfo(*path).absolutePath();
 }
 
-TThrower TMeasuredThrowsWindow::Thrower() const {
+TThrower TMeasuredThrowsWindow::Thrower(std::stop_token stop) const {
   if (AsAnimated->isChecked()) return SpecifiedSummary;
-  return [](TSetupValues& page) { return ConvergedSummary(page); };
+  return [stop](TSetupValues& page) { return ConvergedSummary(page, stop); };
 }
 
 void TMeasuredThrowsWindow::Fit() {
@@ -414,13 +415,18 @@ void TMeasuredThrowsWindow::Fit() {
   CancelBtn->setEnabled(true);
   Progress->setRange(0, 0);
   FitText->setText(QStringLiteral("Fitting\u2026"));
-  Stop = std::make_shared<std::atomic<bool>>(false);
+  Stop = std::stop_source();
   Finished = false;
-  Worker = std::thread([this, throws, keys, base = FitBase, thrower = Thrower(), stop = Stop] {
+  const std::stop_token stop = Stop.get_token();
+  Worker = std::thread([this, throws, keys, base = FitBase, thrower = Thrower(stop), stop] {
     std::optional<TCalibration> fit;
     std::string refused;
     try {
-      fit = Calibrate(*base, throws, keys, thrower, [stop] { return !stop->load(); });
+      fit = Calibrate(*base, throws, keys, thrower, [stop] { return !stop.stop_requested(); });
+    } catch (const TStudyStopped&) {
+      // Stopped inside a throw: as cancelled between the fit's steps.
+      fit.emplace();
+      fit->Cancelled = true;
     } catch (const std::exception& e) {
       refused = e.what();
     }
@@ -437,9 +443,7 @@ void TMeasuredThrowsWindow::Fit() {
   });
 }
 
-void TMeasuredThrowsWindow::CancelFit() {
-  if (Stop) Stop->store(true);
-}
+void TMeasuredThrowsWindow::CancelFit() { Stop.request_stop(); }
 
 void TMeasuredThrowsWindow::Join() {
   if (Worker.joinable()) Worker.join();

@@ -7,10 +7,10 @@
 // their fields as if typed. Not modal: the main window goes on.
 
 #include <QWidget>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 #include "Calibration.h"
@@ -76,7 +76,9 @@ class TMeasuredThrowsWindow final : public QWidget {
   void AddColumn();
   void RemoveColumn();
   void Forget();
-  velmora::TThrower Thrower() const;
+  // The throw the fit makes of each page; a converged one ends where it is
+  // once stop is requested.
+  velmora::TThrower Thrower(std::stop_token stop = {}) const;
   void Show(const velmora::TCalibration& calibration);
   void Plot(const velmora::TCalibration& calibration);
   void Join();
@@ -91,7 +93,7 @@ class TMeasuredThrowsWindow final : public QWidget {
   velmora::TSetupData FitPage{};
   std::shared_ptr<const velmora::TStudyBase> FitBase;
   std::thread Worker;
-  std::shared_ptr<std::atomic<bool>> Stop;
+  std::stop_source Stop;
   bool Finished = true;
   std::optional<velmora::TCalibration> Last;
   TFileDialogSettings CsvDialog;

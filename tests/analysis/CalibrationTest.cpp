@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "Calibration.h"
+#include "LeastSquares.h"
 #include "ConvergedThrow.h"
 
 namespace velmora {
@@ -100,6 +101,32 @@ TEST(Calibration, NoisyThrowsGiveValuesWithinTheirErrorsThatShrinkWithMoreThrows
     EXPECT_GT(ratio, 0.4L) << i;
     EXPECT_LT(ratio, 0.6L) << i;
   }
+}
+
+TEST(LeastSquares, WhatTheModelRaisesComesBackOutOfTheSolver) {
+  // A line through (0, 1) and (1, 3), whose model gives up on its fifth
+  // evaluation, as a stopped study's throw does.
+  struct TGaveUp {};
+  int calls = 0;
+  TLeastSquaresProblem line;
+  line.ResidualCount = 2;
+  line.Start = {0, 0};
+  line.Residuals = [&](std::span<const double> x, std::span<double> r) {
+    if (++calls == 5) throw TGaveUp{};
+    r[0] = x[0] - 1;
+    r[1] = x[0] + x[1] - 3;
+    return true;
+  };
+  line.Jacobian = [](std::span<const double>, std::span<double> j) {
+    j[0] = 1, j[1] = 0, j[2] = 1, j[3] = 1;
+    return true;
+  };
+  EXPECT_THROW(SolveLeastSquares(line, 100), TGaveUp);
+  calls = -1000;
+  const TLeastSquaresResult solved = SolveLeastSquares(line, 100);
+  ASSERT_TRUE(solved.Converged);
+  EXPECT_NEAR(solved.X[0], 1, 1e-12);
+  EXPECT_NEAR(solved.X[1], 2, 1e-12);
 }
 
 TEST(Calibration, FindsTheBearingsFriction) {

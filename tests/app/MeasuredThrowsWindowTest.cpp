@@ -94,6 +94,26 @@ TEST_F(MeasuredTest, PastedThrowsAreFittedAppliedAndTheNextOnePredicted) {
   EXPECT_FALSE(Window().ApplyBtn->isEnabled());
 }
 
+TEST_F(MeasuredTest, CancelEndsAFitWithNothingToApply) {
+  // Many throws, so the fit is still under way when Cancel comes.
+  QString sheet = Spreadsheet(31);
+  const QString rows = sheet.section(QStringLiteral("\r\n"), 1);
+  for (int i = 0; i < 30; ++i) sheet += rows;
+  Window().Paste(sheet);
+  Check(TEntry::SpringK);
+  Check(TEntry::DragCoef);
+  QSignalSpy finished(&Window(), &TMeasuredThrowsWindow::FitFinished);
+  Window().Fit();
+  Window().CancelFit();
+  if (finished.isEmpty()) {
+    ASSERT_TRUE(finished.wait(60000));
+  }
+  EXPECT_FALSE(Window().Result());
+  EXPECT_EQ(Window().FitText->text(), QStringLiteral("Cancelled."));
+  EXPECT_TRUE(Window().FitBtn->isEnabled());
+  EXPECT_FALSE(Window().ApplyBtn->isEnabled());
+}
+
 TEST_F(MeasuredTest, ABadCellIsNamedByItsRowAndColumnAndNothingIsFitted) {
   Window().Paste(QStringLiteral("Geometry/Final Angle\trange\n40\t12\n45\tfar\n"));
   Check(TEntry::SpringK);
