@@ -67,6 +67,8 @@ class TMeasuredThrowsWindow final : public QWidget {
   QLabel* PredictionText = nullptr;
   QChart* Chart = nullptr;
   const std::optional<velmora::TCalibration>& Result() const { return Last; }
+  // The Setup page the latest fit started from.
+  const velmora::TSetupData& ResultPage() const { return FitPage; }
 
  signals:
   // A fit came to its end: answered, cancelled or refused.

@@ -227,9 +227,9 @@ void TSpreadWindow::ShowPage() {
   ReliableToEdit->setText(Shown(hi));
 }
 
-std::optional<TSpreadStudy> TSpreadWindow::StudyOfTable() {
+std::optional<TSpreadStudy> TSpreadWindow::StudyOfTable(const TSetupData& page) {
   TSpreadStudy study;
-  study.Text = CatapultText(Page());
+  study.Text = CatapultText(page);
   study.Separator = '.';
   const std::optional<uint64_t> seed = WholeNumber(SeedEdit->text());
   if (!seed) {
@@ -289,7 +289,8 @@ void TSpreadWindow::Start(std::function<void(const std::shared_ptr<std::atomic<b
 void TSpreadWindow::Run() {
   if (Working()) return;
   ShowPage();
-  const std::optional<TSpreadStudy> study = StudyOfTable();
+  const TSetupData page = Page();
+  const std::optional<TSpreadStudy> study = StudyOfTable(page);
   if (!study) return;
   const bool wanted = !CentreEdit->text().trimmed().isEmpty() ||
                       !HalfWidthEdit->text().trimmed().isEmpty();
@@ -297,8 +298,9 @@ void TSpreadWindow::Run() {
   if (wanted && !zone) return;
   const uint64_t throws = static_cast<uint64_t>(ThrowsBox->value());
   Answer->setText(QStringLiteral("Throwing\u2026"));
-  Start([this, study = *study, zone, throws](const std::shared_ptr<std::atomic<bool>>& stop) {
+  Start([this, page, study = *study, zone, throws](const std::shared_ptr<std::atomic<bool>>& stop) {
     TSpreadRun run;
+    run.Page = page;
     run.Study = study;
     run.Zone = zone;
     std::vector<uint64_t> indices(throws);
@@ -328,7 +330,7 @@ void TSpreadWindow::Run() {
 void TSpreadWindow::FindMostReliable() {
   if (Working()) return;
   ShowPage();
-  const std::optional<TSpreadStudy> study = StudyOfTable();
+  const std::optional<TSpreadStudy> study = StudyOfTable(Page());
   if (!study) return;
   if (study->Tolerances.empty()) {
     Answer->setText(QStringLiteral("Give at least one quantity a tolerance."));

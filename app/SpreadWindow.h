@@ -32,9 +32,10 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
-// What one run made: the study as it was asked, its throws, their
-// statistics and the sensitivities.
+// What one run made: the page and the study as it was asked, its throws,
+// their statistics and the sensitivities.
 struct TSpreadRun {
+  velmora::TSetupData Page{};
   velmora::TSpreadStudy Study;
   std::optional<velmora::TLandingZone> Zone;
   std::vector<velmora::TSpreadThrow> Throws;
@@ -88,9 +89,9 @@ class TSpreadWindow final : public QDialog {
   void WorkFinished();
 
  private:
-  // The study the table, N and the seed describe; empty, with the reason
-  // shown, when an entry of them is not a number.
-  std::optional<velmora::TSpreadStudy> StudyOfTable();
+  // The study of page the table, N and the seed describe; empty, with the
+  // reason shown, when an entry of them is not a number.
+  std::optional<velmora::TSpreadStudy> StudyOfTable(const velmora::TSetupData& page);
   std::optional<velmora::TLandingZone> Zone(bool needed);
   void Start(std::function<void(const std::shared_ptr<std::atomic<bool>>&)> work);
   void Show(TSpreadRun run);

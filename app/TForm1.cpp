@@ -411,6 +411,7 @@ TSpreadWindow& TForm1::Spread() {
       if (run && run->Zone)
         Tracer->SetTarget(
             TPathTracerOverlay::TTarget{run->Zone->Centre, run->Zone->HalfWidth, Work.LengthUnit});
+      if (run) Extras.SetSpread(run->Page, run->Throws, run->Statistics, run->Zone);
     });
   }
   return *SpreadWin;
@@ -439,6 +440,10 @@ TMeasuredThrowsWindow& TForm1::Measured() {
           Guarded([&] { EntryField(entry)->SetValue(value); });
         },
         ::DecimalSeparator(), this);
+    connect(MeasuredWin, &TMeasuredThrowsWindow::FitFinished, this, [this] {
+      if (const std::optional<velmora::TCalibration>& fit = MeasuredWin->Result())
+        Extras.SetMeasured(MeasuredWin->ResultPage(), *fit);
+    });
   }
   return *MeasuredWin;
 }

@@ -14,6 +14,7 @@
 #include "PathTracerOverlay.h"
 #include "PlaybackBar.h"
 #include "Prompts.h"
+#include "ReportExtras.h"
 #include "ResultsWindow.h"
 #include "SpreadWindow.h"
 #include "Session.h"
@@ -165,6 +166,11 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   virtual void MeasuredBtnClick(QObject* Sender);
   TMeasuredThrowsWindow& Measured();
 
+  // What the studies made for the report: each window's latest result,
+  // kept here when the window finishes it.
+  velmora::TReportExtras& ReportExtras() { return Extras; }
+  const velmora::TReportExtras& ReportExtras() const { return Extras; }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -196,4 +202,5 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   TDesignDialog* DesignWin = nullptr;
   TMeasuredThrowsWindow* MeasuredWin = nullptr;
   TSpreadWindow* SpreadWin = nullptr;
+  velmora::TReportExtras Extras;
 };

@@ -74,6 +74,12 @@ TEST_F(MeasuredTest, PastedThrowsAreFittedAppliedAndTheNextOnePredicted) {
   ASSERT_TRUE(Window().Result());
   const velmora::TFittedValue& k = Window().Result()->Fit.at(0);
   EXPECT_NEAR(static_cast<double>(k.Value), 31, 31e-6);
+  // The fit is the report's, from the page it started from.
+  const std::optional<velmora::TReportMeasured>& reported = Form.ReportExtras().Measured();
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(reported->Calibration.Fit.at(0).Value, k.Value);
+  EXPECT_EQ(reported->Calibration.Throws.size(), 6u);
+  EXPECT_EQ(reported->Page.Entries, Form.SetupData().Entries);
   EXPECT_TRUE(Window().FitText->text().contains(QStringLiteral("Spring K (Newtons/m): 31")))
       << Window().FitText->text().toStdString();
   EXPECT_TRUE(Window().FitText->text().contains(QStringLiteral("Row 7: range ")));
@@ -109,6 +115,7 @@ TEST_F(MeasuredTest, CancelEndsAFitWithNothingToApply) {
     ASSERT_TRUE(finished.wait(60000));
   }
   EXPECT_FALSE(Window().Result());
+  EXPECT_FALSE(Form.ReportExtras().Measured());
   EXPECT_EQ(Window().FitText->text(), QStringLiteral("Cancelled."));
   EXPECT_TRUE(Window().FitBtn->isEnabled());
   EXPECT_FALSE(Window().ApplyBtn->isEnabled());

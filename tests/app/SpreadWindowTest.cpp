@@ -91,6 +91,18 @@ TEST_F(SpreadWindowTest, ARunIsTheAnalysissWithTheTargetBandAndTheTornado) {
   EXPECT_TRUE(Window().Answer->text().contains(QStringLiteral("Hit probability")))
       << Window().Answer->text().toStdString();
 
+  // The run is the report's, from the page it was thrown from.
+  const std::optional<velmora::TReportSpread>& reported = Form.ReportExtras().Spread();
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(reported->Page.Entries, Form.SetupData().Entries);
+  ASSERT_TRUE(reported->Statistics.Hit && reported->Zone);
+  EXPECT_EQ(reported->Statistics.Hit->P, expected.Hit->P);
+  EXPECT_EQ(reported->Zone->Centre, 16);
+  const velmora::TRangeHistogram bars500 =
+      velmora::RangeHistogram(outcomes, velmora::kReportHistogramBins);
+  EXPECT_EQ(reported->Histogram.Counts, bars500.Counts);
+  EXPECT_EQ(reported->Histogram.From, bars500.From);
+
   QStringList names;
   for (QAbstractSeries* s : Window().Histogram->series()) names << s->name();
   EXPECT_EQ(names, (QStringList{QStringLiteral("throws"), QStringLiteral("target")}));
@@ -149,6 +161,7 @@ TEST_F(SpreadWindowTest, CancelStopsARunAndBadEntriesAreSaid) {
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_EQ(Window().Answer->text(), QStringLiteral("Cancelled."));
   EXPECT_FALSE(Window().LastRun());
+  EXPECT_FALSE(Form.ReportExtras().Spread());
   EXPECT_FALSE(Form.Session().Modified);
 
   Tolerate(TEntry::FinalAngle, QStringLiteral("-1"));

@@ -1,0 +1,26 @@
+#include "ReportExtras.h"
+
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+void TReportExtras::SetChart(const TSetupData& page, TSettingChartStudy study,
+                             TSettingChart chart) {
+  ChartMade = TReportChart{page, std::move(study), std::move(chart)};
+}
+
+void TReportExtras::SetSpread(const TSetupData& page, std::span<const TSpreadThrow> throws,
+                              TSpreadStatistics statistics, std::optional<TLandingZone> zone) {
+  std::vector<TThrowOutcomes> outcomes;
+  outcomes.reserve(throws.size());
+  for (const TSpreadThrow& thrown : throws) outcomes.push_back(OutcomesOf(thrown));
+  SpreadMade = TReportSpread{page, std::move(statistics),
+                             RangeHistogram(outcomes, kReportHistogramBins), zone};
+}
+
+void TReportExtras::SetMeasured(const TSetupData& page, TCalibration calibration) {
+  MeasuredMade = TReportMeasured{page, std::move(calibration)};
+}
+
+}  // namespace velmora

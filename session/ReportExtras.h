@@ -1,0 +1,57 @@
+#pragma once
+// What the window's studies add to its report: the latest setting chart,
+// the latest spread of throws and the latest fit to measured throws, each
+// replaced by the next of its kind. Each keeps the Setup page it was made
+// from, so a report can say which were made before the catapult last
+// changed, and in its units.
+
+#include <optional>
+#include <span>
+
+#include "Calibration.h"
+#include "DesignedSetup.h"
+#include "SettingChart.h"
+#include "Spread.h"
+
+namespace velmora {
+
+struct TReportChart {
+  TSetupData Page{};
+  TSettingChartStudy Study;
+  TSettingChart Chart;
+};
+
+struct TReportSpread {
+  TSetupData Page{};
+  TSpreadStatistics Statistics;
+  TRangeHistogram Histogram;
+  std::optional<TLandingZone> Zone;
+};
+
+struct TReportMeasured {
+  TSetupData Page{};
+  TCalibration Calibration;
+};
+
+// The spread's landing distances fall into this many bars, as in its window.
+inline constexpr int kReportHistogramBins = 30;
+
+class TReportExtras {
+ public:
+  void SetChart(const TSetupData& page, TSettingChartStudy study, TSettingChart chart);
+  // The throws are summed up into the histogram; the statistics are theirs.
+  void SetSpread(const TSetupData& page, std::span<const TSpreadThrow> throws,
+                 TSpreadStatistics statistics, std::optional<TLandingZone> zone);
+  void SetMeasured(const TSetupData& page, TCalibration calibration);
+
+  const std::optional<TReportChart>& Chart() const { return ChartMade; }
+  const std::optional<TReportSpread>& Spread() const { return SpreadMade; }
+  const std::optional<TReportMeasured>& Measured() const { return MeasuredMade; }
+
+ private:
+  std::optional<TReportChart> ChartMade;
+  std::optional<TReportSpread> SpreadMade;
+  std::optional<TReportMeasured> MeasuredMade;
+};
+
+}  // namespace velmora
