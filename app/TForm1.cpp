@@ -328,23 +328,6 @@ void TForm1::Label31Click(QObject*) {
 
 void TForm1::LoadCatapult(const QString& path) { Work.LoadCatapult(LocalPath(path)); }
 
-void TForm1::ListThrow(const velmora::TThrowSummary& summary, const velmora::TSetupData& thrown) {
-  Results().AddThrow(Work.Catapult, summary, thrown, ::DecimalSeparator());
-}
-
-void TForm1::ShowThrowSummary(const velmora::TThrowSummary& answer,
-                              const std::optional<velmora::TThrowSummary>& animated,
-                              const velmora::TSetupData&) {
-  const char separator = ::DecimalSeparator();
-  ThrowReadout->Show(animated ? velmora::ReadoutOf(answer, *animated, Work.UnitsIndex, separator)
-                              : velmora::ReadoutOf(answer, Work.UnitsIndex, separator));
-}
-
-void TForm1::ClearThrowSummary() {
-  ThrowReadout->Clear();
-  Playback->ThrowCleared();
-}
-
 QString TForm1::ResultsSettingsFile() const {
   if (Work.IniFileName.empty()) return {};
   return QFileInfo(FromLocalPath(Work.IniFileName)).absolutePath() +

@@ -121,15 +121,10 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // The Fire! page's readout of the last whole throw, in free space below
   // "Cock it" and "Fire!".
   TThrowReadoutPanel* ThrowReadout = nullptr;
-  void ListThrow(const velmora::TThrowSummary& summary, const velmora::TSetupData& thrown);
   // Pause, step, scrub and replay the latest throw, beside the slider.
   TPlaybackBar* Playback = nullptr;
   // The tracer over Image1, and the target range it draws on the ground.
   TPathTracerOverlay* Tracer = nullptr;
-  void ShowThrowSummary(const velmora::TThrowSummary& answer,
-                        const std::optional<velmora::TThrowSummary>& animated,
-                        const velmora::TSetupData& thrown);
-  void ClearThrowSummary();
 
   // "Results", beside "Fire!", and Ctrl+R: the results window, made at its
   // first use; it keeps every whole throw from then on.
@@ -195,8 +190,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   IPrompts& Prompts;
   TWindowSetupPage SetupPage{*this};
   TWindowPictures Pictures{*this};
+  TWindowThrowPresenter ThrowPresenter{*this};
   TWindowPrompts SessionPrompts{*this};
-  velmora::TSession Work{SetupPage, Pictures, SessionPrompts};
+  velmora::TSession Work{SetupPage, Pictures, ThrowPresenter, SessionPrompts};
   bool ActivationPosted = false;
   TResultsWindow* ResultsWin = nullptr;
   TDesignDialog* DesignWin = nullptr;

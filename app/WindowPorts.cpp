@@ -7,6 +7,7 @@
 #include "TForm1.h"
 #include "Units.h"
 #include "ThrowProgress.h"
+#include "ThrowReadout.h"
 #include "WindowAnimation.h"
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -90,23 +91,31 @@ std::unique_ptr<velmora::TThrowView> TWindowPictures::StartThrowView() {
   return std::make_unique<TWindowAnimation>(Form);
 }
 
-std::unique_ptr<velmora::TThrowProgress> TWindowPictures::StartThrowProgress() {
+std::unique_ptr<velmora::TThrowProgress> TWindowThrowPresenter::StartThrowProgress() {
   return std::make_unique<TWindowThrowProgress>(Form, Form.ThrowProgressAfterMs,
                                                 Form.ThrowProgressEveryMs);
 }
 
-void TWindowPictures::ListThrow(const velmora::TThrowSummary& summary,
-                                const velmora::TSetupData& thrown) {
-  Form.ListThrow(summary, thrown);
+void TWindowThrowPresenter::ListThrow(const velmora::TThrowSummary& summary,
+                                      const velmora::TSetupData& thrown,
+                                      const velmora::TCatapult& catapult) {
+  Form.Results().AddThrow(catapult, summary, thrown, ::DecimalSeparator());
 }
 
-void TWindowPictures::ShowThrowSummary(const velmora::TThrowSummary& answer,
-                                       const std::optional<velmora::TThrowSummary>& animated,
-                                       const velmora::TSetupData& thrown) {
-  Form.ShowThrowSummary(answer, animated, thrown);
+void TWindowThrowPresenter::ShowThrowSummary(const velmora::TThrowSummary& answer,
+                                             const std::optional<velmora::TThrowSummary>& animated,
+                                             const velmora::TSetupData& thrown,
+                                             const velmora::TCatapult&) {
+  const char separator = ::DecimalSeparator();
+  Form.ThrowReadout->Show(animated
+                              ? velmora::ReadoutOf(answer, *animated, thrown.UnitsIndex, separator)
+                              : velmora::ReadoutOf(answer, thrown.UnitsIndex, separator));
 }
 
-void TWindowPictures::ClearThrowSummary() { Form.ClearThrowSummary(); }
+void TWindowThrowPresenter::ClearThrowSummary() {
+  Form.ThrowReadout->Clear();
+  Form.Playback->ThrowCleared();
+}
 
 bool TWindowPrompts::AskYesNo(const std::string& question) {
   return Form.Prompts.AskYesNo(QString::fromStdString(question));

@@ -1,7 +1,7 @@
 #pragma once
 // The window as its session sees it: the Setup page's widgets as values in
-// and out, the two images and the animation, and the dialogs in plain
-// strings. Paths cross as the file system's bytes.
+// and out, the two images and the animation, the throw's progress, readout
+// and results window, and the dialogs in plain strings. Paths cross as the file system's bytes.
 
 #include <QString>
 #include <string>
@@ -45,13 +45,25 @@ class TWindowPictures final : public velmora::TPictureView {
   int32_t ImageHeight(velmora::TImage image) override;
   void PaintImage(velmora::TImage image, const velmora::TDrawing& drawing) override;
   std::unique_ptr<velmora::TThrowView> StartThrowView() override;
+
+ private:
+  TForm1& Form;
+};
+
+// A throw's progress dialog, the Fire! page's readout and the results
+// window, which keeps every whole throw.
+class TWindowThrowPresenter final : public velmora::TThrowPresenter {
+ public:
+  explicit TWindowThrowPresenter(TForm1& form) : Form(form) {}
+
   std::unique_ptr<velmora::TThrowProgress> StartThrowProgress() override;
   bool ShowsThrowSummary() override { return true; }
-  void ListThrow(const velmora::TThrowSummary& summary,
-                 const velmora::TSetupData& thrown) override;
+  void ListThrow(const velmora::TThrowSummary& summary, const velmora::TSetupData& thrown,
+                 const velmora::TCatapult& catapult) override;
   void ShowThrowSummary(const velmora::TThrowSummary& answer,
                         const std::optional<velmora::TThrowSummary>& animated,
-                        const velmora::TSetupData& thrown) override;
+                        const velmora::TSetupData& thrown,
+                        const velmora::TCatapult& catapult) override;
   void ClearThrowSummary() override;
 
  private:

@@ -148,7 +148,7 @@ class TSession::TThrowListener final : public TFireListener {
     if (Done) return;
     Done = true;
     Progress.reset();
-    Session.Pictures.ClearThrowSummary();
+    Session.Presenter.ClearThrowSummary();
     for (const auto& [pane, line] : Waiting) View->AppendLine(pane, line);
     Waiting.clear();
   }
@@ -211,8 +211,9 @@ class TSession::TLoadSink final : public TSetupSink {
   TSession& Session;
 };
 
-TSession::TSession(TSetupPageView& page, TPictureView& pictures, TSessionPrompts& prompts)
-    : Page(page), Pictures(pictures), Prompts(prompts) {}
+TSession::TSession(TSetupPageView& page, TPictureView& pictures, TThrowPresenter& presenter,
+                   TSessionPrompts& prompts)
+    : Page(page), Pictures(pictures), Presenter(presenter), Prompts(prompts) {}
 
 void TSession::Guarded(const std::function<void()>& body) {
   try {
@@ -303,7 +304,7 @@ void TSession::ParamChanged() {
   Catapult.BuildModel(Page);
   Catapult.FireCount = 0;
   Catapult.FlightCount = 0;
-  Pictures.ClearThrowSummary();
+  Presenter.ClearThrowSummary();
   DrawCatapult(TImage::Image2, ClientRect(TImage::Image2));
   Modified = true;
 }
@@ -333,7 +334,7 @@ void TSession::SetupEnter() {
 void TSession::FireBtnClick() {
   EndAnimation();
   Page.ShowFirePage();
-  std::unique_ptr<TThrowProgress> progress = Pictures.StartThrowProgress();
+  std::unique_ptr<TThrowProgress> progress = Presenter.StartThrowProgress();
   // What a Cancel puts back: the catapult as it was before Fire!.
   std::optional<TCatapult> before;
   if (progress) before = Catapult;
@@ -343,7 +344,7 @@ void TSession::FireBtnClick() {
   // same page made, before its replay, which a later command may end.
   std::optional<TThrowSummary> animated, converged;
   listener.WhenComputed = [&] {
-    if (!Pictures.ShowsThrowSummary()) return;
+    if (!Presenter.ShowsThrowSummary()) return;
     animated = ListComputedThrow(read.Data(UnitsIndex));
     if (!animated) return;
     TSetupDataInputs again(read.Data(UnitsIndex));
@@ -370,21 +371,21 @@ void TSession::FireBtnClick() {
   // the one shown: only a whole one is read out.
   if (listener.RanToEnd && animated) {
     if (converged)
-      Pictures.ShowThrowSummary(*converged, animated, read.Data(UnitsIndex));
+      Presenter.ShowThrowSummary(*converged, animated, read.Data(UnitsIndex), Catapult);
     else
-      Pictures.ShowThrowSummary(*animated, std::nullopt, read.Data(UnitsIndex));
+      Presenter.ShowThrowSummary(*animated, std::nullopt, read.Data(UnitsIndex), Catapult);
   }
 }
 
 std::optional<TThrowSummary> TSession::ListComputedThrow(const TSetupData& thrown) {
   const std::optional<TThrowSummary> summary = SummaryWithoutRangeChange(Catapult);
-  if (summary) Pictures.ListThrow(*summary, thrown);
+  if (summary) Presenter.ListThrow(*summary, thrown, Catapult);
   return summary;
 }
 
 void TSession::ResetBtnClick() {
   EndAnimation();
-  Pictures.ClearThrowSummary();
+  Presenter.ClearThrowSummary();
   // Image2 shows the beam where the throw left it, Image1 the cocked beam.
   RedrawSetup();
   Catapult.FireCount = 0;
@@ -421,7 +422,7 @@ void TSession::UnitsGrpClick() {
   const int32_t selected = Page.UnitsIndex();
   // The readout's units are the system's: it is cleared with any change of
   // them, converted or relabelled.
-  if (selected != UnitsIndex) Pictures.ClearThrowSummary();
+  if (selected != UnitsIndex) Presenter.ClearThrowSummary();
   if (selected != UnitsIndex && Prompts.AskYesNo("Convert current values?")) {
     TLoadSink fields(*this);
     // Relabelled before the last redraw, so a catapult that faults in the
@@ -504,7 +505,7 @@ void TSession::LoadCatapultFrom(const std::string& path,
                                 const std::function<TIniReader()>& contents) {
   if (!SaveFirst()) return;
   EndAnimation();
-  Pictures.ClearThrowSummary();
+  Presenter.ClearThrowSummary();
   CatFileName = path;
   ShowCatFileName();
   TLoadSink fields(*this);

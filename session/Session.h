@@ -43,7 +43,8 @@ struct TStartPlaces {
 
 class TSession {
  public:
-  TSession(TSetupPageView& page, TPictureView& pictures, TSessionPrompts& prompts);
+  TSession(TSetupPageView& page, TPictureView& pictures, TThrowPresenter& presenter,
+           TSessionPrompts& prompts);
   TSession(const TSession&) = delete;
   TSession& operator=(const TSession&) = delete;
 
@@ -131,6 +132,7 @@ class TSession {
 
   TSetupPageView& Page;
   TPictureView& Pictures;
+  TThrowPresenter& Presenter;
   TSessionPrompts& Prompts;
   std::string StartFile;
 

@@ -1,6 +1,7 @@
 #pragma once
 // What a session needs of whoever shows it: the Setup page as values in and
-// out, the two pictures and the animation, and the questions it asks. The
+// out, the two pictures and the animation, what is shown of a throw besides
+// its replay, and the questions it asks. The
 // window implements these with its widgets; velmora-run with plain values,
 // a silent view and scripted answers.
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "Catapult.h"
 #include "DesignedSetup.h"
 #include "Drawing.h"
 #include "ResultsAnimation.h"
@@ -69,24 +71,35 @@ class TPictureView {
   // Paints the drawing over what the image holds, and shows it.
   virtual void PaintImage(TImage image, const TDrawing& drawing) = 0;
   virtual std::unique_ptr<TThrowView> StartThrowView() = 0;
+};
+
+// What is shown of a throw besides its replay: its progress while it is
+// computed, the list of whole throws it joins and the readout of its answer.
+// Each is handed what it shows: the summary, the Setup page as that throw
+// read it (in its unit system) and the catapult holding the throw, its
+// model and samples; nothing of the session's own state.
+class TThrowPresenter {
+ public:
+  virtual ~TThrowPresenter() = default;
   // The progress of a throw's computation; nothing where none is shown.
   virtual std::unique_ptr<TThrowProgress> StartThrowProgress() = 0;
   // Whether the throw's summary is shown at all: the readout's answer costs
   // a converged throw besides, which a view without a readout is spared.
   virtual bool ShowsThrowSummary() = 0;
-  // The summary of a throw computed whole, before its replay, with the Setup
-  // page as that throw read it, to compare it with others; the catapult
-  // holds the throw summarised.
-  virtual void ListThrow(const TThrowSummary& summary, const TSetupData& thrown) = 0;
+  // A throw computed whole, before its replay, summarised, to compare it
+  // with others.
+  virtual void ListThrow(const TThrowSummary& summary, const TSetupData& thrown,
+                         const TCatapult& catapult) = 0;
   // The readout once the replay has run to its end: the answer, the
   // converged throw of the same page, with the listed summary of the
-  // animated throw beside it to compare (absent when the converged throw
-  // faulted and the answer is the animated throw's own); and the end of it
-  // when the throw is cleared (Cock it, a change of the catapult, the next
-  // Fire!).
+  // animated throw (the one catapult holds) beside it to compare; absent
+  // when the converged throw faulted and the answer is the animated throw's
+  // own.
   virtual void ShowThrowSummary(const TThrowSummary& answer,
                                 const std::optional<TThrowSummary>& animated,
-                                const TSetupData& thrown) = 0;
+                                const TSetupData& thrown, const TCatapult& catapult) = 0;
+  // The end of the readout when the throw is cleared (Cock it, a change of
+  // the catapult, the next Fire!).
   virtual void ClearThrowSummary() = 0;
 };
 

@@ -30,7 +30,7 @@ class TListedThrow final : public TThrowView {
 }  // namespace
 
 TSilentWindow::TSilentWindow(char separator)
-    : Values(separator), Session(*this, *this, *this), StartValues(Values), Start([this] {
+    : Values(separator), Session(*this, *this, *this, *this), StartValues(Values), Start([this] {
         Session.Guarded([this] { Session.ActivateDiagram(); });
         Session.ActivateUnits();
         return Session.Started();

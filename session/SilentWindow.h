@@ -21,7 +21,10 @@ struct TThrowListing {
   std::string Error;
 };
 
-class TSilentWindow final : public TSetupPageView, public TPictureView, public TSessionPrompts {
+class TSilentWindow final : public TSetupPageView,
+                            public TPictureView,
+                            public TThrowPresenter,
+                            public TSessionPrompts {
  public:
   // As the window starts: its designed values, its first drawing.
   explicit TSilentWindow(char separator);
@@ -60,12 +63,14 @@ class TSilentWindow final : public TSetupPageView, public TPictureView, public T
   int32_t ImageHeight(TImage image) override;
   void PaintImage(TImage, const TDrawing&) override {}
   std::unique_ptr<TThrowView> StartThrowView() override;
-  // No progress and no readout: the listing is the panes alone.
+
+  // No progress, no list of throws and no readout: the listing is the panes
+  // alone.
   std::unique_ptr<TThrowProgress> StartThrowProgress() override { return nullptr; }
   bool ShowsThrowSummary() override { return false; }
-  void ListThrow(const TThrowSummary&, const TSetupData&) override {}
+  void ListThrow(const TThrowSummary&, const TSetupData&, const TCatapult&) override {}
   void ShowThrowSummary(const TThrowSummary&, const std::optional<TThrowSummary>&,
-                        const TSetupData&) override {}
+                        const TSetupData&, const TCatapult&) override {}
   void ClearThrowSummary() override {}
 
   // No question comes during a load or a throw; an error is kept. What a

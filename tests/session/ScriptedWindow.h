@@ -22,9 +22,10 @@ namespace velmora::session_test {
 
 class TScriptedWindow final : public TSetupPageView,
                               public TPictureView,
+                              public TThrowPresenter,
                               public TSessionPrompts {
  public:
-  explicit TScriptedWindow(char separator = '.') : Values(separator), Session(*this, *this, *this) {
+  explicit TScriptedWindow(char separator = '.') : Values(separator), Session(*this, *this, *this, *this) {
     Command([this] { Session.ActivateDiagram(); });
     Session.ActivateUnits();
   }
@@ -56,6 +57,12 @@ class TScriptedWindow final : public TSetupPageView,
   std::deque<std::optional<std::string>> SaveChoices;  // of the save dialog
   std::vector<std::string> Questions, Errors, Messages;
   int ThrowsListed = 0, SummariesShown = 0;
+  // What the presenter was handed, in order: "progress", "list", "readout",
+  // "clear"; and the last listed throw's page, landing and flight samples.
+  std::vector<std::string> Presented;
+  std::optional<TSetupData> ListedPage, ShownPage;
+  std::optional<long double> ListedLanding;
+  int32_t ListedFlightCount = -1;
 
   // The Setup page.
   long double EntryValue(TEntry entry) override { return Values.EntryValue(entry); }
@@ -96,17 +103,29 @@ class TScriptedWindow final : public TSetupPageView,
   int32_t ImageHeight(TImage image) override { return image == TImage::Image1 ? 233 : 169; }
   void PaintImage(TImage, const TDrawing&) override {}
   std::unique_ptr<TThrowView> StartThrowView() override { return std::make_unique<TView>(*this); }
+
+  // What is shown of a throw besides its replay.
   std::unique_ptr<TThrowProgress> StartThrowProgress() override {
+    Presented.push_back("progress");
     if (!ShowProgress) return nullptr;
     return std::make_unique<TProgress>(*this);
   }
   bool ShowsThrowSummary() override { return true; }
-  void ListThrow(const TThrowSummary&, const TSetupData&) override { ++ThrowsListed; }
-  void ShowThrowSummary(const TThrowSummary&, const std::optional<TThrowSummary>&,
-                        const TSetupData&) override {
-    ++SummariesShown;
+  void ListThrow(const TThrowSummary& summary, const TSetupData& thrown,
+                 const TCatapult& catapult) override {
+    ++ThrowsListed;
+    Presented.push_back("list");
+    ListedPage = thrown;
+    ListedLanding = summary.LandingX;
+    ListedFlightCount = catapult.FlightCount;
   }
-  void ClearThrowSummary() override {}
+  void ShowThrowSummary(const TThrowSummary&, const std::optional<TThrowSummary>&,
+                        const TSetupData& thrown, const TCatapult&) override {
+    ++SummariesShown;
+    Presented.push_back("readout");
+    ShownPage = thrown;
+  }
+  void ClearThrowSummary() override { Presented.push_back("clear"); }
 
   // The questions.
   bool AskYesNo(const std::string& question) override { return Answer(question) == TAnswer::Yes; }

@@ -1,7 +1,7 @@
 // The session's nesting rules without a widget: a command during a throw
 // ends it, values that arrive one by one are judged by the state they end
-// in, Cancel puts the throw back, the modified flag, and the questions of a
-// load over a changed catapult.
+// in, Cancel puts the throw back, the modified flag, the questions of a
+// load over a changed catapult, and what a throw's presenter is handed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "FloatText.h"
 #include "ScriptedWindow.h"
 #include "SilentWindow.h"
+#include "ThrowSummary.h"
 
 namespace velmora::session_test {
 namespace {
@@ -125,6 +126,43 @@ TEST_F(SessionTest, TheProgressRunsForwardFromNoneToAll) {
   EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
   EXPECT_GE(done.front(), 0);
   EXPECT_LE(done.back(), 1);
+}
+
+// The presenter is handed the throw it shows, in its unit system, and nothing
+// of the session's: the listed throw before its replay, the readout after.
+TEST_F(SessionTest, TheThrowIsPresentedWithItsPageAndSamples) {
+  TScriptedWindow window;
+  window.Answers = {TAnswer::No};  // relabelled, not converted
+  window.SelectUnitsItem(1);
+  window.Presented.clear();
+  window.Command([&] { window.Session.FireBtnClick(); });
+  EXPECT_EQ(window.Presented, (std::vector<std::string>{"progress", "clear", "list", "readout"}));
+
+  // The page as the throw read it: the quadratic drag's entries are read
+  // only for that law, so are not compared.
+  ASSERT_TRUE(window.ListedPage.has_value());
+  const TSetupData& listed = *window.ListedPage;
+  for (const TEntry entry : {TEntry::InitialAngle, TEntry::FinalAngle, TEntry::Gravity,
+                             TEntry::ProjectileMass, TEntry::BeamLength, TEntry::Force,
+                             TEntry::ForceDist, TEntry::PivotHeight, TEntry::SpringK})
+    EXPECT_EQ(listed.Entry(entry), window.Values.EntryValue(entry)) << static_cast<int>(entry);
+  for (int spin = 0; spin < kSpinCount; ++spin)
+    EXPECT_EQ(listed.Spins[spin], window.Values.SpinValue(static_cast<TSpin>(spin)));
+  EXPECT_EQ(listed.SpringDrive, window.Values.SpringDrive());
+  EXPECT_EQ(listed.DragLaw, window.Values.DragLaw());
+  EXPECT_EQ(listed.UnitsIndex, 1);
+  EXPECT_EQ(window.ShownPage, window.ListedPage);
+  // The samples handed over are the throw's own, which the listed summary
+  // summarises.
+  const TCatapult& thrown = window.Session.Catapult;
+  ASSERT_GT(thrown.FlightCount, 0);
+  EXPECT_EQ(window.ListedFlightCount, thrown.FlightCount);
+  ASSERT_TRUE(window.ListedLanding.has_value());
+  EXPECT_EQ(window.ListedLanding, SummariseThrow(thrown).LandingX);
+
+  // A change of the catapult clears what was shown of the throw.
+  window.Type(TEntry::FinalAngle, 47.5L);
+  EXPECT_EQ(window.Presented.back(), "clear");
 }
 
 TEST_F(SessionTest, ALoadIsJudgedByTheStateItEndsIn) {
