@@ -6,7 +6,13 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QTest>
+
+#include "ScriptedPrompts.h"
+#include "TForm1.h"
 
 namespace {
 
@@ -87,6 +93,87 @@ TEST(SpinEdit, ProgramValuesAndStepsStayInRange) {
   QTest::keyClicks(&spin, QStringLiteral("abc"));
   QTest::keyClick(&spin, Qt::Key_Down);
   EXPECT_EQ(spin.value(), 1);
+}
+
+// The width the field's line edit paints text in: its contents less its
+// text margins and the two pixels it keeps clear on either side.
+int TextRoom(const QLineEdit& edit) {
+  const QMargins margins = edit.textMargins();
+  return edit.contentsRect().width() - margins.left() - margins.right() - 2 * 2;
+}
+
+// Every spin of the window, at either end of its range, shows its whole
+// value in the box it was designed with; the box does not move or grow.
+TEST(SpinEdit, EveryWindowSpinShowsItsWholeValueInItsBox) {
+  ScriptedPrompts prompts;
+  TForm1 form(prompts);
+  form.show();
+  QCoreApplication::processEvents();
+  struct Case {
+    TSpinEdit* TForm1::*spin;
+    QRect place;
+  };
+  const Case cases[] = {
+      {&TForm1::Maxsecs, {136, 35, 40, 22}},   {&TForm1::ReturnSPS, {136, 63, 57, 22}},
+      {&TForm1::CalcSPRet, {136, 91, 57, 22}}, {&TForm1::Maxsecs2, {224, 35, 48, 22}},
+      {&TForm1::ReturnSPS2, {216, 63, 56, 22}}, {&TForm1::CalcSPRet2, {216, 91, 56, 22}},
+  };
+  for (const Case& c : cases) {
+    TSpinEdit& spin = *(form.*c.spin);
+    const std::string name = spin.objectName().toStdString();
+    auto* edit = spin.findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr) << name;
+    for (const int value : {spin.maximum(), spin.minimum()}) {
+      spin.setValue(value);
+      QCoreApplication::processEvents();
+      ASSERT_EQ(edit->text(), QString::number(value)) << name;
+      EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), TextRoom(*edit))
+          << name << " at " << value;
+      EXPECT_TRUE(spin.geometry().contains(edit->geometry().translated(spin.pos()))) << name;
+    }
+    EXPECT_EQ(spin.geometry(), c.place) << name;
+  }
+  // What the form's style sheet asks for is kept where it fits: the text
+  // is no smaller than it must be.
+  EXPECT_EQ(form.ReturnSPS->findChild<QLineEdit*>()->font().pixelSize(), 11);
+  EXPECT_EQ(form.ReturnSPS->buttonSymbols(), QAbstractSpinBox::UpDownArrows);
+}
+
+// A field of any width and range: the buttons go first, then the text gets
+// smaller, and a field that has room again gets its buttons back.
+TEST(SpinEdit, ARangeTooWideForItsBoxStillShowsWhole) {
+  struct Case {
+    int width;
+    int maximum;
+    bool buttons;  // whether the buttons can stay
+    bool smaller;  // whether the text must get smaller as well
+  };
+  const Case cases[] = {
+      {80, 1000, true, false},
+      {40, 100, false, false},
+      {30, 1000, false, true},
+      {44, 100000, false, true},
+  };
+  for (const Case& c : cases) {
+    TSpinEdit spin;
+    spin.setRange(1, c.maximum);
+    spin.setGeometry(0, 0, c.width, 22);
+    spin.show();
+    QCoreApplication::processEvents();
+    auto* edit = spin.findChild<QLineEdit*>();
+    const int designedPixels = QFontInfo(QApplication::font(&spin)).pixelSize();
+    for (const int value : {c.maximum, 1}) {
+      spin.setValue(value);
+      EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), TextRoom(*edit))
+          << c.width << " " << value;
+    }
+    EXPECT_EQ(spin.buttonSymbols() == QAbstractSpinBox::UpDownArrows, c.buttons) << c.width;
+    EXPECT_EQ(QFontInfo(edit->font()).pixelSize() < designedPixels, c.smaller) << c.width;
+    EXPECT_EQ(spin.size(), QSize(c.width, 22));
+    spin.resize(200, 22);
+    EXPECT_EQ(spin.buttonSymbols(), QAbstractSpinBox::UpDownArrows) << c.width;
+    EXPECT_EQ(QFontInfo(edit->font()).pixelSize(), designedPixels) << c.width;
+  }
 }
 
 }  // namespace
