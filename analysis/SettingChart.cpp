@@ -121,6 +121,48 @@ std::optional<long double> MissSd(const TSettingChartStudy& study, long double a
   return std::nullopt;
 }
 
+// The across values as their entries hold them.
+std::vector<long double> AppliedAcross(const TSettingChartStudy& study) {
+  std::vector<long double> across;
+  for (const long double a : study.AcrossValues)
+    across.push_back(TStudyBase::AppliedValue(study.Across, a, study.Separator));
+  return across;
+}
+
+// One sweep of [Lo, Hi] per across value wanted brackets every target's
+// crossings at once; the others are left empty.
+std::vector<std::vector<TProbe>> Sweeps(const TChartThrower& thrower,
+                                        const std::vector<long double>& across,
+                                        const std::vector<bool>& wanted) {
+  const TSettingChartStudy& study = thrower.Study;
+  const size_t points = static_cast<size_t>(study.CoarseCount) + 1;
+  std::vector<size_t> columns;
+  for (size_t a = 0; a < across.size(); ++a)
+    if (wanted[a]) columns.push_back(a);
+  std::vector<std::vector<TProbe>> sweeps(across.size());
+  for (const size_t a : columns) sweeps[a].resize(points);
+  ForEachIndex(columns.size() * points, [&](size_t k) {
+    const size_t a = columns[k / points], j = k % points;
+    const long double x = j + 1 == points ? study.Hi
+                                          : study.Lo + (study.Hi - study.Lo) * j / study.CoarseCount;
+    sweeps[a][j] = thrower.Probe(across[a], x);
+  });
+  return sweeps;
+}
+
+// The cell of target at the across value whose sweep is given.
+TChartCell CellAt(const TChartThrower& thrower, long double across,
+                  const std::vector<TProbe>& sweep, long double target) {
+  const TSettingChartStudy& study = thrower.Study;
+  TChartCell cell;
+  cell.Settings = Settings(thrower, across, sweep, target);
+  if (cell.OutOfReach()) return cell;
+  cell.Range = thrower.Probe(across, cell.Settings.front()).Range;
+  if (!study.Tolerances.empty() && study.Throws > 0)
+    cell.MissSd = MissSd(study, across, cell.Settings.front());
+  return cell;
+}
+
 // The rows of a table of numbers, each cell written by cell.
 template <class Cell>
 std::string JsonRows(const TSettingChart& chart, Cell cell) {
@@ -149,20 +191,10 @@ std::string OptionalNumber(const std::optional<long double>& value) {
 TSettingChart MakeSettingChart(const TSettingChartStudy& study) {
   const TChartThrower thrower(study);
   TSettingChart chart;
-  for (const long double a : study.AcrossValues)
-    chart.Across.push_back(TStudyBase::AppliedValue(study.Across, a, study.Separator));
+  chart.Across = AppliedAcross(study);
   chart.Targets = study.Targets;
-
-  // One sweep of [Lo, Hi] per across value brackets every target's
-  // crossings at once.
-  const size_t points = static_cast<size_t>(study.CoarseCount) + 1;
-  std::vector<std::vector<TProbe>> sweeps(chart.Across.size(), std::vector<TProbe>(points));
-  ForEachIndex(chart.Across.size() * points, [&](size_t k) {
-    const size_t a = k / points, j = k % points;
-    const long double x = j + 1 == points ? study.Hi
-                                          : study.Lo + (study.Hi - study.Lo) * j / study.CoarseCount;
-    sweeps[a][j] = thrower.Probe(chart.Across[a], x);
-  });
+  const std::vector<std::vector<TProbe>> sweeps =
+      Sweeps(thrower, chart.Across, std::vector<bool>(chart.Across.size(), true));
   for (const std::vector<TProbe>& sweep : sweeps) {
     std::optional<long double> shortest, longest;
     for (const TProbe& p : sweep) {
@@ -177,14 +209,28 @@ TSettingChart MakeSettingChart(const TSettingChartStudy& study) {
   chart.Cells.assign(chart.Targets.size(), std::vector<TChartCell>(chart.Across.size()));
   ForEachIndex(chart.Targets.size() * chart.Across.size(), [&](size_t k) {
     const size_t t = k / chart.Across.size(), a = k % chart.Across.size();
-    TChartCell& cell = chart.Cells[t][a];
-    cell.Settings = Settings(thrower, chart.Across[a], sweeps[a], chart.Targets[t]);
-    if (cell.OutOfReach()) return;
-    cell.Range = thrower.Probe(chart.Across[a], cell.Settings.front()).Range;
-    if (!study.Tolerances.empty() && study.Throws > 0)
-      cell.MissSd = MissSd(study, chart.Across[a], cell.Settings.front());
+    chart.Cells[t][a] = CellAt(thrower, chart.Across[a], sweeps[a], chart.Targets[t]);
   });
   return chart;
+}
+
+std::vector<TChartCell> SettingChartCells(const TSettingChartStudy& study,
+                                          std::span<const uint64_t> cells) {
+  const TChartThrower thrower(study);
+  const std::vector<long double> across = AppliedAcross(study);
+  const size_t targets = study.Targets.size();
+  std::vector<bool> wanted(across.size(), false);
+  for (const uint64_t k : cells) {
+    if (k >= across.size() * targets) throw std::out_of_range("no cell " + std::to_string(k));
+    wanted[k / targets] = true;
+  }
+  const std::vector<std::vector<TProbe>> sweeps = Sweeps(thrower, across, wanted);
+  std::vector<TChartCell> made(cells.size());
+  ForEachIndex(cells.size(), [&](size_t i) {
+    const size_t a = cells[i] / targets, t = cells[i] % targets;
+    made[i] = CellAt(thrower, across[a], sweeps[a], study.Targets[t]);
+  });
+  return made;
 }
 
 std::string SettingChartCsv(const TSettingChart& chart, const TSettingChartStudy& study) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,13 @@ struct TSettingChart {
 // The chart of the study, on every core. The keys must be catapult keys
 // (std::invalid_argument), the tolerances' entry quantities.
 TSettingChart MakeSettingChart(const TSettingChartStudy& study);
+
+// The chart's cells numbered column by column, cell a * Targets.size() + t
+// being target t at across value a: those of the indices given, in their
+// order, the same bits as the whole chart's. Only the columns that hold one
+// of them are swept, so a run of consecutive cells sweeps few columns.
+std::vector<TChartCell> SettingChartCells(const TSettingChartStudy& study,
+                                          std::span<const uint64_t> cells);
 
 // The chart as CSV: "target", then one column per across value (and with
 // tolerances one "miss_sd@VALUE" column per across value after them), one

@@ -1,9 +1,10 @@
 #pragma once
-// A spread of throws split over many runs: shard K of N throws the indices
-// i with i mod N = K - 1 and prints them as CSV after a first line that says
-// what the merge needs (the study, its seed, its size, the landing zone, the
-// unit system, the shard). The merge checks that the shards are of one study
-// and hold every throw once, and prints what the unsharded run prints.
+// A spread of throws split over many runs (see StudyShards.h): shard K of N
+// throws the indices i with i mod N = K - 1 and prints their CSV rows after
+// a first line that holds the study: its seed, its size, the landing zone,
+// the unit system, and what tells the study's catapult and tolerances from
+// another's. The merge gives the rows and each throw's outcomes, from which
+// the unsharded run's output is made again.
 
 #include <cstdint>
 #include <optional>
@@ -12,29 +13,30 @@
 #include <vector>
 
 #include "Spread.h"
+#include "StudyShards.h"
 
 namespace velmora {
 
-struct TShard {
-  uint32_t Number = 1, Count = 1;  // K and N of "K/N"
-};
-
-// The throw indices below throws that the shard holds.
-std::vector<uint64_t> ShardIndices(uint64_t throws, const TShard& shard);
-
-struct TShardHead {
+struct TSpreadShardHead {
   uint64_t Throws = 0, Seed = 0;
   int32_t UnitsIndex = 0;
   std::optional<TLandingZone> Zone;
   TShard Shard;
+  // What the rows do not show: the catapult's fingerprint
+  // (StudyFingerprint), the tolerances and whether the throws are the
+  // file's rather than converged. Shards made before they were written have
+  // none, and merge with each other still.
+  std::string Catapult;
+  std::vector<TTolerance> Tolerances;
+  bool AsAnimated = false;
 };
 
 // "# velmora-run spread {...}" and a line break.
-std::string ShardHeadLine(const TShardHead& head);
+std::string SpreadShardHead(const TSpreadShardHead& head);
 
 struct TMergedSpread {
-  TShardHead Head;              // Shard is 1/1
-  std::string CsvHeader;        // with its line break
+  TSpreadShardHead Head;         // Shard is 1/1; Throws, Seed, UnitsIndex and Zone read
+  std::string CsvHeader;         // with its line break
   std::vector<std::string> Rows;  // in index order, each with its line break
   std::vector<TThrowOutcomes> Outcomes;  // the same order
 };
@@ -42,8 +44,8 @@ struct TMergedSpread {
 // The shards' texts (names for the messages), in any order. Empty, with
 // error set, when one is no shard of a spread, they are of different
 // studies, or a throw is missing or held twice.
-std::optional<TMergedSpread> MergeShards(std::span<const std::string> texts,
-                                         std::span<const std::string> names,
-                                         std::string& error);
+std::optional<TMergedSpread> MergeSpreadShards(std::span<const std::string> texts,
+                                               std::span<const std::string> names,
+                                               std::string& error);
 
 }  // namespace velmora

@@ -384,11 +384,15 @@ constexpr TRunOption kOptions[] = {
      "value, 1000 unless given), and the value whose\n"
      "ideal throw lands on its centre"},
     {"--shard", true, Shard, "--shard K/N",
-     "only the throws i of a spread with i mod N = K-1,\n"
-     "as CSV rows after a line that the merge reads"},
+     "only the K-th of N shares of a study, as CSV rows\n"
+     "after a line that the merge reads: of a --spread\n"
+     "or a --sweep the throws or values i with\n"
+     "i mod N = K-1, of a --chart the K-th of N runs of\n"
+     "cells, numbered down each column in turn"},
     {"--merge", false, Study<TRunMode::Merge>, "--merge SHARD.csv...",
-     "the shards of one spread, in any order, printed as\n"
-     "the unsharded run prints them (--format)"},
+     "the shards of one spread, sweep or setting chart,\n"
+     "in any order, printed as the unsharded run prints\n"
+     "them (--format)"},
     {"--as-animated", false, AsAnimated, "--as-animated",
      "the studies throw as Fire! does, at the file's\n"
      "rates, instead of converged"},
@@ -611,7 +615,8 @@ class TParser {
         m != TRunMode::Calibrate)
       return "--as-animated applies to --spread, --sensitivity, --most-reliable, --calibrate "
              "and --chart";
-    if (options.Shard && !spread) return "--shard needs --spread";
+    if (options.Shard && !spread && !chart && m != TRunMode::Sweep)
+      return "--shard needs --spread, --sweep or --chart";
     if (options.Shard && options.Format != TRunFormat::Text && options.Format != TRunFormat::Csv)
       return "a shard prints CSV rows; merge them with --merge for other formats";
     return {};

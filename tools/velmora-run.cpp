@@ -29,6 +29,7 @@
 #include "Calibration.h"
 #include "CalibrationExport.h"
 #include "CatapultSetup.h"
+#include "ChartShards.h"
 #include "ConvergedThrow.h"
 #include "IniFile.h"
 #include "KeySweep.h"
@@ -42,6 +43,8 @@
 #include "Spread.h"
 #include "SpreadExport.h"
 #include "SpreadShards.h"
+#include "StudyShards.h"
+#include "SweepShards.h"
 #include "ThrowExport.h"
 #include "ThrowSummary.h"
 #include "WholeFile.h"
@@ -227,14 +230,14 @@ TThrowKind KindOf(const TRunOptions& options) {
   return options.Converged ? TThrowKind::Converged : TThrowKind::Specified;
 }
 
-// A sweep's rows as they come: written out at least every kFlushEvery, so a
-// reader sees them while later ones are computed, and, when standard error
-// is a terminal, a line there that counts them.
+// A sweep's rows as they come, after its header: written out at least every
+// kFlushEvery, so a reader sees them while later ones are computed, and,
+// when standard error is a terminal, a line there that counts them.
 class TSweepOutput {
  public:
-  explicit TSweepOutput(size_t count)
+  TSweepOutput(size_t count, const std::string& header)
       : Count(count), ShowsProgress(::isatty(STDERR_FILENO) == 1), Last(TClock::now()) {
-    std::cout << SweepCsvHeader();
+    std::cout << header;
     ShowProgress();
   }
   ~TSweepOutput() {
@@ -244,8 +247,8 @@ class TSweepOutput {
   TSweepOutput& operator=(const TSweepOutput&) = delete;
 
   // false once standard output cannot be written: the sweep ends there.
-  bool Take(const TSweepRow& row) {
-    std::cout << SweepCsvRow(row);
+  bool Take(const std::string& row) {
+    std::cout << row;
     ++Done;
     if (Done == Count || TClock::now() - Last >= kFlushEvery) {
       std::cout.flush();
@@ -274,17 +277,40 @@ class TSweepOutput {
   TClock::time_point Last;
 };
 
-int PrintSweep(const TRunOptions& options, const TStudyBase& base) {
+TShard ShardOf(const TRunOptions& options) {
+  return {options.Shard->Number, options.Shard->Count};
+}
+
+// A shard's rows are those of its values alone, each led by the index of
+// its value in the whole sweep.
+int PrintSweep(const TRunOptions& options, const std::string& text, char separator) {
   const TKeyRange& r = *options.Sweep;
+  const TCatapultKey key = KeyOf(r.Section, r.Key);
   std::vector<long double> values;
   try {
     values = SweepValues(r.From, r.To, r.Step);
   } catch (const std::length_error& e) {
     return Refusal(std::string("--sweep: ") + e.what());
   }
-  TSweepOutput out(values.size());
+  const TStudyBase base(text, separator);
+  if (!options.Shard) {
+    TSweepOutput out(values.size(), SweepCsvHeader());
+    SweepKey(
+        base, key, values, [&](const TSweepRow& row) { return out.Take(SweepCsvRow(row)); },
+        KindOf(options));
+    return 0;
+  }
+  const TShard shard = ShardOf(options);
+  const std::vector<uint64_t> indices = ShardIndices(values.size(), shard);
+  std::vector<long double> own;
+  for (const uint64_t i : indices) own.push_back(values[i]);
+  TSweepOutput out(own.size(),
+                   SweepShardHead({key, r.From, r.To, r.Step, values.size(), options.Converged,
+                                   StudyFingerprint(text, separator), shard}));
+  size_t next = 0;  // the rows come in the values' order
   SweepKey(
-      base, KeyOf(r.Section, r.Key), values, [&](const TSweepRow& row) { return out.Take(row); },
+      base, key, own,
+      [&](const TSweepRow& row) { return out.Take(SweepShardRow(indices[next++], row)); },
       KindOf(options));
   return 0;
 }
@@ -353,9 +379,11 @@ int PrintSpread(const TRunOptions& options, const TSpreadStudy& study) {
   std::vector<TSpreadThrow> made;
   std::string out;
   if (options.Shard) {
-    const TShard shard{options.Shard->Number, options.Shard->Count};
+    const TShard shard = ShardOf(options);
     made = SpreadThrows(study, ShardIndices(throws, shard));
-    out = ShardHeadLine({throws, study.Seed, units, ZoneOf(options), shard});
+    out = SpreadShardHead({throws, study.Seed, units, ZoneOf(options), shard,
+                           StudyFingerprint(study.Text, study.Separator), study.Tolerances,
+                           options.AsAnimated});
   } else {
     made = SpreadThrows(study, throws);
   }
@@ -407,6 +435,49 @@ int PrintMostReliable(const TRunOptions& options, const TSpreadStudy& study) {
   return 0;
 }
 
+int PrintSpreadMerge(const TRunOptions& options, const std::vector<std::string>& texts) {
+  std::string error;
+  const std::optional<TMergedSpread> merged = MergeSpreadShards(texts, options.MergeFiles, error);
+  if (!merged) return Refusal("--merge: " + error);
+  if (options.Format == TRunFormat::Csv) {
+    std::string out = merged->CsvHeader;
+    for (const std::string& row : merged->Rows) out += row;
+    std::cout << out;
+    return 0;
+  }
+  const TSpreadShardHead& head = merged->Head;
+  return Guarded([&] {
+    std::cout << SpreadReport(options, SpreadStatisticsOf(merged->Outcomes, head.Zone), head.Seed,
+                              head.UnitsIndex);
+    return 0;
+  });
+}
+
+// A sweep prints its CSV alone, as its unsharded run does.
+int PrintSweepMerge(const TRunOptions& options, const std::vector<std::string>& texts) {
+  if (options.Format != TRunFormat::Text)
+    return Refusal(std::string("--merge: a sweep is printed as its CSV rows alone, without --format=") +
+                   (options.Format == TRunFormat::Json ? "json" : "csv"));
+  std::string error;
+  const std::optional<std::string> csv = MergeSweepShards(texts, options.MergeFiles, error);
+  if (!csv) return Refusal("--merge: " + error);
+  std::cout << *csv;
+  return 0;
+}
+
+int PrintChartMerge(const TRunOptions& options, const std::vector<std::string>& texts) {
+  std::string error;
+  const std::optional<TMergedChart> merged = MergeChartShards(texts, options.MergeFiles, error);
+  if (!merged) return Refusal("--merge: " + error);
+  return Guarded([&] {
+    std::cout << (options.Format == TRunFormat::Json
+                      ? SettingChartJson(merged->Chart, merged->Study, merged->UnitsIndex)
+                      : SettingChartCsv(merged->Chart, merged->Study));
+    return 0;
+  });
+}
+
+// The shards' study is the one the first of them names.
 int PrintMerge(const TRunOptions& options) {
   std::vector<std::string> texts;
   for (const std::string& name : options.MergeFiles) {
@@ -416,21 +487,12 @@ int PrintMerge(const TRunOptions& options) {
     if (!in || in.bad()) return Refusal("cannot read " + name + ": " + std::strerror(errno));
     texts.push_back(text.str());
   }
-  std::string error;
-  const std::optional<TMergedSpread> merged = MergeShards(texts, options.MergeFiles, error);
-  if (!merged) return Refusal("--merge: " + error);
-  if (options.Format == TRunFormat::Csv) {
-    std::string out = merged->CsvHeader;
-    for (const std::string& row : merged->Rows) out += row;
-    std::cout << out;
-    return 0;
-  }
-  const TShardHead& head = merged->Head;
-  return Guarded([&] {
-    std::cout << SpreadReport(options, SpreadStatisticsOf(merged->Outcomes, head.Zone), head.Seed,
-                              head.UnitsIndex);
-    return 0;
-  });
+  const std::string kind = ShardKindOf(texts.front());
+  if (kind == "spread") return PrintSpreadMerge(options, texts);
+  if (kind == "sweep") return PrintSweepMerge(options, texts);
+  if (kind == "chart") return PrintChartMerge(options, texts);
+  return Refusal("--merge: " + options.MergeFiles.front() +
+                 " is no shard of a spread, a sweep or a setting chart");
 }
 
 // The throws of the measured-throws file, or why they cannot be read.
@@ -510,10 +572,14 @@ int PrintChart(const TRunOptions& options, const std::string& text, char separat
   study.Tolerances = StudyOf(options, text, separator).Tolerances;
   study.Seed = options.Seed;
   if (options.Throws) study.Throws = *options.Throws;
+  const int32_t units = LoadedSetup(text, separator).Units;
+  if (options.Shard) {
+    std::cout << SettingChartShard(study, ShardOf(options), units);
+    return 0;
+  }
   const TSettingChart chart = MakeSettingChart(study);
-  std::cout << (options.Format == TRunFormat::Json
-                    ? SettingChartJson(chart, study, LoadedSetup(text, separator).Units)
-                    : SettingChartCsv(chart, study));
+  std::cout << (options.Format == TRunFormat::Json ? SettingChartJson(chart, study, units)
+                                                   : SettingChartCsv(chart, study));
   return 0;
 }
 
@@ -607,7 +673,7 @@ int Run(const TRunOptions& options) {
     case TRunMode::Csv:
       return PrintSamples(options, path, text, separator);
     case TRunMode::Sweep:
-      return Guarded([&] { return PrintSweep(options, TStudyBase(text, separator)); });
+      return Guarded([&] { return PrintSweep(options, text, separator); });
     case TRunMode::Maximise:
     case TRunMode::Minimise:
     case TRunMode::Target:

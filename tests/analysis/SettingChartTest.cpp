@@ -120,6 +120,39 @@ TEST(SettingChart, IsTheSameOnOneThreadAsOnAllWithTheMissOfTheTolerances) {
     }
 }
 
+TEST(SettingChart, CellsAskedForAreTheWholeChartsBitForBit) {
+  TSettingChartStudy study = MassChart();
+  study.Tolerances = {{kFinalAngle, TToleranceKind::Normal, 0.5L}};
+  study.Throws = 20;
+  const TSettingChart whole = MakeSettingChart(study);
+  const size_t targets = study.Targets.size();
+  // Cells numbered down each column: one alone, a run within a column, a
+  // run across two columns given backwards, the last cell.
+  const std::vector<std::vector<uint64_t>> asked = {
+      {3}, {7, 8, 9}, {12, 11, 10, 9, 8, 7, 6}, {targets * study.AcrossValues.size() - 1}};
+  for (const std::vector<uint64_t>& cells : asked) {
+    const std::vector<TChartCell> made = SettingChartCells(study, cells);
+    ASSERT_EQ(made.size(), cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const TChartCell& expected = whole.Cells[cells[i] % targets][cells[i] / targets];
+      SCOPED_TRACE("cell " + std::to_string(cells[i]));
+      ASSERT_EQ(made[i].Settings.size(), expected.Settings.size());
+      for (size_t s = 0; s < expected.Settings.size(); ++s)
+        EXPECT_TRUE(SameBits(made[i].Settings[s], expected.Settings[s]));
+      ASSERT_EQ(made[i].MissSd.has_value(), expected.MissSd.has_value());
+      if (expected.MissSd) {
+        EXPECT_TRUE(SameBits(*made[i].MissSd, *expected.MissSd));
+      }
+      ASSERT_EQ(made[i].Range.has_value(), expected.Range.has_value());
+      if (expected.Range) {
+        EXPECT_TRUE(SameBits(*made[i].Range, *expected.Range));
+      }
+    }
+  }
+  const uint64_t beyond[] = {targets * study.AcrossValues.size()};
+  EXPECT_THROW(SettingChartCells(study, beyond), std::out_of_range);
+}
+
 TEST(SettingChart, CsvAndJsonHoldEveryCell) {
   TSettingChartStudy study = MassChart();
   study.AcrossValues = {1};

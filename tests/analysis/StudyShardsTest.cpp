@@ -1,0 +1,118 @@
+// The shares of a study's rows: every row in exactly one shard, dealt out
+// as said; and the merge of shard texts: rows in index order from shards in
+// any order, and every way a set of texts can fail to be one study refused
+// with the file and line it lies in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "StudyShards.h"
+
+namespace velmora {
+namespace {
+
+TEST(ShardIndices, DealEveryRowToExactlyOneShard) {
+  struct TCase {
+    uint64_t Count;
+    uint32_t Shards;
+    TShardSplit Split;
+  };
+  const TCase cases[] = {
+      {0, 3, TShardSplit::Interleaved}, {10, 1, TShardSplit::Interleaved},
+      {10, 3, TShardSplit::Interleaved}, {5, 8, TShardSplit::Interleaved},
+      {0, 3, TShardSplit::Blocks},       {10, 1, TShardSplit::Blocks},
+      {10, 3, TShardSplit::Blocks},      {5, 8, TShardSplit::Blocks},
+      {1000, 7, TShardSplit::Blocks},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Count) + " rows, " + std::to_string(c.Shards) + " shards" +
+                 (c.Split == TShardSplit::Blocks ? ", blocks" : ""));
+    std::vector<uint64_t> all;
+    size_t fewest = SIZE_MAX, most = 0;
+    for (uint32_t k = 1; k <= c.Shards; ++k) {
+      const std::vector<uint64_t> own = ShardIndices(c.Count, {k, c.Shards}, c.Split);
+      EXPECT_TRUE(std::is_sorted(own.begin(), own.end()));
+      for (const uint64_t i : own) {
+        if (c.Split == TShardSplit::Interleaved) {
+          EXPECT_EQ(i % c.Shards, k - 1);
+        } else if (!all.empty()) {
+          // A block follows the one before it without a gap.
+          EXPECT_EQ(i, all.back() + 1);
+        }
+        all.push_back(i);
+      }
+      fewest = std::min(fewest, own.size());
+      most = std::max(most, own.size());
+    }
+    std::vector<uint64_t> expected(c.Count);
+    std::iota(expected.begin(), expected.end(), 0);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, expected);
+    EXPECT_LE(most - fewest, 1u);
+  }
+}
+
+constexpr TShardKind kKind{"test", "test study", "rows", "row", TShardSplit::Interleaved};
+
+// Shard k of 2 of a study of five rows "i,value".
+std::string Shard(uint32_t k, const std::string& head = R"({"rows":5,"option":"a"})") {
+  std::string text = ShardHeadLine(kKind, head, {k, 2}) + "index,value\n";
+  for (uint64_t i = k - 1; i < 5; i += 2) text += std::to_string(i) + ",v" + std::to_string(i) + "\n";
+  return text;
+}
+
+TEST(MergeShardRows, GivesTheRowsInIndexOrderFromShardsInAnyOrder) {
+  const std::string texts[] = {Shard(2), Shard(1)};
+  const std::string names[] = {"two.csv", "one.csv"};
+  std::string error;
+  const std::optional<TMergedRows> merged = MergeShardRows(kKind, texts, names, error);
+  ASSERT_TRUE(merged) << error;
+  EXPECT_EQ(merged->CsvHeader, "index,value\n");
+  EXPECT_EQ(merged->Rows, (std::vector<std::string>{"0,v0\n", "1,v1\n", "2,v2\n", "3,v3\n",
+                                                    "4,v4\n"}));
+  // The head as written, without the shard.
+  EXPECT_EQ(merged->Head, R"({"option":"a","rows":5})");
+  EXPECT_EQ(ShardKindOf(texts[0]), "test");
+  ASSERT_EQ(merged->Origins.size(), 5u);
+  EXPECT_EQ(NotAShardRow(*merged, 3, kKind, names), "two.csv, line 4: no row of this shard");
+}
+
+TEST(MergeShardRows, RefusesWhatIsNotOneWholeStudy) {
+  struct TCase {
+    std::vector<std::string> Texts;
+    std::string Error;
+  };
+  const std::string one = Shard(1), two = Shard(2);
+  const TCase cases[] = {
+      {{one}, "shard 2/2 is missing"},
+      {{one, two, one}, "shard 1 given twice (c.csv)"},
+      {{one, Shard(2, R"({"rows":5,"option":"b"})")}, "b.csv is a shard of another study than a.csv"},
+      {{one, Shard(2, R"({"rows":6,"option":"a"})")}, "b.csv is a shard of another study"},
+      {{one, ShardHeadLine({"other", "other", "rows", "row"}, R"({"rows":5})", {2, 2})},
+       "b.csv is no shard of a test study"},
+      {{"index,value\n0,v0\n"}, "a.csv is no shard of a test study"},
+      {{one, two + "6,v6\n"}, "b.csv, line 5: no row of this shard"},
+      {{one, two + "3,v3\n"}, "row 3 is held twice"},
+      {{one + "2,v2,more\n", two}, "a.csv, line 6: no row of this shard"},
+      {{one + "x,v\n", two}, "a.csv, line 6: no row of this shard"},
+      {{one.substr(0, one.rfind("4,v4")), two}, "row 4 is missing"},
+      {{"# velmora-run test {\"rows\":5,\"shard\":[3,2]}\nindex\n"}, "no shard of a test study"},
+  };
+  const std::string names[] = {"a.csv", "b.csv", "c.csv"};
+  for (const TCase& c : cases) {
+    std::string error;
+    EXPECT_FALSE(MergeShardRows(kKind, c.Texts, std::span(names, c.Texts.size()), error));
+    EXPECT_NE(error.find(c.Error), std::string::npos) << error << " (expected: " << c.Error << ")";
+  }
+}
+
+TEST(StudyFingerprint, TellsCatapultsAndSeparatorsApart) {
+  const std::string text = "[Geometry]\nFinal Angle=45\n";
+  EXPECT_EQ(StudyFingerprint(text, '.'), StudyFingerprint(std::string(text), '.'));
+  EXPECT_NE(StudyFingerprint(text, '.'), StudyFingerprint(text, ','));
+  EXPECT_NE(StudyFingerprint(text, '.'), StudyFingerprint("[Geometry]\nFinal Angle=46\n", '.'));
+}
+
+}  // namespace
+}  // namespace velmora
