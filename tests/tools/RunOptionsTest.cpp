@@ -157,6 +157,16 @@ TEST(RunOptions, TheStudiesTakeTheirOptions) {
   ASSERT_TRUE(csv.Shard);
   EXPECT_EQ(csv.Shard->Number, 2u);
   EXPECT_EQ(csv.Shard->Count, 7u);
+  // Sweeps and charts shard too.
+  const TRunOptions sweepShard =
+      Accepted({"--sweep", "Geometry/Final Angle=10:80:5", "--shard", "3/4", "x.cat"});
+  EXPECT_EQ(sweepShard.Mode, TRunMode::Sweep);
+  EXPECT_EQ(sweepShard.Shard->Number, 3u);
+  const TRunOptions chartShard =
+      Accepted({"--chart", "--across", "Geometry/Projectile Mass=1:2:1", "--targets",
+                "range=5:10:1", "--vary", "Geometry/Final Angle=10:80", "--shard=1/9", "x.cat"});
+  EXPECT_EQ(chartShard.Mode, TRunMode::Chart);
+  EXPECT_EQ(chartShard.Shard->Count, 9u);
 
   const TRunOptions reliable =
       Accepted({"--most-reliable", "--vary", "Geometry/Final Angle=30:60", "--target",
@@ -282,7 +292,12 @@ TEST(RunOptions, WhatIsRefusedIsNamed) {
        "--most-reliable needs --target range=CENTRE:HALFWIDTH"},
       {{"--most-reliable", "--vary", "Geometry/Final Angle=1:2", "--target", "range=1:2", "x.cat"},
        "--most-reliable needs at least one --tolerance"},
-      {{"--shard", "1/2", "--summary", "x.cat"}, "--shard needs --spread"},
+      {{"--shard", "1/2", "--summary", "x.cat"}, "--shard needs --spread, --sweep or --chart"},
+      {{"--shard", "1/2", "--maximise", "range", "--vary", "Geometry/Final Angle=1:2", "x.cat"},
+       "--shard needs --spread, --sweep or --chart"},
+      {{"--shard", "1/2", "--chart", "--across", "Geometry/Projectile Mass=1:2:1", "--targets",
+        "range=5:10:1", "--vary", "Geometry/Final Angle=10:80", "--format=json", "x.cat"},
+       "a shard prints CSV rows"},
       {{"--shard", "3/2", "--spread", "5", "x.cat"}, "--shard takes K/N with 1 <= K <= N"},
       {{"--shard", "0/2", "--spread", "5", "x.cat"}, "--shard takes K/N"},
       {{"--shard", "1/2", "--spread", "5", "--format=json", "x.cat"}, "a shard prints CSV rows"},

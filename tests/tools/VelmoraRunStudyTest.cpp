@@ -1,13 +1,15 @@
 // velmora-run's studies end to end: a spread as text, JSON and CSV, the same
-// on one thread and on all; shards merged in any order into exactly what the
-// unsharded run prints, and shards that do not make one study refused; the
-// range's sensitivities, the most reliable setting and the setting chart as
-// the library has them.
+// on one thread and on all; shards of a spread, a sweep and a setting chart
+// merged in any order into exactly what the unsharded run prints, and
+// shards that do not make one study refused; the range's sensitivities, the
+// most reliable setting and the setting chart as the library has them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "KeySweep.h"
 #include "MostReliable.h"
@@ -47,6 +49,39 @@ class TShardFolder {
  private:
   std::filesystem::path Folder;
 };
+
+// Shards 1 to count of the study, each run as its own velmora-run and
+// written to the folder: their paths, by shard.
+std::vector<std::string> ShardFiles(const TShardFolder& folder, const std::string& study,
+                                    uint32_t count) {
+  std::vector<std::string> paths;
+  for (uint32_t k = 1; k <= count; ++k) {
+    const std::string shard = std::to_string(k) + "/" + std::to_string(count);
+    const TRunResult run = VelmoraRun("--shard " + shard + " " + study);
+    EXPECT_EQ(run.status, 0) << shard << ": " << run.err;
+    paths.push_back(folder.Write("shard-" + std::to_string(k) + "-of-" + std::to_string(count) +
+                                     ".csv",
+                                 run.out));
+  }
+  return paths;
+}
+
+// The paths quoted for the shell, in an order of their own (the same in
+// every run) that is not the shards' (unless there is one).
+std::string Shuffled(std::vector<std::string> paths) {
+  std::shuffle(paths.begin(), paths.end(), std::mt19937(7));
+  if (paths.size() > 1 && std::is_sorted(paths.begin(), paths.end()))
+    std::reverse(paths.begin(), paths.end());
+  std::string args;
+  for (const std::string& p : paths) args += " " + Quoted(p);
+  return args;
+}
+
+// The lines of a text after its first two (a shard's head and CSV header).
+size_t RowsOf(const std::string& shard) {
+  return static_cast<size_t>(std::max<std::ptrdiff_t>(
+      std::count(shard.begin(), shard.end(), '\n') - 2, 0));
+}
 
 TSpreadStudy SampleStudy() {
   TSpreadStudy study;
@@ -125,6 +160,190 @@ TEST(VelmoraRunSpread, ShardsMergeIntoTheUnshardedOutputByteForByte) {
     const TRunResult run = VelmoraRun("--merge " + c.Args);
     EXPECT_EQ(run.status, 2) << c.Args;
     EXPECT_NE(run.err.find(c.Said), std::string::npos) << run.err;
+  }
+}
+
+TEST(VelmoraRunSpread, ShardsWithTheFirstLineOfEarlierVersionsStillMerge) {
+  // Before the catapult's fingerprint, the tolerances and the kind of
+  // throw were written, the first line held the rest alone.
+  const TShardFolder folder;
+  const std::string file = Quoted(Sample("Sample.cat"));
+  std::string merged;
+  for (int k = 1; k <= 2; ++k) {
+    const std::string shard = VelmoraRun(kSpread + "--shard " + std::to_string(k) + "/2 " + file).out;
+    const std::string head = "# velmora-run spread {\"seed\":11,\"shard\":[" + std::to_string(k) +
+                             ",2],\"throws\":400,\"units\":0,\"zone\":[\"16\",\"0.2\"]}\n";
+    ASSERT_TRUE(shard.starts_with("# velmora-run spread {")) << shard.substr(0, 100);
+    merged = " " + Quoted(folder.Write("old" + std::to_string(k) + ".csv",
+                                       head + shard.substr(shard.find('\n') + 1))) + merged;
+  }
+  for (const char* format : {"text", "json", "csv"}) {
+    const std::string f = std::string(" --format=") + format + " ";
+    const TRunResult parts = VelmoraRun("--merge" + f + merged);
+    ASSERT_EQ(parts.status, 0) << parts.err;
+    EXPECT_EQ(parts.out, VelmoraRun(kSpread + f + file).out) << format;
+  }
+}
+
+TEST(VelmoraRunSweep, ShardsMergeIntoTheUnshardedCsvByteForByte) {
+  const TShardFolder folder;
+  struct TCase {
+    std::string Sweep;
+    uint32_t Shards;
+    size_t Values;
+  };
+  const TCase cases[] = {
+      {"--sweep 'Geometry/Final Angle=20:70:5'", 4, 11},
+      // More shards than values: the last ones hold none.
+      {"--converged --sweep 'Geometry/Projectile Mass=0.5:1.5:0.25'", 7, 5},
+      // Throws that never land: rows of empty fields.
+      {"--sweep 'General/Gravity=-2:8:2'", 3, 6},
+      // Throws that fail: rows with their error.
+      {"--sweep 'Geometry/Final Angle=1e308:1e310:1e309'", 2, 10},
+  };
+  const std::string file = " " + Quoted(Sample("Sample.cat"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Sweep);
+    const TRunResult whole = VelmoraRun(c.Sweep + file);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(RowsOf(whole.out) + 1, c.Values);
+    const std::vector<std::string> shards = ShardFiles(folder, c.Sweep + file, c.Shards);
+    for (uint32_t k = 1; k <= c.Shards; ++k)
+      EXPECT_EQ(RowsOf(ReadAll(shards[k - 1])), c.Values / c.Shards + (k <= c.Values % c.Shards))
+          << "shard " << k;
+    const TRunResult merged = VelmoraRun("--merge" + Shuffled(shards));
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out, whole.out);
+    EXPECT_EQ(VelmoraRun("--format=text --merge" + Shuffled(shards)).out, whole.out);
+  }
+}
+
+TEST(VelmoraRunSweep, ShardsThatAreNotOneWholeSweepAreRefused) {
+  const TShardFolder folder;
+  const std::string sweep = "--sweep 'Geometry/Final Angle=20:70:5' ";
+  const std::string file = Quoted(Sample("Sample.cat"));
+  const std::vector<std::string> s = ShardFiles(folder, sweep + file, 3);
+  auto other = [&](const std::string& name, const std::string& study) {
+    const TRunResult run = VelmoraRun("--shard 3/3 " + study);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return Quoted(folder.Write(name, run.out));
+  };
+  const std::string one = Quoted(s[0]), two = Quoted(s[1]);
+  const std::string shard3 = ReadAll(s[2]);
+  const std::string cut = Quoted(folder.Write("cut.csv", shard3.substr(0, shard3.size() - 40)));
+  const std::string chart = other("chart.csv",
+                                  "--chart --across 'Geometry/Projectile Mass=1:1:1' --targets "
+                                  "range=10:10:1 --vary 'Geometry/Final Angle=10:85' " + file);
+  struct TCase {
+    std::string Args, Said;
+  };
+  const TCase refused[] = {
+      {one + " " + two, "shard 3/3 is missing"},
+      {one + " " + two + " " + two + " " + Quoted(s[2]), "shard 2 given twice"},
+      // The same count of values from elsewhere, another catapult, the
+      // converged throw.
+      {one + " " + two + " " + other("from.csv", "--sweep 'Geometry/Final Angle=25:75:5' " + file),
+       "from.csv is a shard of another study than"},
+      {one + " " + two + " " + other("set.csv", sweep + "--set General/Gravity=9 " + file),
+       "set.csv is a shard of another study than"},
+      {one + " " + two + " " + other("conv.csv", sweep + "--converged " + file),
+       "conv.csv is a shard of another study than"},
+      {one + " " + two + " " + chart, "chart.csv is no shard of a sweep"},
+      {one + " " + two + " " + cut, "cut.csv, line 5: no value of this shard"},
+      {"--format=json " + one + " " + two + " " + Quoted(s[2]),
+       "a sweep is printed as its CSV rows alone, without --format=json"},
+      {"--format=csv " + one + " " + two + " " + Quoted(s[2]), "without --format=csv"},
+  };
+  for (const TCase& c : refused) {
+    const TRunResult run = VelmoraRun("--merge " + c.Args);
+    EXPECT_EQ(run.status, 2) << c.Args;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.Said), std::string::npos) << run.err << " (expected: " << c.Said << ")";
+  }
+}
+
+const std::string kChart =
+    "--chart --across 'Geometry/Projectile Mass=0.5:1.5:0.25' --targets range=5:20:1 "
+    "--vary 'Geometry/Final Angle=10:85' ";
+
+TEST(VelmoraRunChart, ShardsMergeIntoTheUnshardedCsvAndJsonByteForByte) {
+  const TShardFolder folder;
+  struct TCase {
+    std::string Chart;
+    uint32_t Shards;
+  };
+  const TCase cases[] = {
+      {kChart, 3},
+      {kChart + "--spread 20 --seed 4 --tolerance 'Geometry/Final Angle=0.5' "
+                "--tolerance 'Geometry/Projectile Mass=+-0.01' ",
+       4},
+      // Six cells in eight shards: two hold none.
+      {"--as-animated --chart --across 'Geometry/Projectile Mass=1:1.5:0.5' "
+       "--targets range=10:12:1 --vary 'Geometry/Final Angle=10:85' ",
+       8},
+  };
+  const std::string file = Quoted(Sample("Sample.cat"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Chart);
+    const std::vector<std::string> shards = ShardFiles(folder, c.Chart + file, c.Shards);
+    size_t rows = 0;
+    for (const std::string& shard : shards) rows += RowsOf(ReadAll(shard));
+    for (const char* format : {"text", "json", "csv"}) {
+      const std::string f = std::string("--format=") + format + " ";
+      const TRunResult whole = VelmoraRun(f + c.Chart + file);
+      ASSERT_EQ(whole.status, 0) << whole.err;
+      const TRunResult merged = VelmoraRun("--merge " + f + Shuffled(shards));
+      ASSERT_EQ(merged.status, 0) << merged.err;
+      EXPECT_EQ(merged.out, whole.out) << format;
+      // Every cell is in exactly one shard.
+      if (std::string(format) == "json") {
+        const nlohmann::json j = nlohmann::json::parse(whole.out);
+        EXPECT_EQ(rows, j["targets"].size() * j["across"]["values"].size());
+      }
+    }
+  }
+}
+
+TEST(VelmoraRunChart, ShardsThatAreNotOneWholeChartAreRefused) {
+  const TShardFolder folder;
+  const std::string file = Quoted(Sample("Sample.cat"));
+  const std::vector<std::string> s = ShardFiles(folder, kChart + file, 3);
+  auto other = [&](const std::string& name, const std::string& study) {
+    const TRunResult run = VelmoraRun("--shard 3/3 " + study + file);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return Quoted(folder.Write(name, run.out));
+  };
+  const std::string one = Quoted(s[0]), two = Quoted(s[1]);
+  // A cell's setting garbled, in the shard's third row (its line 5).
+  std::string third = ReadAll(s[2]);
+  size_t line5 = 0;
+  for (int l = 0; l < 4; ++l) line5 = third.find('\n', line5) + 1;
+  const size_t settings = third.find(',', third.find(',', third.find(',', line5) + 1) + 1) + 1;
+  third.insert(settings, "x");
+  const std::string garbled = Quoted(folder.Write("garbled.csv", third));
+  struct TCase {
+    std::string Args, Said;
+  };
+  const TCase refused[] = {
+      {one + " " + two, "shard 3/3 is missing"},
+      {one + " " + one + " " + two, "shard 1 given twice"},
+      {one + " " + two + " " +
+           other("vary.csv", kChart.substr(0, kChart.find("--vary")) +
+                                 "--vary 'Geometry/Final Angle=10:80' "),
+       "vary.csv is a shard of another study than"},
+      {one + " " + two + " " +
+           other("miss.csv", kChart + "--spread 5 --tolerance 'Geometry/Final Angle=0.5' "),
+       "miss.csv is a shard of another study than"},
+      {one + " " + two + " " + other("animated.csv", kChart + "--as-animated "),
+       "animated.csv is a shard of another study than"},
+      {one + " " + two + " " + garbled, "garbled.csv, line 5: no cell of this shard"},
+      {Quoted(Sample("Sample.cat")) + " " + one, "is no shard of a spread, a sweep or a setting chart"},
+  };
+  for (const TCase& c : refused) {
+    const TRunResult run = VelmoraRun("--merge " + c.Args);
+    EXPECT_EQ(run.status, 2) << c.Args;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.Said), std::string::npos) << run.err << " (expected: " << c.Said << ")";
   }
 }
 
