@@ -71,7 +71,8 @@ std::string SpreadShardHead(const TSpreadShardHead& head) {
   j["catapult"] = head.Catapult;
   j["tolerances"] = nlohmann::json::array();
   for (const TTolerance& t : head.Tolerances)
-    j["tolerances"].push_back({t.Key.Name(), t.Kind == TToleranceKind::Uniform ? "uniform" : "normal",
+    j["tolerances"].push_back({t.Key.Section, t.Key.Key,
+                               t.Kind == TToleranceKind::Uniform ? "uniform" : "normal",
                                ShortestText(t.Width)});
   j["as_animated"] = head.AsAnimated;
   return ShardHeadLine(kSpreadKind, j.dump(), head.Shard);
