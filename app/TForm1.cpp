@@ -329,8 +329,8 @@ void TForm1::Label31Click(QObject*) {
 void TForm1::LoadCatapult(const QString& path) { Work.LoadCatapult(LocalPath(path)); }
 
 QString TForm1::ResultsSettingsFile() const {
-  if (Work.IniFileName.empty()) return {};
-  return QFileInfo(FromLocalPath(Work.IniFileName)).absolutePath() +
+  if (Work.IniFileName().empty()) return {};
+  return QFileInfo(FromLocalPath(Work.IniFileName())).absolutePath() +
          QStringLiteral("/VelmoraResults.ini");
 }
 
@@ -347,7 +347,7 @@ velmora::TSetupData TForm1::SetupData() {
     data.Spins[spin] = SetupPage.SpinValue(static_cast<velmora::TSpin>(spin));
   data.SpringDrive = SetupPage.SpringDrive();
   data.DragLaw = SetupPage.DragLaw();
-  data.UnitsIndex = Work.UnitsIndex;
+  data.UnitsIndex = Work.UnitsIndex();
   return data;
 }
 
@@ -371,7 +371,7 @@ TDesignDialog& TForm1::Design() {
       const std::optional<long double> target =
           velmora::ParseFloat(DesignWin->TargetEdit->text().toStdString(), ::DecimalSeparator());
       if (aimed && target)
-        Tracer->SetTarget(TPathTracerOverlay::TTarget{*target, 0, Work.LengthUnit});
+        Tracer->SetTarget(TPathTracerOverlay::TTarget{*target, 0, Work.LengthUnit()});
       else
         Tracer->SetTarget(std::nullopt);
     });
@@ -392,8 +392,8 @@ TSpreadWindow& TForm1::Spread() {
     connect(SpreadWin, &TSpreadWindow::WorkFinished, this, [this] {
       const std::optional<TSpreadRun>& run = SpreadWin->LastRun();
       if (run && run->Zone)
-        Tracer->SetTarget(
-            TPathTracerOverlay::TTarget{run->Zone->Centre, run->Zone->HalfWidth, Work.LengthUnit});
+        Tracer->SetTarget(TPathTracerOverlay::TTarget{run->Zone->Centre, run->Zone->HalfWidth,
+                                                      Work.LengthUnit()});
       if (run) Extras.SetSpread(run->Page, run->Throws, run->Statistics, run->Zone);
     });
   }

@@ -241,7 +241,7 @@ int RunWorstThrow(int firingLimit) {
   // Memo1 is cleared when the replay begins, before any frame is played.
   const QMetaObject::Connection cleared =
       QObject::connect(form.Memo1, &TListingPane::LinesChanged, [&] {
-        if (t.StoredFiring < 0) t.StoredFiring = form.Session().Catapult.FireCount;
+        if (t.StoredFiring < 0) t.StoredFiring = form.Session().Catapult().FireCount;
       });
   {
     const TFrameHook hook(form, [&] {
@@ -251,7 +251,7 @@ int RunWorstThrow(int firingLimit) {
         if (t.FirstFlightNs < 0) t.FirstFlightNs = now;
         t.LastFlightNs = now;
         ++t.FlightFrames;
-        if (form.Memo2->LineCount() == form.Session().Catapult.FlightCount) {
+        if (form.Memo2->LineCount() == form.Session().Catapult().FlightCount) {
           t.ResidentMbAtEnd = StatusMegabytes("VmRSS:");
           t.PeakMbAtEnd = StatusMegabytes("VmHWM:");
         }
@@ -280,7 +280,7 @@ int RunWorstThrow(int firingLimit) {
   const double firing = (t.LastFiringNs - t.FirstPauseNs) / 1e9;
   const double perFiring = t.FiringFrames > 1 ? firing / (t.FiringFrames - 1) : 0;
   std::printf("worst legal throw: %d firing samples, %d flight samples\n", t.StoredFiring,
-              form.Session().Catapult.FlightCount);
+              form.Session().Catapult().FlightCount);
   std::printf("  throw computed and first frame played: %.1f s\n", computed);
   std::printf("  firing frames played: %d, %.1f s, %.3f ms each\n", t.FiringFrames, firing,
               perFiring * 1e3);

@@ -30,8 +30,8 @@ std::vector<std::string> SetupLines(const TSetupValues& values, int32_t units) {
 
 // The Setup page's picture of the cocked beam, before the throw moves it.
 void DrawDiagram(TSilentWindow& window, TReportContents& report) {
-  TCatapult catapult = window.Session.Catapult;
-  TPictureState picture = window.Session.Picture;
+  TCatapult catapult = window.Session.Catapult();
+  TPictureState picture = window.Session.Picture();
   report.DiagramWidth = window.ImageWidth(TImage::Image2);
   report.DiagramHeight = window.ImageHeight(TImage::Image2);
   const TIntRect rect{0, 0, report.DiagramWidth, report.DiagramHeight};
@@ -70,7 +70,7 @@ std::vector<std::string> WorkedExample(const TThrowSummary& s, long double g, in
 
 TReportContents ReportOf(TSilentWindow& window, const std::string& name) {
   TReportContents report;
-  const int32_t units = window.Session.UnitsIndex;
+  const int32_t units = window.Session.UnitsIndex();
   const char separator = window.Values.Separator;
   report.Title = "Velmora report: " + (name.empty() ? std::string("start-up catapult") : name);
   report.Setup = SetupLines(window.Values, units);
@@ -85,7 +85,7 @@ TReportContents ReportOf(TSilentWindow& window, const std::string& name) {
 
   const TThrowListing listing = window.Fire();
   if (!listing.Error.empty()) throw std::runtime_error(listing.Error);
-  const TCatapult& c = window.Session.Catapult;
+  const TCatapult& c = window.Session.Catapult();
   for (int32_t i = 1; i <= c.FlightCount; ++i)
     report.Path.emplace_back(c.FlightSamples[i].X - c.FlightSamples[1].X,
                              c.FlightSamples[i].Y + c.PivotHeight);

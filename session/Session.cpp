@@ -162,9 +162,9 @@ class TSession::TThrowListener final : public TFireListener {
     TAnimationSettings settings;
     settings.ImageWidth = Session.Pictures.ImageWidth(TImage::Image1);
     settings.ImageHeight = Session.Pictures.ImageHeight(TImage::Image1);
-    settings.LengthUnit = Session.LengthUnit;
+    settings.LengthUnit = Session.State.LengthUnit;
     settings.Separator = Session.Page.DecimalSeparator();
-    velmora::AnimateResults(Session.Catapult, Session.Picture, *View, settings);
+    velmora::AnimateResults(Session.State.Catapult, Session.State.Picture, *View, settings);
     RanToEnd = !Ended;
   }
 
@@ -197,7 +197,7 @@ class TSession::TLoadSink final : public TSetupSink {
  public:
   explicit TLoadSink(TSession& session) : Session(session) {}
   void SetUnitsIndex(int32_t index) override {
-    Session.UnitsIndex = index;
+    Session.State.UnitsIndex = index;
     Session.CommandChange([&] { Session.Page.SelectUnitsItem(index); });
   }
   void SetEntryValue(TEntry entry, long double value) override {
@@ -265,18 +265,18 @@ void TSession::FormActivate(const TStartPlaces& places) {
 }
 
 void TSession::ActivateDiagram() {
-  Modified = false;
-  SizeTo100(Catapult.FireSamples);
-  Catapult.FireCount = 0;
+  State.Modified = false;
+  SizeTo100(State.Catapult.FireSamples);
+  State.Catapult.FireCount = 0;
   RedrawSetup();
 }
 
-void TSession::ActivateUnits() { UnitsIndex = Page.UnitsIndex(); }
+void TSession::ActivateUnits() { State.UnitsIndex = Page.UnitsIndex(); }
 
 void TSession::ActivateCatFile(const TStartPlaces& places) {
-  ExeDir = places.ExeDir;
-  IniFileName = SettingsFilePath(ExeDir, places.UserConfigDir, places.Portable);
-  CatFileName = ReadCatFileName(IniFileName, places.SampleFolder);
+  State.ExeDir = places.ExeDir;
+  State.IniFileName = SettingsFilePath(State.ExeDir, places.UserConfigDir, places.Portable);
+  State.CatFileName = ReadCatFileName(State.IniFileName, places.SampleFolder);
   // A file named on the command line takes the remembered one's place; one
   // that cannot be read, or holds no catapult, says so, and the remembered
   // one is loaded instead.
@@ -286,49 +286,49 @@ void TSession::ActivateCatFile(const TStartPlaces& places) {
     else if (TryLoadCatapult(StartFile))
       return;
   }
-  if (!IsFile(CatFileName) || !TryLoadCatapult(CatFileName)) CatFileName.clear();
+  if (!IsFile(State.CatFileName) || !TryLoadCatapult(State.CatFileName)) State.CatFileName.clear();
 }
 
 void TSession::OpenAtStart(const std::string& path) { StartFile = path; }
 
 void TSession::StartOver(const TStart& start) {
-  Catapult = start.Catapult;
-  Picture = start.Picture;
-  CatFileName.clear();
-  Modified = false;
+  State.Catapult = start.Catapult;
+  State.Picture = start.Picture;
+  State.CatFileName.clear();
+  State.Modified = false;
   TakeUnitSystem(start.UnitsIndex);
 }
 
 void TSession::ParamChanged() {
   EndAnimation();
-  Catapult.BuildModel(Page);
-  Catapult.FireCount = 0;
-  Catapult.FlightCount = 0;
+  State.Catapult.BuildModel(Page);
+  State.Catapult.FireCount = 0;
+  State.Catapult.FlightCount = 0;
   Presenter.ClearThrowSummary();
   DrawCatapult(TImage::Image2, ClientRect(TImage::Image2));
-  Modified = true;
+  State.Modified = true;
 }
 
 void TSession::SetupEnter() {
   // The page is first shown before the activation has sized the samples.
-  if (Catapult.FireSamples.empty()) return;
+  if (State.Catapult.FireSamples.empty()) return;
   if (!Animating()) {
-    Catapult.FireCount = 0;
+    State.Catapult.FireCount = 0;
     RedrawSetup();
     return;
   }
   // Looking at the page changes nothing of the throw being animated: Image2
   // shows the cocked catapult, then the animation goes on with its own
   // sample index, scale and pens, as it would have without the look.
-  const TAnimatedState during = TAnimatedState::Of(Catapult, Picture);
+  const TAnimatedState during = TAnimatedState::Of(State.Catapult, State.Picture);
   try {
-    Catapult.FireCount = 0;
+    State.Catapult.FireCount = 0;
     RedrawSetup();
   } catch (...) {
-    during.PutBack(Catapult, Picture);
+    during.PutBack(State.Catapult, State.Picture);
     throw;
   }
-  during.PutBack(Catapult, Picture);
+  during.PutBack(State.Catapult, State.Picture);
 }
 
 void TSession::FireBtnClick() {
@@ -337,7 +337,7 @@ void TSession::FireBtnClick() {
   std::unique_ptr<TThrowProgress> progress = Presenter.StartThrowProgress();
   // What a Cancel puts back: the catapult as it was before Fire!.
   std::optional<TCatapult> before;
-  if (progress) before = Catapult;
+  if (progress) before = State.Catapult;
   TThrowListener listener(*this, Pictures.StartThrowView(), std::move(progress));
   TRecordedInputs read(Page);
   // A throw computed whole is summarised, and the converged throw of the
@@ -345,9 +345,9 @@ void TSession::FireBtnClick() {
   std::optional<TThrowSummary> animated, converged;
   listener.WhenComputed = [&] {
     if (!Presenter.ShowsThrowSummary()) return;
-    animated = ListComputedThrow(read.Data(UnitsIndex));
+    animated = ListComputedThrow(read.Data(State.UnitsIndex));
     if (!animated) return;
-    TSetupDataInputs again(read.Data(UnitsIndex));
+    TSetupDataInputs again(read.Data(State.UnitsIndex));
     try {
       converged = ConvergedSummary(again);
     } catch (const EMathError&) {
@@ -355,11 +355,11 @@ void TSession::FireBtnClick() {
     }
   };
   try {
-    Catapult.Fire(read, listener);
+    State.Catapult.Fire(read, listener);
   } catch (const TThrowCancelled&) {
     // A command that ran in the progress's events has left the catapult as
     // it wants it; the user's Cancel leaves it as before.
-    if (listener.CancelledByUser) Catapult = *before;
+    if (listener.CancelledByUser) State.Catapult = *before;
     return;
   } catch (...) {
     // A fault ends the throw with what was done until then shown.
@@ -370,16 +370,17 @@ void TSession::FireBtnClick() {
   // A replay that another command ended leaves a throw that is no longer
   // the one shown: only a whole one is read out.
   if (listener.RanToEnd && animated) {
+    const TSetupData thrown = read.Data(State.UnitsIndex);
     if (converged)
-      Presenter.ShowThrowSummary(*converged, animated, read.Data(UnitsIndex), Catapult);
+      Presenter.ShowThrowSummary(*converged, animated, thrown, State.Catapult);
     else
-      Presenter.ShowThrowSummary(*animated, std::nullopt, read.Data(UnitsIndex), Catapult);
+      Presenter.ShowThrowSummary(*animated, std::nullopt, thrown, State.Catapult);
   }
 }
 
 std::optional<TThrowSummary> TSession::ListComputedThrow(const TSetupData& thrown) {
-  const std::optional<TThrowSummary> summary = SummaryWithoutRangeChange(Catapult);
-  if (summary) Presenter.ListThrow(*summary, thrown, Catapult);
+  const std::optional<TThrowSummary> summary = SummaryWithoutRangeChange(State.Catapult);
+  if (summary) Presenter.ListThrow(*summary, thrown, State.Catapult);
   return summary;
 }
 
@@ -388,10 +389,10 @@ void TSession::ResetBtnClick() {
   Presenter.ClearThrowSummary();
   // Image2 shows the beam where the throw left it, Image1 the cocked beam.
   RedrawSetup();
-  Catapult.FireCount = 0;
-  const bool thrown = Catapult.FlightCount > 0;
-  Catapult.FlightCount = 0;
-  if (thrown) DrawCatapult(TImage::Image1, Picture.AnimRect);
+  State.Catapult.FireCount = 0;
+  const bool thrown = State.Catapult.FlightCount > 0;
+  State.Catapult.FlightCount = 0;
+  if (thrown) DrawCatapult(TImage::Image1, State.Picture.AnimRect);
 }
 
 void TSession::DrawCatapult(TImage image, const TIntRect& rect) {
@@ -399,7 +400,7 @@ void TSession::DrawCatapult(TImage image, const TIntRect& rect) {
   const TDiagramTarget target{rect, Pictures.ImageWidth(image), Pictures.ImageHeight(image),
                               image == TImage::Image2};
   try {
-    velmora::DrawCatapult(Catapult, Picture, target, drawing);
+    velmora::DrawCatapult(State.Catapult, State.Picture, target, drawing);
   } catch (...) {
     // What was drawn before the fault stays drawn, and is shown.
     Pictures.PaintImage(image, drawing);
@@ -409,7 +410,7 @@ void TSession::DrawCatapult(TImage image, const TIntRect& rect) {
 }
 
 void TSession::RedrawSetup() {
-  Catapult.BuildModel(Page);
+  State.Catapult.BuildModel(Page);
   DrawCatapult(TImage::Image2, ClientRect(TImage::Image2));
 }
 
@@ -422,13 +423,13 @@ void TSession::UnitsGrpClick() {
   const int32_t selected = Page.UnitsIndex();
   // The readout's units are the system's: it is cleared with any change of
   // them, converted or relabelled.
-  if (selected != UnitsIndex) Presenter.ClearThrowSummary();
-  if (selected != UnitsIndex && Prompts.AskYesNo("Convert current values?")) {
+  if (selected != State.UnitsIndex) Presenter.ClearThrowSummary();
+  if (selected != State.UnitsIndex && Prompts.AskYesNo("Convert current values?")) {
     TLoadSink fields(*this);
     // Relabelled before the last redraw, so a catapult that faults in the
     // new units still counts in them.
     ArrivingValues([&] {
-      ConvertUnits(UnitsIndex, selected, Page, fields);
+      ConvertUnits(State.UnitsIndex, selected, Page, fields);
       TakeUnitSystem(selected);
     });
   } else {
@@ -448,12 +449,12 @@ void TSession::LoadBtnClick() {
   LoadCatapult(*path);
 }
 
-void TSession::SaveCatapult() { SaveCatapultAs(CatFileName); }
+void TSession::SaveCatapult() { SaveCatapultAs(State.CatFileName); }
 
 void TSession::SaveCatapultAs(const std::string& path) {
   WriteCatapult(path, Page, Page.DecimalSeparator());
-  CatFileName = path;
-  Modified = false;
+  State.CatFileName = path;
+  State.Modified = false;
   ShowCatFileName();
   RememberCatFile();
 }
@@ -478,7 +479,7 @@ void TSession::LoadCatapult(const std::string& path, const TIniReader& contents)
 // The question before a load, and the save it may ask for; false when the
 // load is not to take place.
 bool TSession::SaveFirst() {
-  if (!Modified) return true;
+  if (!State.Modified) return true;
   switch (Prompts.AskYesNoCancel("Save current catapult first?")) {
     case TAnswer::Cancel:
       return false;
@@ -486,7 +487,7 @@ bool TSession::SaveFirst() {
       // With no current file, or one that no longer holds a catapult, the
       // user names one; declining that keeps the changes, so the load does
       // not take place either.
-      if (CatFileName.empty() || !WhyNoCatapult(ReadFileText(CatFileName)).empty()) {
+      if (State.CatFileName.empty() || !WhyNoCatapult(ReadFileText(State.CatFileName)).empty()) {
         const std::optional<std::string> target = Prompts.ChooseCatapultToSave();
         if (!target) return false;
         SaveCatapultAs(*target);
@@ -506,7 +507,7 @@ void TSession::LoadCatapultFrom(const std::string& path,
   if (!SaveFirst()) return;
   EndAnimation();
   Presenter.ClearThrowSummary();
-  CatFileName = path;
+  State.CatFileName = path;
   ShowCatFileName();
   TLoadSink fields(*this);
   const TIniReader ini = contents();
@@ -520,7 +521,7 @@ void TSession::LoadCatapultFrom(const std::string& path,
     SayUnread(path, unread);
     throw;
   }
-  Modified = false;
+  State.Modified = false;
   SayUnread(path, unread);
 }
 
@@ -535,21 +536,21 @@ void TSession::SayUnread(const std::string& path, const std::vector<TUnreadValue
 
 void TSession::RememberCatFile() {
   // Without a settings file (velmora-run) there is nothing to remember in.
-  if (!IniFileName.empty()) WriteCatFileName(IniFileName, CatFileName);
+  if (!State.IniFileName.empty()) WriteCatFileName(State.IniFileName, State.CatFileName);
 }
 
 // The entries now count in system index: its unit names and the captions
 // built from them.
 void TSession::TakeUnitSystem(int32_t index) {
   const TUnitNames& names = UnitNames(index);
-  UnitsIndex = index;
-  LengthUnit = names.LengthUnit;
-  MassUnit = names.MassUnit;
-  ForceUnit = names.ForceUnit;
+  State.UnitsIndex = index;
+  State.LengthUnit = names.LengthUnit;
+  State.MassUnit = names.MassUnit;
+  State.ForceUnit = names.ForceUnit;
   Page.ShowUnitCaptions(index);
 }
 
-void TSession::ShowCatFileName() { Page.ShowCatFileName(CatFileName); }
+void TSession::ShowCatFileName() { Page.ShowCatFileName(State.CatFileName); }
 
 TIntRect TSession::ClientRect(TImage image) {
   return {0, 0, Pictures.ImageWidth(image), Pictures.ImageHeight(image)};

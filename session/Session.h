@@ -98,21 +98,24 @@ class TSession {
     TPictureState Picture;
     int32_t UnitsIndex;
   };
-  TStart Started() const { return {Catapult, Picture, UnitsIndex}; }
+  TStart Started() const { return {State.Catapult, State.Picture, State.UnitsIndex}; }
   void StartOver(const TStart& start);
 
-  TCatapult Catapult;
-  TPictureState Picture;
-  std::string CatFileName;
+  // What the commands have left; only they change it.
+  const TCatapult& Catapult() const { return State.Catapult; }
+  const TPictureState& Picture() const { return State.Picture; }
+  const std::string& CatFileName() const { return State.CatFileName; }
   // The catapult has changed since the start, the last save or the last load.
-  bool Modified = false;
+  bool Modified() const { return State.Modified; }
   // The unit system the entries hold their values in, and its names.
-  int32_t UnitsIndex = 0;
-  std::string LengthUnit = "m", MassUnit = "kg", ForceUnit = "Newtons";
+  int32_t UnitsIndex() const { return State.UnitsIndex; }
+  const std::string& LengthUnit() const { return State.LengthUnit; }
+  const std::string& MassUnit() const { return State.MassUnit; }
+  const std::string& ForceUnit() const { return State.ForceUnit; }
   // The program's folder and the settings file; empty until the activation
   // (velmora-run has none).
-  std::string ExeDir;
-  std::string IniFileName;
+  const std::string& ExeDir() const { return State.ExeDir; }
+  const std::string& IniFileName() const { return State.IniFileName; }
 
  private:
   class TThrowListener;
@@ -129,6 +132,17 @@ class TSession {
   void TakeUnitSystem(int32_t index);
   void ShowCatFileName();
   TIntRect ClientRect(TImage image);
+
+  struct TState {
+    TCatapult Catapult;
+    TPictureState Picture;
+    std::string CatFileName;
+    bool Modified = false;
+    int32_t UnitsIndex = 0;
+    std::string LengthUnit = "m", MassUnit = "kg", ForceUnit = "Newtons";
+    std::string ExeDir, IniFileName;
+  };
+  TState State;
 
   TSetupPageView& Page;
   TPictureView& Pictures;

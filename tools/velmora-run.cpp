@@ -193,9 +193,9 @@ int PrintSpecifiedSummary(const TRunOptions& options, const std::string& path,
   run.Window.Values.OnNotANumber = nullptr;
   if (!run.Listing.Error.empty()) return Failure(run.Listing.Error + ".");
   return Guarded([&] {
-    TThrowSummary summary = SummariseThrow(run.Window.Session.Catapult);
+    TThrowSummary summary = SummariseThrow(run.Window.Session.Catapult());
     SetRangeChange(summary, doubled.get());
-    return PrintSummaryOf(options, summary, run.Window.Session.UnitsIndex);
+    return PrintSummaryOf(options, summary, run.Window.Session.UnitsIndex());
   });
 }
 
@@ -205,7 +205,7 @@ int PrintConvergedSummary(const TRunOptions& options, const std::string& path,
   Load(run, path, text);
   return Guarded([&] {
     const TThrowSummary summary = ConvergedSummary(run.Window.Values);
-    return PrintSummaryOf(options, summary, run.Window.Session.UnitsIndex);
+    return PrintSummaryOf(options, summary, run.Window.Session.UnitsIndex());
   });
 }
 
@@ -213,7 +213,7 @@ int PrintSamples(const TRunOptions& options, const std::string& path, const std:
                  char separator) {
   TLoadedThrow run(separator);
   LoadAndFire(run, path, text);
-  const TCatapult& c = run.Window.Session.Catapult;
+  const TCatapult& c = run.Window.Session.Catapult();
   const int status = Guarded([&] {
     std::cout << (options.Csv == TCsvSamples::Firing ? FiringCsv(c.FireSamples, c.FireCount)
                                                      : FlightCsv(c.FlightSamples, c.FlightCount));

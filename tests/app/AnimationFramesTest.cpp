@@ -40,14 +40,14 @@ struct TFrame {
 class TReferenceReplay final : public velmora::TFireListener, public velmora::TAnimationView {
  public:
   explicit TReferenceReplay(TForm1& form)
-      : Catapult(form.Session().Catapult),
-        Picture(form.Session().Picture),
+      : Catapult(form.Session().Catapult()),
+        Picture(form.Session().Picture()),
         Image(form.Image1->Canvas().copy()),
         Firing(PaneLines(form.Memo1)),
         Flight(PaneLines(form.Memo2)) {
     Settings.ImageWidth = form.Image1->width();
     Settings.ImageHeight = form.Image1->height();
-    Settings.LengthUnit = form.Session().LengthUnit;
+    Settings.LengthUnit = form.Session().LengthUnit();
     Settings.Separator = '.';  // the fixture's locale
     Catapult.Fire(form.Inputs(), *this);
   }

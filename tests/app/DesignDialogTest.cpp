@@ -27,7 +27,7 @@ class DesignTest : public ThrowWindowTest {
  protected:
   void SetUp() override {
     Start();
-    Form.Session().Modified = false;
+    ASSERT_FALSE(Form.Session().Modified()) << "the activation changes nothing";
   }
 
   TDesignDialog& Dialog() { return Form.Design(); }
@@ -117,14 +117,14 @@ TEST_F(DesignTest, TheFurthestThrowIsTheAnalysissAndApplyTypesIt) {
   EXPECT_TRUE(Dialog().ApplyBtn->isEnabled());
 
   const QImage before = Form.Image2->Canvas().copy();
-  EXPECT_FALSE(Form.Session().Modified);
+  EXPECT_FALSE(Form.Session().Modified());
   QTest::mouseClick(Dialog().ApplyBtn, Qt::LeftButton);
   EXPECT_EQ(Form.Edit6->text(),
             QString::fromStdString(velmora::FormatFloat(alone.Best->Value, '.')));
-  EXPECT_TRUE(Form.Session().Modified);
+  EXPECT_TRUE(Form.Session().Modified());
   EXPECT_NE(Form.Image2->Canvas(), before);  // the diagram was drawn anew
   // The model was built from the new value.
-  EXPECT_NEAR(static_cast<double>(Form.Session().Catapult.FinalAngle),
+  EXPECT_NEAR(static_cast<double>(Form.Session().Catapult().FinalAngle),
               static_cast<double>(Form.Edit6->Value()) * std::numbers::pi / 180, 1e-12);
 }
 
@@ -294,7 +294,7 @@ TEST_F(DesignTest, CancelStopsTheSearchAndChangesNothing) {
   EXPECT_FALSE(Dialog().ApplyBtn->isEnabled());
   EXPECT_EQ(Dialog().Answer->text(), QStringLiteral("Cancelled."));
   EXPECT_EQ(Form.Edit6->text(), angle);
-  EXPECT_FALSE(Form.Session().Modified);
+  EXPECT_FALSE(Form.Session().Modified());
   EXPECT_LT(Dialog().Result()->Sweep.size(), 100000u);
 }
 

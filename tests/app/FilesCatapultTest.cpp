@@ -1,6 +1,7 @@
 // Catapult files through the window: loading and saving from the buttons,
 // the question before unsaved changes are replaced, failed writes, and the
 // file the next start loads again.
+#include <QDir>
 #include <QTest>
 #include <optional>
 
@@ -34,6 +35,15 @@ class FilesCatapultTest : public FilesWindow {
     return PathOf(QStringLiteral("plain/lost.cat"));
   }
 
+  // Makes the settings file one that cannot be written, not even by the
+  // superuser: a folder takes its place.
+  void BlockSettingsFile() {
+    const QString settings = PathOf(QStringLiteral("Velmora.ini"));
+    QFile::remove(settings);
+    ASSERT_TRUE(QDir().mkpath(settings));
+    ASSERT_EQ(FromLocalPath(Form->Session().IniFileName()), settings);
+  }
+
   static QString Caption(const QString& path) { return QStringLiteral("Current Catapult - ") + path; }
 };
 
@@ -49,7 +59,7 @@ TEST_F(FilesCatapultTest, AFileOfOnlyTheUnitSystemLoadsTheDefaultsInThatSystem) 
   EXPECT_EQ(dialog.InitialDir, ProgramDir());
 
   EXPECT_EQ(Form->UnitsItemIndex(), 2);
-  EXPECT_EQ(Form->Session().UnitsIndex, 2);
+  EXPECT_EQ(Form->Session().UnitsIndex(), 2);
   EXPECT_EQ(Form->Label2->text(), QStringLiteral("Applied force (lb force)"));
   EXPECT_EQ(Form->Label21->text(), QStringLiteral("Mass of projectile (lb)"));
   EXPECT_EQ(Form->Label9->text(), QStringLiteral("Length of beam (ft)"));
@@ -69,12 +79,12 @@ TEST_F(FilesCatapultTest, AFileOfOnlyTheUnitSystemLoadsTheDefaultsInThatSystem) 
   const int values[] = {1, 10, 20, 20, 10, 10};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(spins[i]->value(), values[i]) << spins[i]->objectName().toStdString();
 
-  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), path);
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName()), path);
   EXPECT_EQ(Form->CatNameLbl->text(), Caption(path));
   EXPECT_EQ(Remembered(), path);
-  EXPECT_FALSE(Form->Session().Modified);
+  EXPECT_FALSE(Form->Session().Modified());
   // The model was built from what was loaded.
-  EXPECT_EQ(Form->Session().Catapult.BeamLength, 3);
+  EXPECT_EQ(Form->Session().Catapult().BeamLength, 3);
 }
 
 TEST_F(FilesCatapultTest, ARotationalFileAfterASpringOneLeavesTheSpringsEnd) {
@@ -90,8 +100,8 @@ TEST_F(FilesCatapultTest, ARotationalFileAfterASpringOneLeavesTheSpringsEnd) {
   EXPECT_EQ(Shown(TEntry::Force), QStringLiteral("50"));
   EXPECT_EQ(Shown(TEntry::SpringFixedX), QStringLiteral("3"));
   EXPECT_EQ(Shown(TEntry::SpringFixedY), QStringLiteral("4"));
-  EXPECT_FALSE(Form->Session().Catapult.SpringDrive);
-  EXPECT_FALSE(Form->Session().Modified);
+  EXPECT_FALSE(Form->Session().Catapult().SpringDrive);
+  EXPECT_FALSE(Form->Session().Modified());
 }
 
 TEST_F(FilesCatapultTest, SavingARotationalCatapultOverASpringFileKeepsTheSpringsEnd) {
@@ -114,10 +124,10 @@ TEST_F(FilesCatapultTest, SavingARotationalCatapultOverASpringFileKeepsTheSpring
   EXPECT_EQ(FileValue(path, "Geometry", "Spring Fixed Y"), "4");
   EXPECT_EQ(FileValue(path, "Geometry", "Beam Length"), "2.5");
   EXPECT_EQ(FileValue(path, "General", "Unitstype"), "0");
-  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), path);
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName()), path);
   EXPECT_EQ(Form->CatNameLbl->text(), Caption(path));
   EXPECT_EQ(Remembered(), path);
-  EXPECT_FALSE(Form->Session().Modified);
+  EXPECT_FALSE(Form->Session().Modified());
 }
 
 TEST_F(FilesCatapultTest, AFileInTheSelectedUnitSystemLeavesTheCaptionsAlone) {
@@ -151,7 +161,7 @@ TEST_F(FilesCatapultTest, ChangesToTheBeamMassOrASpinAreLostWithoutAQuestion) {
   WriteFile(path, "[Geometry]\nBeam Mass=0.5\n");
   Form->Edit12->SetValue(3);
   Form->Maxsecs->setValue(7);
-  EXPECT_FALSE(Form->Session().Modified);
+  EXPECT_FALSE(Form->Session().Modified());
   Load(path);
   EXPECT_EQ(Prompts.Texts(Kind::YesNoCancel), QStringList{});
   EXPECT_EQ(Shown(TEntry::BeamMass), QStringLiteral("0.5"));
@@ -188,9 +198,9 @@ TEST_F(FilesCatapultTest, TheQuestionBeforeALoad) {
     QFile::remove(PathOf(QStringLiteral("Velmora.ini")));
     Start();
     if (c.hasCurrentFile) Load(current);
-    const QString before = FromLocalPath(Form->Session().CatFileName);
+    const QString before = FromLocalPath(Form->Session().CatFileName());
     Form->Edit9->SetValue(4);
-    ASSERT_TRUE(Form->Session().Modified);
+    ASSERT_TRUE(Form->Session().Modified());
     Prompts.Clear();
 
     Prompts.PlanOpenFile(next);
@@ -203,8 +213,8 @@ TEST_F(FilesCatapultTest, TheQuestionBeforeALoad) {
 
     EXPECT_EQ(Prompts.Texts(Kind::YesNoCancel), QStringList{kSaveFirst});
     EXPECT_EQ(Shown(TEntry::BeamLength), c.loads ? QStringLiteral("6") : QStringLiteral("4"));
-    EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), c.loads ? next : before);
-    EXPECT_EQ(Form->Session().Modified, !c.loads);
+    EXPECT_EQ(FromLocalPath(Form->Session().CatFileName()), c.loads ? next : before);
+    EXPECT_EQ(Form->Session().Modified(), !c.loads);
     EXPECT_EQ(FileValue(current, "Geometry", "Beam Length"),
               std::string(c.savedTo) == "current.cat" ? "4" : "2.5");
     EXPECT_EQ(FileValue(named, "Geometry", "Beam Length"),
@@ -252,9 +262,9 @@ TEST_F(FilesCatapultTest, AFileThatCannotBeWrittenChangesNothing) {
   const QString lost = Unwritable();
   Save(lost);
   EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Unable to write to ") + lost + '.'});
-  EXPECT_TRUE(Form->Session().Modified);
+  EXPECT_TRUE(Form->Session().Modified());
   EXPECT_EQ(Form->CatNameLbl->text(), Caption(old));
-  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), old);
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName()), old);
   EXPECT_EQ(ReadFile(PathOf(QStringLiteral("Velmora.ini"))), settings);
   EXPECT_EQ(ReadFile(old), oldText);
   EXPECT_FALSE(QFile::exists(lost));
@@ -269,7 +279,7 @@ TEST_F(FilesCatapultTest, AFileThatCannotBeWrittenChangesNothing) {
   EXPECT_TRUE(Prompts.Texts(Kind::Error).isEmpty());
   EXPECT_EQ(FileValue(old, "Geometry", "Beam Length"), "4");
   EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("6"));
-  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), next);
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName()), next);
   EXPECT_EQ(Remembered(), next);
 }
 
@@ -277,14 +287,14 @@ TEST_F(FilesCatapultTest, AFileThatCannotBeWrittenChangesNothing) {
 // shows the file it wrote.
 TEST_F(FilesCatapultTest, ASaveWithAnUnwritableSettingsFileShowsTheFileItWrote) {
   Start();
-  Form->Session().IniFileName = LocalPath(Unwritable());
+  BlockSettingsFile();
   const QString path = PathOf(QStringLiteral("written.cat"));
   Save(path);
   EXPECT_EQ(Prompts.Texts(Kind::Error),
             QStringList{QStringLiteral("Unable to write to ") +
-                        FromLocalPath(Form->Session().IniFileName) + '.'});
+                        FromLocalPath(Form->Session().IniFileName()) + '.'});
   EXPECT_TRUE(QFile::exists(path));
-  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), path);
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName()), path);
   EXPECT_EQ(Form->CatNameLbl->text(), Caption(path));
 }
 
@@ -293,28 +303,29 @@ TEST_F(FilesCatapultTest, AValueNoFileCanHoldLeavesTheOldFileAsItWas) {
   const QString path = PathOf(QStringLiteral("kept.cat"));
   Save(path);
   const QByteArray oldText = ReadFile(path);
-  Form->Session().Modified = true;
+  Form->Edit9->SetValue(4);
+  ASSERT_TRUE(Form->Session().Modified());
   // Beyond a double's range; the beam mass alone raises no rebuild.
   Form->Edit12->setText(QStringLiteral("1E400"));
   Save(path);
   EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Floating point overflow.")});
   EXPECT_EQ(ReadFile(path), oldText);
-  EXPECT_TRUE(Form->Session().Modified);
+  EXPECT_TRUE(Form->Session().Modified());
 }
 
 TEST_F(FilesCatapultTest, ASettingsFileThatCannotBeWrittenEndsTheLoadBeforeItClearsModified) {
   Start();
   const QString path = PathOf(QStringLiteral("some.cat"));
   WriteFile(path, "[Geometry]\nBeam Length=6\n");
-  Form->Session().IniFileName = LocalPath(Unwritable());
+  BlockSettingsFile();
   Form->Edit9->SetValue(4);
   Prompts.PlanOpenFile(path);
   Prompts.PlanYesNoCancel(TAnswer::No);
   Form->LoadBtn->click();
   EXPECT_EQ(Prompts.Texts(Kind::Error),
-            QStringList{QStringLiteral("Unable to write to ") + FromLocalPath(Form->Session().IniFileName) + '.'});
+            QStringList{QStringLiteral("Unable to write to ") + FromLocalPath(Form->Session().IniFileName()) + '.'});
   EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("6"));
-  EXPECT_TRUE(Form->Session().Modified);
+  EXPECT_TRUE(Form->Session().Modified());
 }
 
 TEST_F(FilesCatapultTest, ALoadThatPassesThroughAFaultingStateEndsInTheFilesCatapult) {
@@ -329,11 +340,11 @@ TEST_F(FilesCatapultTest, ALoadThatPassesThroughAFaultingStateEndsInTheFilesCata
   EXPECT_TRUE(Prompts.Texts(Kind::Error).isEmpty());
   EXPECT_EQ(Shown(TEntry::ForceDist), QStringLiteral("1"));
   EXPECT_EQ(Shown(TEntry::ProjectileMass), QStringLiteral("3"));
-  EXPECT_EQ(Form->Session().Catapult.ForceDist, 1);
-  EXPECT_EQ(Form->Session().Catapult.SpringFixedX, -1);
-  EXPECT_EQ(Form->Session().Catapult.ProjectileMass, 3);
+  EXPECT_EQ(Form->Session().Catapult().ForceDist, 1);
+  EXPECT_EQ(Form->Session().Catapult().SpringFixedX, -1);
+  EXPECT_EQ(Form->Session().Catapult().ProjectileMass, 3);
   EXPECT_EQ(Remembered(), path);
-  EXPECT_FALSE(Form->Session().Modified);
+  EXPECT_FALSE(Form->Session().Modified());
 }
 
 TEST_F(FilesCatapultTest, AFaultOfTheLoadedCatapultShowsOnceAfterEveryValueArrived) {
@@ -345,7 +356,7 @@ TEST_F(FilesCatapultTest, AFaultOfTheLoadedCatapultShowsOnceAfterEveryValueArriv
   EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("0"));
   EXPECT_EQ(Shown(TEntry::ProjectileMass), QStringLiteral("3"));
   EXPECT_EQ(Form->Maxsecs->value(), 9);
-  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), path);
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName()), path);
 }
 
 TEST_F(FilesCatapultTest, TheNextStartLoadsTheFileSavedLast) {
@@ -363,24 +374,24 @@ TEST_F(FilesCatapultTest, TheNextStartLoadsTheFileSavedLast) {
 
   Start();
   EXPECT_TRUE(Prompts.Shown().empty());
-  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), path);
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName()), path);
   EXPECT_EQ(Form->CatNameLbl->text(), Caption(path));
   EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("4"));
   EXPECT_EQ(Shown(TEntry::BeamMass), QStringLiteral("1.25"));
   EXPECT_TRUE(Form->RotateRBtn->isChecked());
   EXPECT_EQ(Form->Maxsecs->value(), 7);
   EXPECT_EQ(Form->ReturnSPS2->value(), 30);
-  EXPECT_EQ(Form->Session().UnitsIndex, 3);
+  EXPECT_EQ(Form->Session().UnitsIndex(), 3);
   EXPECT_EQ(Form->Label9->text(), QStringLiteral("Length of beam (inch)"));
-  EXPECT_FALSE(Form->Session().Modified);
+  EXPECT_FALSE(Form->Session().Modified());
 
   // Once the file is gone, the start shows the layout's catapult.
   QFile::remove(path);
   Start();
-  EXPECT_TRUE(FromLocalPath(Form->Session().CatFileName).isEmpty());
+  EXPECT_TRUE(FromLocalPath(Form->Session().CatFileName()).isEmpty());
   EXPECT_EQ(Form->CatNameLbl->text(), QStringLiteral("Current Catapult - "));
   EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("2.5"));
-  EXPECT_EQ(Form->Session().UnitsIndex, 0);
+  EXPECT_EQ(Form->Session().UnitsIndex(), 0);
 }
 
 // A file named on the command line is loaded in the remembered one's place,
@@ -419,10 +430,10 @@ TEST_F(FilesCatapultTest, AStartFileTakesTheRememberedOnesPlace) {
     Form->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(Prompts.Texts(Kind::Error), c.errors);
-    EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), c.loaded);
+    EXPECT_EQ(FromLocalPath(Form->Session().CatFileName()), c.loaded);
     EXPECT_EQ(Remembered(), c.loaded);
     EXPECT_EQ(Shown(TEntry::BeamLength), c.beam);
-    EXPECT_FALSE(Form->Session().Modified);
+    EXPECT_FALSE(Form->Session().Modified());
   }
 }
 
@@ -431,13 +442,13 @@ TEST_F(FilesCatapultTest, TheFirstStartLoadsTheSampleBesideTheProgram) {
   WriteFile(sample, "[General]\nGravity=9.81\n[Geometry]\nBeam Length=2.75\n");
   Start();
   EXPECT_TRUE(Prompts.Shown().empty());
-  EXPECT_EQ(FromLocalPath(Form->Session().IniFileName), PathOf(QStringLiteral("Velmora.ini")));
-  EXPECT_EQ(FromLocalPath(Form->Session().ExeDir), ProgramDir());
-  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), sample);
+  EXPECT_EQ(FromLocalPath(Form->Session().IniFileName()), PathOf(QStringLiteral("Velmora.ini")));
+  EXPECT_EQ(FromLocalPath(Form->Session().ExeDir()), ProgramDir());
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName()), sample);
   EXPECT_EQ(Shown(TEntry::Gravity), QStringLiteral("9.81"));
   EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("2.75"));
   EXPECT_EQ(Remembered(), sample);
-  EXPECT_FALSE(Form->Session().Modified);
+  EXPECT_FALSE(Form->Session().Modified());
 }
 
 TEST_F(FilesCatapultTest, NumbersGoToAndFromFilesWithTheLocalesSeparator) {
@@ -484,8 +495,8 @@ TEST_F(FilesCatapultTest, ValuesThatDoNotReadAreNamedAfterTheLoad) {
                 "default 20 was loaded.")});
   // The load itself went on as any other.
   EXPECT_TRUE(Prompts.Texts(Kind::Error).isEmpty());
-  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), path);
-  EXPECT_FALSE(Form->Session().Modified);
+  EXPECT_EQ(FromLocalPath(Form->Session().CatFileName()), path);
+  EXPECT_FALSE(Form->Session().Modified());
 }
 
 // A file that holds no catapult is said and not loaded: it shows nowhere,
@@ -522,18 +533,18 @@ TEST_F(FilesCatapultTest, AFileThatHoldsNoCatapultIsSaidAndNotLoaded) {
     // Nothing asked, nothing changed.
     EXPECT_TRUE(Prompts.Texts(Kind::YesNoCancel).isEmpty());
     EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("4"));
-    EXPECT_TRUE(Form->Session().Modified);
-    EXPECT_EQ(FromLocalPath(Form->Session().CatFileName), mine);
+    EXPECT_TRUE(Form->Session().Modified());
+    EXPECT_EQ(FromLocalPath(Form->Session().CatFileName()), mine);
     EXPECT_EQ(Form->CatNameLbl->text(), Caption(mine));
     EXPECT_EQ(Remembered(), mine);
     EXPECT_EQ(ReadFile(junk), files[i].second);
 
     // Remembered from elsewhere, it is not loaded at the start either.
-    velmora::WriteCatFileName(Form->Session().IniFileName, LocalPath(junk));
+    velmora::WriteCatFileName(Form->Session().IniFileName(), LocalPath(junk));
     Prompts.Clear();
     Start();
     EXPECT_EQ(Prompts.Texts(Kind::Error).size(), 1);
-    EXPECT_TRUE(FromLocalPath(Form->Session().CatFileName).isEmpty());
+    EXPECT_TRUE(FromLocalPath(Form->Session().CatFileName()).isEmpty());
     EXPECT_EQ(Form->CatNameLbl->text(), QStringLiteral("Current Catapult - "));
     EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("2.5"));
     EXPECT_EQ(ReadFile(junk), files[i].second);

@@ -37,14 +37,14 @@ TEST_F(FilesUnitsTest, YesConvertsEveryUnitBearingFieldAndNothingElse) {
     EXPECT_EQ(Shown(entry), QString::fromLatin1(text)) << "entry " << static_cast<int>(entry);
   EXPECT_EQ(Form->Maxsecs->value(), 1);
   EXPECT_EQ(Form->ReturnSPS->value(), 20);
-  EXPECT_EQ(Form->Session().UnitsIndex, 1);
-  EXPECT_EQ(QString::fromStdString(Form->Session().LengthUnit), QStringLiteral("cm"));
-  EXPECT_EQ(QString::fromStdString(Form->Session().MassUnit), QStringLiteral("gram"));
-  EXPECT_EQ(QString::fromStdString(Form->Session().ForceUnit), QStringLiteral("CentiNewtons"));
-  EXPECT_TRUE(Form->Session().Modified);
+  EXPECT_EQ(Form->Session().UnitsIndex(), 1);
+  EXPECT_EQ(QString::fromStdString(Form->Session().LengthUnit()), QStringLiteral("cm"));
+  EXPECT_EQ(QString::fromStdString(Form->Session().MassUnit()), QStringLiteral("gram"));
+  EXPECT_EQ(QString::fromStdString(Form->Session().ForceUnit()), QStringLiteral("CentiNewtons"));
+  EXPECT_TRUE(Form->Session().Modified());
   // The catapult the window holds is the converted one.
-  EXPECT_EQ(Form->Session().Catapult.BeamLength, 250);
-  EXPECT_EQ(Form->Session().Catapult.SpringFixedX, 100);
+  EXPECT_EQ(Form->Session().Catapult().BeamLength, 250);
+  EXPECT_EQ(Form->Session().Catapult().SpringFixedX, 100);
   EXPECT_TRUE(Prompts.Texts(Kind::Error).isEmpty());
 }
 
@@ -76,7 +76,7 @@ TEST_F(FilesUnitsTest, ToFeetAndBackShowsTheRoundedValueThenTheOldOne) {
   EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("8.202"));
   Pick(Form->UnitsItem0, true);
   EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("2.5"));
-  EXPECT_EQ(Form->Session().UnitsIndex, 0);
+  EXPECT_EQ(Form->Session().UnitsIndex(), 0);
   EXPECT_EQ(Form->Label9->text(), QStringLiteral("Length of beam (m)"));
 }
 
@@ -93,14 +93,17 @@ TEST_F(FilesUnitsTest, AZeroStaysZeroAndRaisesNoChange) {
 
 TEST_F(FilesUnitsTest, NoRelabelsButKeepsTheNumbersAndModified) {
   for (const bool modified : {false, true}) {
-    Form->Session().Modified = modified;
+    // Unchanged since the start, then changed by an entry the test reads
+    // no further.
+    if (modified) Form->Edit6->SetValue(Form->Edit6->Value() + 1);
+    ASSERT_EQ(Form->Session().Modified(), modified);
     Pick(modified ? Form->UnitsItem0 : Form->UnitsItem1, false);
     EXPECT_EQ(Shown(TEntry::BeamLength), QStringLiteral("2.5"));
     EXPECT_EQ(Shown(TEntry::Force), QStringLiteral("100"));
-    EXPECT_EQ(Form->Session().Modified, modified);
+    EXPECT_EQ(Form->Session().Modified(), modified);
   }
   // Back in system 0, the caption is the system's own, not the layout's.
-  EXPECT_EQ(Form->Session().UnitsIndex, 0);
+  EXPECT_EQ(Form->Session().UnitsIndex(), 0);
   EXPECT_EQ(Form->Label2->text(), QStringLiteral("Applied force (Newtons)"));
 }
 
@@ -117,8 +120,8 @@ TEST_F(FilesUnitsTest, AFaultBetweenTwoConvertedFieldsDoesNotStopTheConversion) 
   EXPECT_EQ(Shown(TEntry::SpringFixedX), QStringLiteral("-10000"));
   EXPECT_EQ(Shown(TEntry::PivotHeight), QStringLiteral("100"));
   EXPECT_EQ(Form->Label22->text(), QStringLiteral("X (cm)"));
-  EXPECT_EQ(Form->Session().Catapult.SpringFixedX, -10000);
-  EXPECT_EQ(Form->Session().Catapult.ForceDist, -100);
+  EXPECT_EQ(Form->Session().Catapult().SpringFixedX, -10000);
+  EXPECT_EQ(Form->Session().Catapult().ForceDist, -100);
 }
 
 TEST_F(FilesUnitsTest, AFaultOfTheConvertedCatapultShowsOnceAndTheUnitsChangeAllTheSame) {
@@ -128,7 +131,7 @@ TEST_F(FilesUnitsTest, AFaultOfTheConvertedCatapultShowsOnceAndTheUnitsChangeAll
   Pick(Form->UnitsItem1, true);
   EXPECT_EQ(Prompts.Texts(Kind::Error), QStringList{QStringLiteral("Floating point division by zero.")});
   EXPECT_EQ(Shown(TEntry::PivotHeight), QStringLiteral("100"));
-  EXPECT_EQ(Form->Session().UnitsIndex, 1);
+  EXPECT_EQ(Form->Session().UnitsIndex(), 1);
   EXPECT_EQ(Form->Label9->text(), QStringLiteral("Length of beam (cm)"));
   // The next pick converts from centimetres.
   Pick(Form->UnitsItem0, true);

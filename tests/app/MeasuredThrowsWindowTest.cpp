@@ -96,7 +96,7 @@ TEST_F(MeasuredTest, PastedThrowsAreFittedAppliedAndTheNextOnePredicted) {
   QTest::mouseClick(Window().ApplyBtn, Qt::LeftButton);
   EXPECT_EQ(Form.EntryField(TEntry::SpringK)->text(),
             QString::fromStdString(velmora::FormatFloat(k.Value, '.')));
-  EXPECT_TRUE(Form.Session().Modified);
+  EXPECT_TRUE(Form.Session().Modified());
   EXPECT_FALSE(Window().ApplyBtn->isEnabled());
 }
 

@@ -143,8 +143,8 @@ class TMonkey {
       EXPECT_GE(settled, spin->minimum());
       EXPECT_LE(settled, spin->maximum());
     }
-    EXPECT_GE(Form.Session().UnitsIndex, 0);
-    EXPECT_LE(Form.Session().UnitsIndex, 3);
+    EXPECT_GE(Form.Session().UnitsIndex(), 0);
+    EXPECT_LE(Form.Session().UnitsIndex(), 3);
     EXPECT_GE(Form.UnitsItemIndex(), 0);
     EXPECT_LE(Form.UnitsItemIndex(), 3);
     for (const TListingPane* pane : {Form.Memo1, Form.Memo2})
@@ -310,7 +310,7 @@ class TMonkey {
     // What the chain had left to send belongs to this throw, not the next.
     if (chained) ++Generation;
     if (!done.Ended && ErrorCount() == done.ErrorsBefore &&
-        Form.Session().Catapult.RKResult == velmora::kRKDone)
+        Form.Session().Catapult().RKResult == velmora::kRKDone)
       ExpectPanesListTheSamples();
   }
 
@@ -332,13 +332,13 @@ class TMonkey {
   // sample (two with the spring), a blank line and the summary, the flight
   // pane a line per flight sample.
   void ExpectPanesListTheSamples() {
-    const velmora::TCatapult& c = Form.Session().Catapult;
+    const velmora::TCatapult& c = Form.Session().Catapult();
     const char separator = DecimalSeparator();
     const QStringList memo1 = PaneLines(Form.Memo1);
     const QStringList memo2 = PaneLines(Form.Memo2);
     EXPECT_EQ(memo1.size(), (c.SpringDrive ? 2 : 1) * c.FireCount + 2);
     EXPECT_EQ(memo2.size(), c.FlightCount);
-    EXPECT_EQ(memo1, ExpectedFiringPane(c, separator, Form.Session().LengthUnit));
+    EXPECT_EQ(memo1, ExpectedFiringPane(c, separator, Form.Session().LengthUnit()));
     EXPECT_EQ(memo2, ExpectedFlightPane(c, separator));
   }
 
@@ -347,8 +347,8 @@ class TMonkey {
     const qsizetype errors = ErrorCount();
     ClickButton(Form.ResetBtn);
     if (ErrorCount() == errors) {
-      EXPECT_EQ(Form.Session().Catapult.FireCount, 0);
-      EXPECT_EQ(Form.Session().Catapult.FlightCount, 0);
+      EXPECT_EQ(Form.Session().Catapult().FireCount, 0);
+      EXPECT_EQ(Form.Session().Catapult().FlightCount, 0);
     }
   }
 
@@ -410,7 +410,7 @@ class TMonkey {
     Note("plan to load " + Planned(path));
     // A file that holds no catapult is said and not loaded: nothing is asked.
     bool loads = path.has_value() && !path->endsWith(QStringLiteral("/Garbage.cat"));
-    if (loads && Form.Session().Modified) {
+    if (loads && Form.Session().Modified()) {
       const TAnswer answers[] = {TAnswer::Yes, TAnswer::No, TAnswer::Cancel};
       const TAnswer answer = answers[Pick(3)];
       planned.push_back(Kind::YesNoCancel);
@@ -418,7 +418,7 @@ class TMonkey {
       const char* const names[] = {"Yes", "No", "Cancel"};
       Note(std::string("plan to answer ") + names[static_cast<int>(answer)] + " to saving first");
       loads = answer != TAnswer::Cancel;
-      if (answer == TAnswer::Yes && FromLocalPath(Form.Session().CatFileName).isEmpty()) {
+      if (answer == TAnswer::Yes && FromLocalPath(Form.Session().CatFileName()).isEmpty()) {
         const std::optional<QString> target = SaveTarget();
         planned.push_back(Kind::SaveFile);
         Prompts.PlanSaveFile(target);
@@ -448,7 +448,7 @@ class TMonkey {
     std::vector<Kind> planned;
     // Choosing another system than the one the entries count in asks
     // whether to convert them.
-    if (!item->isChecked() && index != Form.Session().UnitsIndex) {
+    if (!item->isChecked() && index != Form.Session().UnitsIndex()) {
       const bool convert = Chance(0.5);
       planned.push_back(Kind::YesNo);
       Prompts.PlanYesNo(convert);
@@ -630,7 +630,7 @@ class MonkeyTest : public ::testing::Test {
     TForm1& form = *Form;
     if (form.UnitsItemIndex() != 0) {
       // Back to the first system, as labels only.
-      if (form.Session().UnitsIndex != 0) Prompts.PlanYesNo(false);
+      if (form.Session().UnitsIndex() != 0) Prompts.PlanYesNo(false);
       form.UnitsItem0->click();
     }
     for (TForm1* window : {&form, &fresh})
@@ -652,9 +652,9 @@ class MonkeyTest : public ::testing::Test {
     ASSERT_FALSE(PaneLines(fresh.Memo2).isEmpty()) << "the fresh window threw nothing to compare";
     EXPECT_EQ(PaneLines(form.Memo1), PaneLines(fresh.Memo1));
     EXPECT_EQ(PaneLines(form.Memo2), PaneLines(fresh.Memo2));
-    EXPECT_EQ(form.Session().Catapult.FireCount, fresh.Session().Catapult.FireCount);
-    EXPECT_EQ(form.Session().Catapult.FlightCount, fresh.Session().Catapult.FlightCount);
-    EXPECT_EQ(form.Session().UnitsIndex, 0);
+    EXPECT_EQ(form.Session().Catapult().FireCount, fresh.Session().Catapult().FireCount);
+    EXPECT_EQ(form.Session().Catapult().FlightCount, fresh.Session().Catapult().FlightCount);
+    EXPECT_EQ(form.Session().UnitsIndex(), 0);
   }
 
   std::optional<DefaultLocale> Locale;

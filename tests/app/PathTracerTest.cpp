@@ -30,7 +30,7 @@ class PathTracerTest : public ThrowWindowTest {
 TEST_F(PathTracerTest, TheNearestDotReadsItsSampleInTheThrowsUnits) {
   Start();
   Form.FireBtn->click();
-  const velmora::TCatapult metric = Form.Session().Catapult;
+  const velmora::TCatapult metric = Form.Session().Catapult();
   ASSERT_GE(metric.FlightCount, 10);
   const long double pivotHeight = Form.Edit16->Value();
   for (const int sample : {1, 5, metric.FlightCount}) {
@@ -55,7 +55,7 @@ TEST_F(PathTracerTest, TheNearestDotReadsItsSampleInTheThrowsUnits) {
   Prompts.PlanYesNo(true);
   Form.UnitsItem1->setChecked(true);
   Form.FireBtn->click();
-  const velmora::TCatapult& small = Form.Session().Catapult;
+  const velmora::TCatapult& small = Form.Session().Catapult();
   ASSERT_EQ(small.FlightCount, metric.FlightCount);
   HoverOver(5);
   ASSERT_TRUE(Tracer().Traced());
@@ -98,9 +98,9 @@ TEST_F(PathTracerTest, OnlyTheDotsTheFrameShowsAreTraced) {
 TEST_F(PathTracerTest, TheTargetLiesOnTheGroundAtItsRange) {
   Start();
   Form.FireBtn->click();
-  const velmora::TCatapult& c = Form.Session().Catapult;
+  const velmora::TCatapult& c = Form.Session().Catapult();
   const long double range = c.FlightSamples[c.FlightCount].X - c.FlightSamples[1].X;
-  const int dotLeft = DotCentre(c.FlightCount).x() - Form.Session().Picture.ProjectileSize / 2;
+  const int dotLeft = DotCentre(c.FlightCount).x() - Form.Session().Picture().ProjectileSize / 2;
 
   Tracer().SetTarget(TPathTracerOverlay::TTarget{range, 0, "m"});
   ASSERT_TRUE(Tracer().TargetPixels());

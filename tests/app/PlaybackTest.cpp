@@ -135,7 +135,7 @@ TEST_F(PlaybackTest, APauseHoldsAResumeGoesOnAndAReplayStartsAtTheFirstFrame) {
   const int count = Bar().FrameCount();
   ASSERT_GT(count, kPausedAt + 5);
   // The catapult is left as a whole replay leaves it, and read out.
-  EXPECT_EQ(Form.Session().Catapult.FireCount, Bar().Playback()->FiringFrames());
+  EXPECT_EQ(Form.Session().Catapult().FireCount, Bar().Playback()->FiringFrames());
   EXPECT_FALSE(Form.ThrowReadout->Lines().isEmpty());
 
   EXPECT_FALSE(Bar().Playing());

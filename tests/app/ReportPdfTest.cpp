@@ -69,7 +69,7 @@ TEST(ReportPdf, HoldsTheSetupTheReadoutThePlotAndTheWorkedExample) {
 
   velmora::TSilentWindow window('.');
   LoadSample(window);
-  const int32_t units = window.Session.UnitsIndex;
+  const int32_t units = window.Session.UnitsIndex();
   // Every label that names a unit, and the unit of each entry that has none.
   for (const velmora::TUnitCaption& caption : velmora::UnitCaptions(units))
     EXPECT_TRUE(report.Text.contains(QString::fromStdString(caption.Text).simplified()))

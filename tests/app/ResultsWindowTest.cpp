@@ -103,7 +103,7 @@ TEST_F(ResultsTest, TheButtonAndCtrlROpenAWindowThatIsNotModal) {
 
 TEST_F(ResultsTest, ThePlotsAreTheThrowsOwnSamples) {
   Fire();
-  const velmora::TCatapult& c = Form.Session().Catapult;
+  const velmora::TCatapult& c = Form.Session().Catapult();
   const velmora::TThrowSummary summary = velmora::AnalyseThrow(Form.Inputs());
   ASSERT_EQ(Window().Throws().size(), 1u);
   ASSERT_TRUE(summary.Landed);

@@ -31,7 +31,7 @@ class SpreadWindowTest : public ThrowWindowTest {
  protected:
   void SetUp() override {
     Start();
-    Form.Session().Modified = false;
+    ASSERT_FALSE(Form.Session().Modified()) << "the activation changes nothing";
     QTest::mouseClick(Form.SpreadBtn, Qt::LeftButton);
   }
 
@@ -123,7 +123,7 @@ TEST_F(SpreadWindowTest, ARunIsTheAnalysissWithTheTargetBandAndTheTornado) {
   std::string text = velmora::SpreadCsvHeader(Expected().Tolerances);
   for (const velmora::TSpreadThrow& t : alone) text += velmora::SpreadCsvRow(t, 2);
   EXPECT_TRUE(csv.readAll().toStdString() == text);
-  EXPECT_FALSE(Form.Session().Modified);
+  EXPECT_FALSE(Form.Session().Modified());
 }
 
 TEST_F(SpreadWindowTest, TheMostReliableValueIsTheAnalysissAndApplyTypesIt) {
@@ -145,7 +145,7 @@ TEST_F(SpreadWindowTest, TheMostReliableValueIsTheAnalysissAndApplyTypesIt) {
   ASSERT_TRUE(Window().ApplyBtn->isEnabled());
   QTest::mouseClick(Window().ApplyBtn, Qt::LeftButton);
   EXPECT_EQ(Form.Edit6->text(), QString::fromStdString(velmora::FormatFloat(alone.Best->Value, '.')));
-  EXPECT_TRUE(Form.Session().Modified);
+  EXPECT_TRUE(Form.Session().Modified());
   // Another interval, and the found value is no answer to it.
   Window().ReliableToEdit->setText(QStringLiteral("55"));
   EXPECT_FALSE(Window().ApplyBtn->isEnabled());
@@ -162,7 +162,7 @@ TEST_F(SpreadWindowTest, CancelStopsARunAndBadEntriesAreSaid) {
   EXPECT_EQ(Window().Answer->text(), QStringLiteral("Cancelled."));
   EXPECT_FALSE(Window().LastRun());
   EXPECT_FALSE(Form.ReportExtras().Spread());
-  EXPECT_FALSE(Form.Session().Modified);
+  EXPECT_FALSE(Form.Session().Modified());
 
   Tolerate(TEntry::FinalAngle, QStringLiteral("-1"));
   QTest::mouseClick(Window().RunBtn, Qt::LeftButton);

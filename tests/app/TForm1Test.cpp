@@ -141,7 +141,7 @@ TEST_F(FormTest, StartUpSettings) {
   EXPECT_EQ(Form.PageControl1->currentWidget(), Form.SetUpSheet);
   EXPECT_EQ(Form.PageControl2->currentWidget(), Form.TabSheet5);
   EXPECT_EQ(Form.windowTitle(), QStringLiteral("A Velmora   Version 4.2 "));
-  EXPECT_TRUE(FromLocalPath(Form.Session().CatFileName).isEmpty());
+  EXPECT_TRUE(FromLocalPath(Form.Session().CatFileName()).isEmpty());
   const QString programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
   EXPECT_EQ(Form.OpenDialog1.InitialDir, programFolder);
   EXPECT_EQ(Form.SaveDialog1.InitialDir, programFolder);

@@ -11,14 +11,13 @@ using Kind = ScriptedPrompts::Kind;
 using DiagramTest = ThrowWindowTest;
 
 TEST_F(DiagramTest, TheActivationDrawsTheDefaultCatapultIntoImage2) {
-  Form.Session().Modified = true;
   Start();
-  const velmora::TCatapult& c = Form.Session().Catapult;
-  EXPECT_FALSE(Form.Session().Modified);
+  const velmora::TCatapult& c = Form.Session().Catapult();
+  EXPECT_FALSE(Form.Session().Modified());
   EXPECT_EQ(c.FireSamples.size(), 100u);
   EXPECT_EQ(c.FireCount, 0);
-  EXPECT_NEAR(static_cast<double>(Form.Session().Picture.DrawScale), 66.74, 0.005);
-  EXPECT_EQ(Form.Session().Picture.DiagramRect, (velmora::TIntRect{0, 0, 513, 169}));
+  EXPECT_NEAR(static_cast<double>(Form.Session().Picture().DrawScale), 66.74, 0.005);
+  EXPECT_EQ(Form.Session().Picture().DiagramRect, (velmora::TIntRect{0, 0, 513, 169}));
 
   // A point inside each part, where the default catapult puts it.
   struct PixelCase {
@@ -44,8 +43,8 @@ TEST_F(DiagramTest, TheActivationDrawsTheDefaultCatapultIntoImage2) {
 
 TEST_F(DiagramTest, ShowingTheSetupPageBeforeTheActivationDoesNothing) {
   Form.show();  // the Setup page's show comes first; the activation is still queued
-  EXPECT_TRUE(Form.Session().Catapult.FireSamples.empty());
-  EXPECT_EQ(Form.Session().Picture.DrawScale, 0);
+  EXPECT_TRUE(Form.Session().Catapult().FireSamples.empty());
+  EXPECT_EQ(Form.Session().Picture().DrawScale, 0);
   QImage white(Form.Image2->size(), QImage::Format_RGB32);
   white.fill(Qt::white);
   EXPECT_EQ(Form.Image2->Canvas(), white);
@@ -55,20 +54,20 @@ TEST_F(DiagramTest, ShowingTheSetupPageBeforeTheActivationDoesNothing) {
 TEST_F(DiagramTest, AChangeRebuildsTheModelRedrawsAndMarksTheCatapultModified) {
   Start();
   Form.FireBtn->click();
-  ASSERT_GT(Form.Session().Catapult.FireCount, 0);
-  ASSERT_GT(Form.Session().Catapult.FlightCount, 0);
+  ASSERT_GT(Form.Session().Catapult().FireCount, 0);
+  ASSERT_GT(Form.Session().Catapult().FlightCount, 0);
   const QImage before = Form.Image2->Canvas().copy();
 
   Form.Edit16->SetValue(2);  // pivot height
-  const velmora::TCatapult& c = Form.Session().Catapult;
+  const velmora::TCatapult& c = Form.Session().Catapult();
   EXPECT_EQ(c.PivotHeight, 2);
   EXPECT_EQ(c.FireCount, 0);
   EXPECT_EQ(c.FlightCount, 0);
-  EXPECT_TRUE(Form.Session().Modified);
+  EXPECT_TRUE(Form.Session().Modified());
   // The height from the ground to the projectile at the stopper now sets the
   // scale: 169 / (2 sin 50 degrees + 2).
-  EXPECT_NEAR(static_cast<double>(Form.Session().Picture.DrawScale), 47.85, 0.005);
-  EXPECT_EQ(Form.Session().Picture.DiagramRect, Image2Rect(Form));
+  EXPECT_NEAR(static_cast<double>(Form.Session().Picture().DrawScale), 47.85, 0.005);
+  EXPECT_EQ(Form.Session().Picture().DiagramRect, Image2Rect(Form));
   const QImage expected = Drawn(c, 0, Form.Image2->size(), Image2Rect(Form), true);
   EXPECT_EQ(Form.Image2->Canvas(), expected);
   EXPECT_NE(before, expected);
@@ -93,14 +92,14 @@ TEST_F(DiagramTest, AFaultEndsTheChangeAndLeavesTheOldPicture) {
     TForm1 form(prompts, ProgramFolder());
     Start(form);
     const QImage before = form.Image2->Canvas().copy();
-    const long double scale = form.Session().Picture.DrawScale;
+    const long double scale = form.Session().Picture().DrawScale;
 
     (form.*k.field)->SetValue(0);
     EXPECT_EQ(prompts.Texts(Kind::Error),
               QStringList{QStringLiteral("Floating point division by zero.")});
-    EXPECT_FALSE(form.Session().Modified);
+    EXPECT_FALSE(form.Session().Modified());
     EXPECT_EQ(form.Image2->Canvas(), before);
-    EXPECT_EQ(form.Session().Picture.DrawScale, k.scaleTaken == 0 ? scale : k.scaleTaken);
+    EXPECT_EQ(form.Session().Picture().DrawScale, k.scaleTaken == 0 ? scale : k.scaleTaken);
 
     // Fire! meets the same fault; its page switch stays done.
     prompts.Clear();
@@ -120,7 +119,7 @@ TEST_F(DiagramTest, AThrowFitsFromTheScaleTheFaultingDiagramLeft) {
   Form.Edit9->SetValue(-1.77L);
   Form.Edit8->SetValue(0);
   Form.Edit12->SetValue(1);
-  EXPECT_EQ(Form.Session().Picture.DrawScale, 513 * 0.75L / -1.77L);
+  EXPECT_EQ(Form.Session().Picture().DrawScale, 513 * 0.75L / -1.77L);
   Prompts.Clear();
   Form.FireBtn->click();
   EXPECT_EQ(Prompts.Texts(Kind::Error),

@@ -19,7 +19,7 @@ class DuringAnimationTest : public ThrowWindowTest {
 
   TFrame Shown() const {
     return {PaneLines(Form.Memo1), PaneLines(Form.Memo2), Form.Image1->Canvas().copy(),
-            Form.Session().Catapult.FireCount, Form.Session().Catapult.FlightCount};
+            Form.Session().Catapult().FireCount, Form.Session().Catapult().FlightCount};
   }
 
   // Fires, and runs command in the pause after the frame that brings pane
@@ -45,7 +45,7 @@ class DuringAnimationTest : public ThrowWindowTest {
   }
 
   QImage SetupPicture() {
-    return Drawn(Form.Session().Catapult, 0, Form.Image2->size(), Image2Rect(Form), true);
+    return Drawn(Form.Session().Catapult(), 0, Form.Image2->size(), Image2Rect(Form), true);
   }
 };
 
@@ -78,9 +78,9 @@ TEST_F(DuringAnimationTest, FireDuringFireRunsTheNewThrowAlone) {
     alone->FireBtn->click();
     EXPECT_EQ(PaneLines(Form.Memo1), PaneLines(alone->Memo1));
     EXPECT_EQ(PaneLines(Form.Memo2), PaneLines(alone->Memo2));
-    EXPECT_EQ(Form.Session().Catapult.FireCount, alone->Session().Catapult.FireCount);
-    EXPECT_EQ(Form.Session().Catapult.FlightCount, alone->Session().Catapult.FlightCount);
-    EXPECT_EQ(Form.Session().Catapult.FlightSamples.size(), alone->Session().Catapult.FlightSamples.size());
+    EXPECT_EQ(Form.Session().Catapult().FireCount, alone->Session().Catapult().FireCount);
+    EXPECT_EQ(Form.Session().Catapult().FlightCount, alone->Session().Catapult().FlightCount);
+    EXPECT_EQ(Form.Session().Catapult().FlightSamples.size(), alone->Session().Catapult().FlightSamples.size());
   }
 }
 
@@ -88,10 +88,10 @@ TEST_F(DuringAnimationTest, CockItDuringTheFiring) {
   const TFrame frame = FireWithCommandAt(Form.Memo1, kThirdFrame, [&] { Form.ResetBtn->click(); });
   ExpectStoppedAt(frame);
   ASSERT_EQ(frame.FireCount, 3);
-  velmora::TCatapult& c = Form.Session().Catapult;
+  const velmora::TCatapult& c = Form.Session().Catapult();
   EXPECT_EQ(c.FireCount, 0);
   EXPECT_EQ(c.FlightCount, 0);
-  const QImage cocked = Drawn(c, 0, Form.Image1->size(), Form.Session().Picture.AnimRect, false);
+  const QImage cocked = Drawn(c, 0, Form.Image1->size(), Form.Session().Picture().AnimRect, false);
   EXPECT_EQ(Form.Image1->Canvas(), cocked);
   EXPECT_NE(frame.Image1, cocked);
   EXPECT_EQ(Form.Image2->Canvas(), Drawn(c, 3, Form.Image2->size(), Image2Rect(Form), true));
@@ -101,10 +101,10 @@ TEST_F(DuringAnimationTest, AnEntryChangeDuringTheFiring) {
   const TFrame frame = FireWithCommandAt(Form.Memo1, kThirdFrame, [&] { Form.Edit16->SetValue(2); });
   ExpectStoppedAt(frame);
   EXPECT_EQ(Form.Image1->Canvas(), frame.Image1);
-  EXPECT_EQ(Form.Session().Catapult.FireCount, 0);
-  EXPECT_EQ(Form.Session().Catapult.FlightCount, 0);
-  EXPECT_TRUE(Form.Session().Modified);
-  EXPECT_EQ(Form.Session().Catapult.PivotHeight, 2);
+  EXPECT_EQ(Form.Session().Catapult().FireCount, 0);
+  EXPECT_EQ(Form.Session().Catapult().FlightCount, 0);
+  EXPECT_TRUE(Form.Session().Modified());
+  EXPECT_EQ(Form.Session().Catapult().PivotHeight, 2);
   EXPECT_EQ(Form.Image2->Canvas(), SetupPicture());
   EXPECT_TRUE(Prompts.Shown().empty());
 }
@@ -114,7 +114,7 @@ TEST_F(DuringAnimationTest, AnEntryChangeDuringTheFiring) {
 TEST_F(DuringAnimationTest, ALookAtTheSetupPageLetsTheThrowGoOn) {
   const std::unique_ptr<TForm1> alone = StartedWindow();
   alone->FireBtn->click();
-  const int lastFiringFrame = 2 * alone->Session().Catapult.FireCount;
+  const int lastFiringFrame = 2 * alone->Session().Catapult().FireCount;
   struct LookCase {
     const char* name;
     TListingPane* TForm1::*pane;
@@ -141,8 +141,8 @@ TEST_F(DuringAnimationTest, ALookAtTheSetupPageLetsTheThrowGoOn) {
     EXPECT_EQ(PaneLines(Form.Memo1), PaneLines(alone->Memo1));
     EXPECT_EQ(PaneLines(Form.Memo2), PaneLines(alone->Memo2));
     EXPECT_EQ(Form.Image1->Canvas(), alone->Image1->Canvas());
-    EXPECT_EQ(Form.Session().Catapult.FireCount, alone->Session().Catapult.FireCount);
-    EXPECT_EQ(Form.Session().Picture.DrawScale, alone->Session().Picture.DrawScale);
+    EXPECT_EQ(Form.Session().Catapult().FireCount, alone->Session().Catapult().FireCount);
+    EXPECT_EQ(Form.Session().Picture().DrawScale, alone->Session().Picture().DrawScale);
     EXPECT_EQ(Form.PageControl1->currentWidget(), Form.TabSheet2);
   }
 }
@@ -152,7 +152,7 @@ TEST_F(DuringAnimationTest, ClosingTheWindowDuringTheFiring) {
   ExpectStoppedAt(frame);
   EXPECT_EQ(Form.Image1->Canvas(), frame.Image1);
   EXPECT_FALSE(Form.isVisible());
-  EXPECT_EQ(Form.Session().Catapult.FireCount, 3);
+  EXPECT_EQ(Form.Session().Catapult().FireCount, 3);
 }
 
 // With real pauses: a timer stands for the user, and a later one tells
@@ -199,7 +199,7 @@ TEST_F(PauseTest, APauseKeepsTheWindowAnsweringAndACommandCutsItShort) {
   // The click came inside the first frame's pause, not after it.
   EXPECT_EQ(linesWhenClicked, 2);
   EXPECT_EQ(PaneLines(Form.Memo1).size(), 2);
-  EXPECT_EQ(Form.Session().Catapult.FireCount, 0);
+  EXPECT_EQ(Form.Session().Catapult().FireCount, 0);
 }
 
 TEST_F(PauseTest, ClosingTheWindowEndsEveryPause) {
@@ -221,7 +221,7 @@ TEST_F(PauseTest, TheSliderIsReadAtEveryPauseAfterThePendingMessages) {
   // Moved to no pause before the first pause begins to wait.
   QTimer::singleShot(0, &Form, [&] { Form.TrackBar1->setValue(Form.TrackBar1->maximum()); });
   EXPECT_NE(FireAndLookLate(), 2) << "the first frame waited out the old pause";
-  EXPECT_EQ(PaneLines(Form.Memo2), ExpectedFlightPane(Form.Session().Catapult));
+  EXPECT_EQ(PaneLines(Form.Memo2), ExpectedFlightPane(Form.Session().Catapult()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Whole throws in the window with no pause: what the panes list, what
 // "Cock it" draws, and where both Fire! buttons take the window.
 #include <QScrollBar>
+#include <QTest>
 
 #include "ThrowTest.h"
 
@@ -13,7 +14,7 @@ const QString kEmptyInterval = QStringLiteral("The lower limit must be different
 TEST_F(ThrowTest, TheDefaultSpringCatapultIsListedSampleBySample) {
   Start();
   Form.FireBtn->click();
-  const velmora::TCatapult& c = Form.Session().Catapult;
+  const velmora::TCatapult& c = Form.Session().Catapult();
   ASSERT_GT(c.FireCount, 1);
   ASSERT_GT(c.FlightCount, 1);
   const QStringList memo1 = PaneLines(Form.Memo1);
@@ -66,7 +67,7 @@ TEST_F(ThrowTest, ARotationalForceIsListedWithoutSpringLines) {
   Start();
   Form.RotateRBtn->setChecked(true);
   Form.Button2->click();
-  const velmora::TCatapult& c = Form.Session().Catapult;
+  const velmora::TCatapult& c = Form.Session().Catapult();
   const QStringList memo1 = PaneLines(Form.Memo1);
   EXPECT_EQ(memo1, ExpectedFiringPane(c));
   EXPECT_EQ(PaneLines(Form.Memo2), ExpectedFlightPane(c));
@@ -85,11 +86,14 @@ TEST_F(ThrowTest, ARotationalForceIsListedWithoutSpringLines) {
 TEST_F(ThrowTest, ThePanesTakeTheLocalesSeparatorAndTheCurrentLengthUnit) {
   DefaultLocale comma(CommaLocale());
   const std::unique_ptr<TForm1> form = StartedWindow();
-  form->Session().LengthUnit = "ft";
+  // The feet's system, the values relabelled and not converted.
+  Prompts.PlanYesNo(false);
+  QTest::mouseClick(form->UnitsItem2, Qt::LeftButton);
+  ASSERT_EQ(form->Session().LengthUnit(), "ft");
   form->FireBtn->click();
   const QStringList memo1 = PaneLines(form->Memo1);
-  EXPECT_EQ(memo1, ExpectedFiringPane(form->Session().Catapult, ',', "ft"));
-  EXPECT_EQ(PaneLines(form->Memo2), ExpectedFlightPane(form->Session().Catapult, ','));
+  EXPECT_EQ(memo1, ExpectedFiringPane(form->Session().Catapult(), ',', "ft"));
+  EXPECT_EQ(PaneLines(form->Memo2), ExpectedFlightPane(form->Session().Catapult(), ','));
   ASSERT_FALSE(memo1.isEmpty());
   EXPECT_TRUE(memo1.last().startsWith(QStringLiteral("Projectile fired at 40,0 degrees")));
   EXPECT_TRUE(memo1.last().endsWith(QStringLiteral(" ft/sec")));
@@ -102,7 +106,7 @@ TEST_F(ThrowTest, WithNoFiringSampleTheSummaryIsOfTheCockedBeam) {
   Form.Maxsecs->setMinimum(0);
   Form.Maxsecs->setValue(0);
   Form.FireBtn->click();
-  const velmora::TCatapult& c = Form.Session().Catapult;
+  const velmora::TCatapult& c = Form.Session().Catapult();
   EXPECT_EQ(c.FireCount, 0);
   // The run's complaint went to Memo1 before the animation cleared it.
   EXPECT_EQ(PaneLines(Form.Memo1),
@@ -151,8 +155,8 @@ TEST_F(ThrowTest, BothFireButtonsShowTheFirePageAndThrow) {
     ASSERT_EQ(form->PageControl1->currentWidget(), form->SetUpSheet);
     button->click();
     EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet2);
-    EXPECT_EQ(PaneLines(form->Memo1), ExpectedFiringPane(form->Session().Catapult));
-    EXPECT_GT(form->Session().Catapult.FireCount, 0);
+    EXPECT_EQ(PaneLines(form->Memo1), ExpectedFiringPane(form->Session().Catapult()));
+    EXPECT_GT(form->Session().Catapult().FireCount, 0);
   }
 }
 
@@ -166,7 +170,7 @@ TEST_F(ThrowTest, CockItRedrawsBothImages) {
   EXPECT_EQ(Form.Image1->Canvas(), white);
 
   Form.FireBtn->click();
-  velmora::TCatapult& c = Form.Session().Catapult;
+  const velmora::TCatapult& c = Form.Session().Catapult();
   const int32_t release = c.FireCount;
   ASSERT_GT(release, 1);
   const QStringList memo1 = PaneLines(Form.Memo1);
@@ -176,7 +180,7 @@ TEST_F(ThrowTest, CockItRedrawsBothImages) {
   Form.ResetBtn->click();
   EXPECT_EQ(c.FireCount, 0);
   EXPECT_EQ(c.FlightCount, 0);
-  const QImage cocked = Drawn(c, 0, size1, Form.Session().Picture.AnimRect, false);
+  const QImage cocked = Drawn(c, 0, size1, Form.Session().Picture().AnimRect, false);
   EXPECT_EQ(Form.Image1->Canvas(), cocked);
   EXPECT_NE(cocked, thrown);
   // Image2 still shows the beam where the throw released it.

@@ -70,7 +70,7 @@ TEST_F(ProgressTest, CancelLeavesThePanesAndTheCatapultAsBeforeFire) {
   Form.PageControl1->setCurrentWidget(Form.SetUpSheet);
   const QStringList memo1 = PaneLines(Form.Memo1), memo2 = PaneLines(Form.Memo2);
   const QImage image1 = Form.Image1->Canvas().copy();
-  const velmora::TCatapult before = Form.Session().Catapult;
+  const velmora::TCatapult before = Form.Session().Catapult();
   const QStringList readout = Form.ThrowReadout->Lines();
   ASSERT_FALSE(memo1.isEmpty());
   const size_t compared = Form.Results().Throws().size();
@@ -84,7 +84,7 @@ TEST_F(ProgressTest, CancelLeavesThePanesAndTheCatapultAsBeforeFire) {
   EXPECT_EQ(PaneLines(Form.Memo1), memo1);
   EXPECT_EQ(PaneLines(Form.Memo2), memo2);
   EXPECT_EQ(Form.Image1->Canvas(), image1);
-  const velmora::TCatapult& after = Form.Session().Catapult;
+  const velmora::TCatapult& after = Form.Session().Catapult();
   EXPECT_EQ(after.FireCount, before.FireCount);
   EXPECT_EQ(after.FlightCount, before.FlightCount);
   EXPECT_TRUE(SameBits(after.FireSamples, before.FireSamples, before.FireCount));
@@ -107,14 +107,14 @@ TEST_F(ProgressTest, CancelLeavesThePanesAndTheCatapultAsBeforeFire) {
 TEST_F(ProgressTest, AThrowNotCancelledHasTheNumbersOfOneWithoutProgress) {
   Form.ThrowProgressAfterMs = 1 << 30;  // never shown
   QTest::mouseClick(Form.FireBtn, Qt::LeftButton);
-  const velmora::TCatapult quiet = Form.Session().Catapult;
+  const velmora::TCatapult quiet = Form.Session().Catapult();
   const QStringList memo1 = PaneLines(Form.Memo1), memo2 = PaneLines(Form.Memo2);
 
   ShowProgressAtOnce();
   WhenProgressShows([](QProgressDialog&) {});
   QTest::mouseClick(Form.FireBtn, Qt::LeftButton);
   EXPECT_TRUE(Seen);
-  const velmora::TCatapult& shown = Form.Session().Catapult;
+  const velmora::TCatapult& shown = Form.Session().Catapult();
   ASSERT_EQ(shown.FireCount, quiet.FireCount);
   ASSERT_EQ(shown.FlightCount, quiet.FlightCount);
   EXPECT_TRUE(SameBits(shown.FireSamples, quiet.FireSamples, quiet.FireCount));
@@ -155,8 +155,8 @@ TEST_F(ProgressTest, ACommandThatComesDuringTheComputationEndsIt) {
   QTest::mouseClick(Form.FireBtn, Qt::LeftButton);
   EXPECT_TRUE(Seen);
   // The change stands: the model is the new one, with no throw.
-  EXPECT_EQ(Form.Session().Catapult.FlightCount, 0);
-  EXPECT_NEAR(static_cast<double>(Form.Session().Catapult.FinalAngle), 52 * M_PI / 180, 1e-12);
+  EXPECT_EQ(Form.Session().Catapult().FlightCount, 0);
+  EXPECT_NEAR(static_cast<double>(Form.Session().Catapult().FinalAngle), 52 * M_PI / 180, 1e-12);
   EXPECT_TRUE(Form.ThrowReadout->Lines().isEmpty());
   EXPECT_TRUE(Prompts.Shown().empty());
 }
@@ -174,7 +174,7 @@ TEST_F(ProgressTest, AfterTheThrowNoSecondThrowShowsAProgress) {
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, &Form, [&] {
     auto* shown = Form.findChild<QProgressDialog*>(QStringLiteral("ThrowProgress"));
-    const velmora::TCatapult& c = Form.Session().Catapult;
+    const velmora::TCatapult& c = Form.Session().Catapult();
     if (shown && shown->isVisible() && c.FlightCount > 0 &&
         c.FlightSamples[c.FlightCount].Y < -c.PivotHeight)
       shownAfter = true;
@@ -185,11 +185,11 @@ TEST_F(ProgressTest, AfterTheThrowNoSecondThrowShowsAProgress) {
   EXPECT_FALSE(shownAfter);
 
   const velmora::TThrowReadout expected = velmora::ReadoutOf(
-      velmora::ConvergedSummary(Form.Inputs()), Form.Session().UnitsIndex, '.');
+      velmora::ConvergedSummary(Form.Inputs()), Form.Session().UnitsIndex(), '.');
   QStringList lines;
   for (const std::string& line : expected.Lines) lines << QString::fromStdString(line);
   EXPECT_EQ(Form.ThrowReadout->Lines(), lines);
-  EXPECT_EQ(PaneLines(Form.Memo2), ExpectedFlightPane(Form.Session().Catapult));
+  EXPECT_EQ(PaneLines(Form.Memo2), ExpectedFlightPane(Form.Session().Catapult()));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class ReadoutTest : public ThrowWindowTest {
   }
 
   QStringList ExpectedLines(const velmora::TThrowSummary& summary, char separator) {
-    return Shown(velmora::ReadoutOf(summary, Form.Session().UnitsIndex, separator));
+    return Shown(velmora::ReadoutOf(summary, Form.Session().UnitsIndex(), separator));
   }
 
   static QStringList Shown(const velmora::TThrowReadout& readout) {
@@ -226,14 +226,15 @@ TEST_F(ReadoutTest, AnEditClearsIt) {
   ASSERT_FALSE(Form.ThrowReadout->Lines().isEmpty());
   Form.Edit6->SetValue(Form.Edit6->Value() + 2);
   EXPECT_TRUE(Form.ThrowReadout->Lines().isEmpty());
-  EXPECT_TRUE(Form.Session().Modified);
+  EXPECT_TRUE(Form.Session().Modified());
 }
 
 TEST_F(ReadoutTest, ALoadClearsIt) {
+  // A change before the throw, so the load asks first.
+  Form.Edit6->SetValue(Form.Edit6->Value() + 2);
   Fire();
   ASSERT_FALSE(Form.ThrowReadout->Lines().isEmpty());
-  Prompts.PlanYesNoCancel(TAnswer::No);  // the throw's edits are not saved
-  Form.Session().Modified = true;
+  Prompts.PlanYesNoCancel(TAnswer::No);  // the change is not saved
   Form.LoadCatapult(QStringLiteral(SAMPLES_DIR "/Sample.cat"));
   EXPECT_TRUE(Form.ThrowReadout->Lines().isEmpty());
 }

@@ -76,10 +76,10 @@ TEST_F(SessionTest, AChangeOfTheCatapultDuringAThrowEndsIt) {
   window.Command([&] { window.Session.FireBtnClick(); });
   EXPECT_FALSE(window.Session.Animating());
   // The throw is gone with the catapult it was of, and not summarised.
-  EXPECT_EQ(window.Session.Catapult.FireCount, 0);
-  EXPECT_EQ(window.Session.Catapult.FlightCount, 0);
+  EXPECT_EQ(window.Session.Catapult().FireCount, 0);
+  EXPECT_EQ(window.Session.Catapult().FlightCount, 0);
   EXPECT_EQ(window.SummariesShown, 0);
-  EXPECT_TRUE(window.Session.Modified);
+  EXPECT_TRUE(window.Session.Modified());
 }
 
 TEST_F(SessionTest, ACommandDuringTheComputationEndsTheThrow) {
@@ -88,7 +88,7 @@ TEST_F(SessionTest, ACommandDuringTheComputationEndsTheThrow) {
   window.DuringProgress = [&] { window.Type(TEntry::FinalAngle, 47.5L); };
   window.Command([&] { window.Session.FireBtnClick(); });
   EXPECT_TRUE(window.Panes[0].empty());
-  EXPECT_EQ(window.Session.Catapult.FlightCount, 0);
+  EXPECT_EQ(window.Session.Catapult().FlightCount, 0);
   EXPECT_EQ(window.SummariesShown, 0);
   EXPECT_TRUE(window.Errors.empty());
 }
@@ -97,8 +97,8 @@ TEST_F(SessionTest, CancelLeavesThePanesAndTheThrowAsBeforeFire) {
   TScriptedWindow window;
   window.Command([&] { window.Session.FireBtnClick(); });
   const std::vector<std::string> firing = window.Panes[0], flight = window.Panes[1];
-  const int32_t fireCount = window.Session.Catapult.FireCount;
-  const int32_t flightCount = window.Session.Catapult.FlightCount;
+  const int32_t fireCount = window.Session.Catapult().FireCount;
+  const int32_t flightCount = window.Session.Catapult().FlightCount;
   ASSERT_GT(flightCount, 0);
 
   window.ShowProgress = true;
@@ -106,8 +106,8 @@ TEST_F(SessionTest, CancelLeavesThePanesAndTheThrowAsBeforeFire) {
   window.Command([&] { window.Session.FireBtnClick(); });
   EXPECT_EQ(window.Panes[0], firing);
   EXPECT_EQ(window.Panes[1], flight);
-  EXPECT_EQ(window.Session.Catapult.FireCount, fireCount);
-  EXPECT_EQ(window.Session.Catapult.FlightCount, flightCount);
+  EXPECT_EQ(window.Session.Catapult().FireCount, fireCount);
+  EXPECT_EQ(window.Session.Catapult().FlightCount, flightCount);
   EXPECT_EQ(window.SummariesShown, 1);  // the first throw's alone
   EXPECT_EQ(window.ProgressDone.size(), 5u);
 }
@@ -154,7 +154,7 @@ TEST_F(SessionTest, TheThrowIsPresentedWithItsPageAndSamples) {
   EXPECT_EQ(window.ShownPage, window.ListedPage);
   // The samples handed over are the throw's own, which the listed summary
   // summarises.
-  const TCatapult& thrown = window.Session.Catapult;
+  const TCatapult& thrown = window.Session.Catapult();
   ASSERT_GT(thrown.FlightCount, 0);
   EXPECT_EQ(window.ListedFlightCount, thrown.FlightCount);
   ASSERT_TRUE(window.ListedLanding.has_value());
@@ -177,7 +177,7 @@ TEST_F(SessionTest, ALoadIsJudgedByTheStateItEndsIn) {
   TScriptedWindow window;
   window.Command([&] { window.Session.LoadCatapult(onTheWay); });
   EXPECT_TRUE(window.Errors.empty()) << window.Errors.front();
-  EXPECT_FALSE(window.Session.Modified);
+  EXPECT_FALSE(window.Session.Modified());
 
   // The same values typed one by one: the state on the way is a fault of its own.
   TScriptedWindow typed;
@@ -198,23 +198,26 @@ TEST_F(SessionTest, ALoadIsJudgedByTheStateItEndsIn) {
 
 TEST_F(SessionTest, TheModifiedFlagFollowsChangesSavesAndLoads) {
   TScriptedWindow window;
-  EXPECT_FALSE(window.Session.Modified);
+  EXPECT_FALSE(window.Session.Modified());
   window.Type(TEntry::BeamMass, 3);  // raises nothing
-  EXPECT_FALSE(window.Session.Modified);
+  EXPECT_FALSE(window.Session.Modified());
   window.Type(TEntry::FinalAngle, 47.5L);
-  EXPECT_TRUE(window.Session.Modified);
+  EXPECT_TRUE(window.Session.Modified());
   window.SaveChoices.push_back(Path("saved.cat"));
   window.Command([&] { window.Session.SaveBtnClick(); });
-  EXPECT_FALSE(window.Session.Modified);
+  EXPECT_FALSE(window.Session.Modified());
   window.Type(TEntry::FinalAngle, 55);
   window.Answers.push_back(TAnswer::No);
   window.Command([&] { window.Session.LoadCatapult(Path("saved.cat")); });
-  EXPECT_FALSE(window.Session.Modified);
+  EXPECT_FALSE(window.Session.Modified());
   EXPECT_EQ(window.Values.EntryValue(TEntry::FinalAngle), 47.5L);
   // A conversion of the values changes them.
   window.Answers.push_back(TAnswer::Yes);
   window.Command([&] { window.SelectUnitsItem(1); });
-  EXPECT_TRUE(window.Session.Modified);
+  EXPECT_TRUE(window.Session.Modified());
+  // The activation's diagram starts the catapult unchanged.
+  window.Command([&] { window.Session.ActivateDiagram(); });
+  EXPECT_FALSE(window.Session.Modified());
 }
 
 TEST_F(SessionTest, ALoadOverAChangedCatapultAsksFirst) {
@@ -252,8 +255,8 @@ TEST_F(SessionTest, ALoadOverAChangedCatapultAsksFirst) {
     ASSERT_FALSE(window.Questions.empty());
     EXPECT_EQ(window.Questions.front(), "Save current catapult first?");
     EXPECT_EQ(window.Values.EntryValue(TEntry::FinalAngle), c.Loads ? 30 : 60);
-    EXPECT_EQ(window.Session.Modified, !c.Loads);
-    EXPECT_EQ(window.Session.CatFileName,
+    EXPECT_EQ(window.Session.Modified(), !c.Loads);
+    EXPECT_EQ(window.Session.CatFileName(),
               c.Loads ? other : c.HasFile ? Path("current.cat") : std::string());
     const std::string saved = c.HasFile ? Path("current.cat") : c.Chosen ? Path(*c.Chosen) : "";
     if (c.Saves) {
@@ -292,10 +295,10 @@ TEST_F(SessionTest, ASilentWindowStartedOverThrowsAsOneMadeAnew) {
     EXPECT_EQ(again.Flight, anew.Flight);
     EXPECT_EQ(again.Error, anew.Error);
     EXPECT_EQ(used.Values.Texts, fresh.Values.Texts);
-    EXPECT_EQ(used.Session.UnitsIndex, fresh.Session.UnitsIndex);
-    EXPECT_EQ(used.Session.LengthUnit, fresh.Session.LengthUnit);
-    EXPECT_EQ(used.Session.Catapult.BeamLength, fresh.Session.Catapult.BeamLength);
-    EXPECT_EQ(used.Session.Picture.DrawScale, fresh.Session.Picture.DrawScale);
+    EXPECT_EQ(used.Session.UnitsIndex(), fresh.Session.UnitsIndex());
+    EXPECT_EQ(used.Session.LengthUnit(), fresh.Session.LengthUnit());
+    EXPECT_EQ(used.Session.Catapult().BeamLength, fresh.Session.Catapult().BeamLength);
+    EXPECT_EQ(used.Session.Picture().DrawScale, fresh.Session.Picture().DrawScale);
   }
 }
 

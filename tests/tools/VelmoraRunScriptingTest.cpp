@@ -64,7 +64,7 @@ struct TWindowThrow {
     Window->Load(path, TIniReader::FromFile(path));
     Listing = Window->Fire();
   }
-  const TCatapult& Catapult() const { return Window->Session.Catapult; }
+  const TCatapult& Catapult() const { return Window->Session.Catapult(); }
   std::unique_ptr<TSilentWindow> Window;
   TThrowListing Listing;
 };
