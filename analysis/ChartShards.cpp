@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "NumberText.h"
+#include "Units.h"
 
 namespace velmora {
 namespace {
@@ -75,15 +76,19 @@ TMergedChart ChartOf(const std::string& head) {
   study.Lo = NumberOf(j.at("vary").at("lo"));
   study.Hi = NumberOf(j.at("vary").at("hi"));
   study.Kind = j.at("converged").get<bool>() ? TThrowKind::Converged : TThrowKind::Specified;
-  for (const nlohmann::json& t : j.at("tolerances"))
+  for (const nlohmann::json& t : j.at("tolerances")) {
+    const std::string law = t.at(2).get<std::string>();
+    if (law != "uniform" && law != "normal") throw std::invalid_argument("no law " + law);
     study.Tolerances.push_back({{t.at(0).get<std::string>(), t.at(1).get<std::string>()},
-                                t.at(2).get<std::string>() == "uniform" ? TToleranceKind::Uniform
-                                                                         : TToleranceKind::Normal,
+                                law == "uniform" ? TToleranceKind::Uniform : TToleranceKind::Normal,
                                 NumberOf(t.at(3))});
+  }
   study.Seed = j.at("seed").get<uint64_t>();
   study.Throws = j.at("throws").get<uint64_t>();
   study.CoarseCount = j.at("coarse").get<int>();
   merged.UnitsIndex = j.at("units").get<int32_t>();
+  if (merged.UnitsIndex < 0 || merged.UnitsIndex >= kUnitSystemCount)
+    throw std::invalid_argument("no unit system " + std::to_string(merged.UnitsIndex));
   if (study.AcrossValues.size() * study.Targets.size() != j.at("cells").get<uint64_t>())
     throw std::invalid_argument("a count of cells that is not the chart's");
   merged.Chart.Across = study.AcrossValues;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "NumberText.h"
+#include "Units.h"
 
 namespace velmora {
 namespace {
@@ -91,6 +92,10 @@ std::optional<TMergedSpread> MergeSpreadShards(std::span<const std::string> text
     head.Throws = j.at("throws").get<uint64_t>();
     head.Seed = j.at("seed").get<uint64_t>();
     head.UnitsIndex = j.at("units").get<int32_t>();
+    if (head.Throws == 0 || head.UnitsIndex < 0 || head.UnitsIndex >= kUnitSystemCount) {
+      error = notOne;
+      return std::nullopt;
+    }
     if (!j.at("zone").is_null()) {
       const auto centre = HeadNumber(j.at("zone").at(0)), half = HeadNumber(j.at("zone").at(1));
       if (!centre || !half) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/crc.hpp>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -221,6 +222,8 @@ std::optional<long double> ExactNumber(std::string_view text) {
   long double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  // No output shows a NaN or an infinity, so no shard holds one.
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -82,7 +82,7 @@ std::optional<TMergedRows> MergeShardRows(const TShardKind& kind,
 std::vector<std::string> CsvFields(std::string_view line);
 
 // A number written as its shortest text, read back to the same bits; empty
-// unless the whole text is one number.
+// unless the whole text is one finite number.
 std::optional<long double> ExactNumber(std::string_view text);
 
 }  // namespace velmora

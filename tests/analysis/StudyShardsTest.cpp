@@ -107,6 +107,20 @@ TEST(MergeShardRows, RefusesWhatIsNotOneWholeStudy) {
   }
 }
 
+TEST(ExactNumber, ReadsWholeFiniteNumbersAlone) {
+  struct TCase {
+    const char* Text;
+    std::optional<long double> Value;
+  };
+  const TCase cases[] = {
+      {"1.5", 1.5L},      {"-0", -0.0L},       {"1e-05", 1e-5L},     {"16.044148481446441679", 16.044148481446441679L},
+      {"", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1,5", std::nullopt},
+      {"nan", std::nullopt}, {"inf", std::nullopt}, {"-inf", std::nullopt}, {"1e5000", std::nullopt},
+      {"0x10", std::nullopt},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ExactNumber(c.Text), c.Value) << c.Text;
+}
+
 TEST(StudyFingerprint, TellsCatapultsAndSeparatorsApart) {
   const std::string text = "[Geometry]\nFinal Angle=45\n";
   EXPECT_EQ(StudyFingerprint(text, '.'), StudyFingerprint(std::string(text), '.'));

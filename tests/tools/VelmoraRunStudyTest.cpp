@@ -149,10 +149,28 @@ TEST(VelmoraRunSpread, ShardsMergeIntoTheUnshardedOutputByteForByte) {
   };
   const std::string other = folder.Write(
       "other.csv", VelmoraRun(kSpread + "--seed 5 --shard 3/3 " + file).out);
+  // The one shard of a spread with a unit system that is none, and shard 3
+  // with a range that no output could show.
+  const std::string third = ReadAll(shards[2]);
+  std::string units = VelmoraRun(kSpread + "--shard 1/1 " + file).out;
+  units.replace(units.find("\"units\":0"), 9, "\"units\":7");
+  const std::string noUnits = folder.Write("units.csv", units);
+  std::string nan = third;
+  const size_t row = nan.find('\n', nan.find('\n') + 1) + 1;
+  const std::string header = nan.substr(nan.find('\n') + 1, row - nan.find('\n') - 1);
+  size_t field = row;
+  for (size_t c = std::count(header.begin(), header.begin() + header.find(",range,") + 1, ',');
+       c > 0; --c)
+    field = nan.find(',', field) + 1;
+  nan.replace(field, nan.find(',', field) - field, "nan");
+  const std::string notANumber = folder.Write("nan.csv", nan);
   const TCase refused[] = {
       {Quoted(shards[0]) + " " + Quoted(shards[1]), "shard 3/3 is missing"},
       {Quoted(shards[0]) + " " + Quoted(shards[0]) + " " + Quoted(shards[1]), "shard 1 given twice"},
       {Quoted(shards[0]) + " " + Quoted(shards[1]) + " " + Quoted(other), "of another study"},
+      {Quoted(noUnits), "units.csv is no shard of a spread"},
+      {Quoted(shards[0]) + " " + Quoted(shards[1]) + " " + Quoted(notANumber),
+       "nan.csv, line 3: no throw of this shard"},
       {Quoted(Sample("Sample.cat")), "is no shard of a spread"},
       {Quoted(shards[0] + ".none"), "cannot read"},
   };
@@ -321,6 +339,9 @@ TEST(VelmoraRunChart, ShardsThatAreNotOneWholeChartAreRefused) {
   const size_t settings = third.find(',', third.find(',', third.find(',', line5) + 1) + 1) + 1;
   third.insert(settings, "x");
   const std::string garbled = Quoted(folder.Write("garbled.csv", third));
+  std::string units = VelmoraRun("--shard 1/1 " + kChart + file).out;
+  units.replace(units.find("\"units\":0"), 9, "\"units\":-1");
+  const std::string noUnits = Quoted(folder.Write("units.csv", units));
   struct TCase {
     std::string Args, Said;
   };
@@ -337,6 +358,7 @@ TEST(VelmoraRunChart, ShardsThatAreNotOneWholeChartAreRefused) {
       {one + " " + two + " " + other("animated.csv", kChart + "--as-animated "),
        "animated.csv is a shard of another study than"},
       {one + " " + two + " " + garbled, "garbled.csv, line 5: no cell of this shard"},
+      {noUnits, "units.csv is no shard of a setting chart"},
       {Quoted(Sample("Sample.cat")) + " " + one, "is no shard of a spread, a sweep or a setting chart"},
   };
   for (const TCase& c : refused) {
