@@ -48,9 +48,10 @@ fi
 # Each target, the dictionary its tokens come from, and its longest input: a
 # catapult file is about 550 bytes, and every byte costs each lookup of a
 # load, so the two targets that read INI text stay near that size.
-targets=(floattext ini throw runoptions)
-declare -A dictionary=([floattext]=floattext [ini]=catapult [throw]=catapult [runoptions]=runoptions)
-declare -A maxlen=([floattext]=4096 [ini]=1024 [throw]=1024 [runoptions]=4096)
+targets=(floattext ini throw runoptions shards)
+declare -A dictionary=([floattext]=floattext [ini]=catapult [throw]=catapult [runoptions]=runoptions
+                       [shards]=shards)
+declare -A maxlen=([floattext]=4096 [ini]=1024 [throw]=1024 [runoptions]=4096 [shards]=4096)
 
 mkdir -p "$build/artifacts"
 failed=()
