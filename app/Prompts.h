@@ -9,6 +9,8 @@
 
 #include "SessionPorts.h"
 
+class QPrinter;
+
 // One entry of a file dialog's type list: the text the user sees and the
 // pattern it stands for ("Catapult files (*.cat)" for "*.cat").
 struct TFileFilter {
@@ -21,7 +23,7 @@ struct TFileDialogSettings {
   QString Title;
   QList<TFileFilter> Filters;
   QString DefaultExt;         // added to a typed name that has none
-  QString InitialDir;         // the folder the dialog starts in
+  QString InitialDir;         // the folder the dialog starts in, or a file in it to suggest
   bool OverwritePrompt = false;  // ask before a save replaces a file
 };
 
@@ -40,4 +42,7 @@ class IPrompts {
   // The chosen path, or nothing when the user cancels.
   virtual std::optional<QString> ChooseFileToOpen(const TFileDialogSettings& dialog) = 0;
   virtual std::optional<QString> ChooseFileToSave(const TFileDialogSettings& dialog) = 0;
+  // The print dialog: true once the user has set printer up and chosen to
+  // print, false when the user cancels.
+  virtual bool ChoosePrinter(QPrinter& printer) = 0;
 };

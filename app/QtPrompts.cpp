@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QStringList>
 
 #include "NameOnlyIconProvider.h"
@@ -93,4 +94,9 @@ std::optional<QString> TQtPrompts::ChooseFileToOpen(const TFileDialogSettings& d
 
 std::optional<QString> TQtPrompts::ChooseFileToSave(const TFileDialogSettings& dialog) {
   return RunFileDialog(dialog, QFileDialog::AcceptSave);
+}
+
+bool TQtPrompts::ChoosePrinter(QPrinter& printer) {
+  QPrintDialog dialog(&printer, Owner());
+  return dialog.exec() == QDialog::Accepted;
 }

@@ -19,4 +19,5 @@ class TQtPrompts : public IPrompts {
   void ShowError(const QString& text) override;
   std::optional<QString> ChooseFileToOpen(const TFileDialogSettings& dialog) override;
   std::optional<QString> ChooseFileToSave(const TFileDialogSettings& dialog) override;
+  bool ChoosePrinter(QPrinter& printer) override;
 };

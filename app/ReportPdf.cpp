@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "CatapultFile.h"
@@ -16,118 +17,351 @@
 #include "WholeFile.h"
 
 #include "DrawingPainter.h"
+#include "PlotTicks.h"
 
 namespace {
 
+using velmora::TReportBars;
+using velmora::TReportPlot;
+using velmora::TReportTable;
+
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-// Lines of text from top down; returns the y below the last.
-qreal PaintLines(QPainter& painter, const std::vector<std::string>& lines, qreal x, qreal y) {
-  const qreal step = QFontMetricsF(painter.font(), painter.device()).lineSpacing();
-  for (const std::string& line : lines) {
-    y += step;
-    painter.drawText(QPointF(x, y), Text(line));
-  }
-  return y + step / 2;
-}
+// The report's pages from top to bottom: whatever does not fit below what
+// is already on a page starts the next one.
+class TPageFlow {
+ public:
+  TPageFlow(QPainter& painter, QPagedPaintDevice& device)
+      : Painter(painter), Device(device),
+        Page(QPointF(0, 0), QSizeF(device.width(), device.height())), Y(Page.top()) {}
 
-qreal PaintHeading(QPainter& painter, const QString& heading, qreal x, qreal y, qreal points) {
-  QFont font = painter.font();
-  const QFont body = font;
+  // Room for height below the page's last piece, on a new page if need be.
+  void Need(qreal height) {
+    if (Y + height > Page.bottom() && Y > Page.top()) NewPage();
+  }
+  void NewPage() {
+    Device.newPage();
+    Y = Page.top();
+  }
+  qreal LineSpacing() const { return QFontMetricsF(Painter.font(), &Device).lineSpacing(); }
+
+  QPainter& Painter;
+  QPagedPaintDevice& Device;
+  const QRectF Page;
+  qreal Y;
+};
+
+// The font of a heading, points high.
+QFont HeadingFont(const QFont& body, qreal points) {
+  QFont font = body;
   font.setPointSizeF(points);
   font.setBold(true);
-  painter.setFont(font);
-  y += QFontMetricsF(font, painter.device()).lineSpacing();
-  painter.drawText(QPointF(x, y), heading);
-  painter.setFont(body);
-  return y;
+  return font;
+}
+
+void PaintHeading(TPageFlow& flow, const QString& heading, qreal points) {
+  const QFont body = flow.Painter.font();
+  flow.Painter.setFont(HeadingFont(body, points));
+  const qreal line = flow.LineSpacing();
+  // A heading stays with a few lines of what it heads.
+  flow.Need(line + 4 * QFontMetricsF(body, &flow.Device).lineSpacing());
+  flow.Y += line;
+  flow.Painter.drawText(QPointF(flow.Page.left(), flow.Y), heading);
+  flow.Painter.setFont(body);
+}
+
+// Each line a paragraph, wrapped to the page's width.
+void PaintLines(TPageFlow& flow, const std::vector<std::string>& lines) {
+  const QFontMetricsF metrics(flow.Painter.font(), &flow.Device);
+  flow.Y += flow.LineSpacing() / 4;
+  for (const std::string& line : lines) {
+    const QString text = Text(line);
+    const QRectF room(flow.Page.left(), 0, flow.Page.width(), 1e9);
+    const qreal height = metrics.boundingRect(room, Qt::TextWordWrap, text).height();
+    flow.Need(height);
+    flow.Painter.drawText(QRectF(flow.Page.left(), flow.Y, flow.Page.width(), height),
+                          Qt::TextWordWrap, text);
+    flow.Y += height;
+  }
+  flow.Y += flow.LineSpacing() / 2;
 }
 
 // The Setup page's picture, scaled to the width, its shapes drawn as such.
-qreal PaintDiagram(QPainter& painter, const velmora::TReportContents& report, const QRectF& box) {
-  if (report.DiagramWidth <= 0) return box.top();
-  const qreal scale = box.width() / report.DiagramWidth;
-  painter.save();
-  painter.translate(box.topLeft());
-  painter.scale(scale, scale);
-  painter.setClipRect(QRectF(0, 0, report.DiagramWidth, report.DiagramHeight));
-  velmora::PaintDrawing(painter, report.Diagram);
-  painter.restore();
-  return box.top() + report.DiagramHeight * scale;
+void PaintDiagram(TPageFlow& flow, const velmora::TReportContents& report) {
+  if (report.DiagramWidth <= 0) return;
+  const qreal scale = flow.Page.width() / report.DiagramWidth;
+  flow.Y += flow.LineSpacing();
+  flow.Painter.save();
+  flow.Painter.translate(flow.Page.left(), flow.Y);
+  flow.Painter.scale(scale, scale);
+  flow.Painter.setClipRect(QRectF(0, 0, report.DiagramWidth, report.DiagramHeight));
+  velmora::PaintDrawing(flow.Painter, report.Diagram);
+  flow.Painter.restore();
+  flow.Y += report.DiagramHeight * scale;
 }
 
-// Height against distance, with titled axes and the ground at zero.
-void PaintPath(QPainter& painter, const velmora::TReportContents& report, const QRectF& box) {
-  const QString unit = Text(report.LengthUnit);
-  const QFontMetricsF metrics(painter.font(), painter.device());
-  const qreal line = metrics.lineSpacing();
-  const QRectF plot = box.adjusted(4 * line, line, -line, -3 * line);
-  long double maxX = 1e-9L, maxY = 1e-9L, minY = 0;
-  for (const auto& [x, y] : report.Path) {
-    maxX = std::max(maxX, x);
-    maxY = std::max(maxY, y);
-    minY = std::min(minY, y);
-  }
-  const auto at = [&](long double x, long double y) {
-    return QPointF(plot.left() + plot.width() * double(x / maxX),
-                   plot.bottom() - plot.height() * double((y - minY) / (maxY - minY)));
-  };
+// A number as the report writes it: decimals places, its separator.
+QString Number(double value, int decimals, char separator) {
+  return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(separator));
+}
+
+// An axis from lo to hi ticked at nice numbers; none when Step is 0.
+struct TAxis {
+  double Lo = 0, Hi = 1, Step = 1;
+  int Decimals = 0;
+};
+
+TAxis AxisOver(double lo, double hi) {
+  if (!(hi > lo)) hi = lo + 1;
+  TAxis axis{lo, hi, NiceTickStep(hi - lo, 5), 0};
+  axis.Decimals = std::max(0, static_cast<int>(-std::floor(std::log10(axis.Step) + 1e-9)));
+  return axis;
+}
+
+// The frame of a plot in box: the axes' titles, the ticks and their
+// numbers; returns the area the data goes in.
+QRectF PaintFrame(QPainter& painter, const QRectF& box, const QString& xTitle,
+                  const QString& yTitle, const TAxis& x, const TAxis& y, char separator) {
+  const qreal line = QFontMetricsF(painter.font(), painter.device()).lineSpacing();
+  const QRectF plot = box.adjusted(4.5 * line, line / 2, -line, -2.5 * line);
   painter.drawRect(plot);
-  for (int i = 0; i <= 4; ++i) {
-    const long double x = maxX * i / 4, y = minY + (maxY - minY) * i / 4;
-    const QPointF bottom = at(x, minY), left = at(0, y);
-    painter.drawText(QRectF(bottom.x() - 2 * line, bottom.y(), 4 * line, line), Qt::AlignCenter,
-                     QString::number(double(x), 'f', 1));
-    painter.drawText(QRectF(left.x() - 4 * line, left.y() - line / 2, 3.8 * line, line),
-                     Qt::AlignRight | Qt::AlignVCenter, QString::number(double(y), 'f', 1));
+  const auto across = [&](double v) { return plot.left() + plot.width() * (v - x.Lo) / (x.Hi - x.Lo); };
+  const auto up = [&](double v) { return plot.bottom() - plot.height() * (v - y.Lo) / (y.Hi - y.Lo); };
+  const qreal tick = line / 4;
+  for (double v = std::ceil(x.Lo / x.Step - 1e-9) * x.Step; x.Step > 0 && v <= x.Hi + x.Step * 1e-9;
+       v += x.Step) {
+    const qreal at = across(v);
+    painter.drawLine(QPointF(at, plot.bottom()), QPointF(at, plot.bottom() + tick));
+    painter.drawText(QRectF(at - 2.5 * line, plot.bottom() + tick, 5 * line, line),
+                     Qt::AlignCenter, Number(v, x.Decimals, separator));
   }
-  painter.drawText(QRectF(plot.left(), plot.bottom() + line, plot.width(), line),
-                   Qt::AlignCenter, QStringLiteral("Distance (%1)").arg(unit));
+  for (double v = std::ceil(y.Lo / y.Step - 1e-9) * y.Step; v <= y.Hi + y.Step * 1e-9; v += y.Step) {
+    const qreal at = up(v);
+    painter.drawLine(QPointF(plot.left() - tick, at), QPointF(plot.left(), at));
+    painter.drawText(QRectF(box.left() + line, at - line / 2, plot.left() - box.left() - line - 2 * tick, line),
+                     Qt::AlignRight | Qt::AlignVCenter, Number(v, y.Decimals, separator));
+  }
+  painter.drawText(QRectF(plot.left(), plot.bottom() + 1.25 * line, plot.width(), line),
+                   Qt::AlignCenter, xTitle);
   painter.save();
   painter.translate(box.left() + line / 2, plot.center().y());
   painter.rotate(-90);
   painter.drawText(QRectF(-plot.height() / 2, -line / 2, plot.height(), line), Qt::AlignCenter,
-                   QStringLiteral("Height (%1)").arg(unit));
+                   yTitle);
   painter.restore();
-  QPainterPath path;
-  for (size_t i = 0; i < report.Path.size(); ++i) {
-    const QPointF p = at(report.Path[i].first, report.Path[i].second);
-    if (i == 0) path.moveTo(p); else path.lineTo(p);
+  return plot;
+}
+
+const QColor kCurveColour(0, 0, 200);
+const QColor kBandColour(220, 40, 40);
+
+// Curves against titled, ticked axes: x over the data, y from the ground
+// (or below it) to the highest point.
+void PaintPlot(QPainter& painter, const TReportPlot& plot, const QRectF& box, char separator) {
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  bool any = false;
+  for (const TReportPlot::TPoints& curve : plot.Curves)
+    for (const auto& [px, py] : curve) {
+      const double x = static_cast<double>(px), y = static_cast<double>(py);
+      minX = any ? std::min(minX, x) : x;
+      maxX = any ? std::max(maxX, x) : x;
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+      any = true;
+    }
+  if (plot.Band) {
+    minX = any ? std::min(minX, static_cast<double>(plot.Band->first)) : static_cast<double>(plot.Band->first);
+    maxX = any ? std::max(maxX, static_cast<double>(plot.Band->second)) : static_cast<double>(plot.Band->second);
   }
+  const TAxis x = AxisOver(minX, maxX), y = AxisOver(minY, maxY + (maxY - minY) * 0.05);
+  const QRectF area = PaintFrame(painter, box, Text(plot.XAxis), Text(plot.YAxis), x, y, separator);
+  const auto at = [&](long double px, long double py) {
+    return QPointF(area.left() + area.width() * (static_cast<double>(px) - x.Lo) / (x.Hi - x.Lo),
+                   area.bottom() - area.height() * (static_cast<double>(py) - y.Lo) / (y.Hi - y.Lo));
+  };
+  const qreal line = QFontMetricsF(painter.font(), painter.device()).lineSpacing();
   painter.save();
-  painter.setClipRect(plot);
-  painter.setPen(QPen(QColor(0, 0, 200), line / 8));
-  painter.drawPath(path);
+  painter.setClipRect(area);
+  if (plot.Band) {
+    const QRectF band(QPointF(at(plot.Band->first, 0).x(), area.top()),
+                      QPointF(at(plot.Band->second, 0).x(), area.bottom()));
+    painter.fillRect(band, QColor(kBandColour.red(), kBandColour.green(), kBandColour.blue(), 60));
+    painter.setPen(QPen(kBandColour, line / 12));
+    painter.drawLine(band.topLeft(), band.bottomLeft());
+    painter.drawLine(band.topRight(), band.bottomRight());
+  }
+  for (size_t c = 0; c < plot.Curves.size(); ++c) {
+    QPainterPath path;
+    for (size_t i = 0; i < plot.Curves[c].size(); ++i) {
+      const QPointF p = at(plot.Curves[c][i].first, plot.Curves[c][i].second);
+      if (i == 0) path.moveTo(p); else path.lineTo(p);
+    }
+    if (plot.Filled && c == 0) painter.fillPath(path, QColor(120, 150, 220));
+    painter.setPen(QPen(kCurveColour, line / 8));
+    painter.drawPath(path);
+  }
   painter.restore();
 }
 
-void PaintReport(QPdfWriter& writer, const velmora::TReportContents& report,
+// Bars side by side, each with its number above it and its name below.
+void PaintBars(QPainter& painter, const TReportBars& bars, const QRectF& box, char separator) {
+  double lo = 0, hi = 0;
+  for (long double v : bars.Values) {
+    lo = std::min(lo, static_cast<double>(v));
+    hi = std::max(hi, static_cast<double>(v));
+  }
+  const TAxis y = AxisOver(lo, hi + (hi - lo) * 0.1);
+  const TAxis none{0, 1, 0, 0};  // no numbers across: the bars are named
+  const QRectF area = PaintFrame(painter, box, QString(), Text(bars.YAxis), none, y, separator);
+  const qreal line = QFontMetricsF(painter.font(), painter.device()).lineSpacing();
+  const qreal slot = area.width() / std::max<size_t>(1, bars.Values.size());
+  const auto up = [&](double v) { return area.bottom() - area.height() * (v - y.Lo) / (y.Hi - y.Lo); };
+  for (size_t i = 0; i < bars.Values.size(); ++i) {
+    const double v = static_cast<double>(bars.Values[i]);
+    const qreal left = area.left() + slot * (i + 0.2), width = slot * 0.6;
+    const QRectF bar(QPointF(left, std::min(up(v), up(0))), QPointF(left + width, std::max(up(v), up(0))));
+    painter.fillRect(bar, QColor(120, 150, 220));
+    painter.drawRect(bar);
+    painter.drawText(QRectF(left - slot * 0.2, bar.top() - line, slot, line), Qt::AlignCenter,
+                     Number(v, 2, separator));
+    painter.drawText(QRectF(left - slot * 0.2, area.bottom() + line / 4, slot, line),
+                     Qt::AlignCenter, Text(bars.Names[i]));
+  }
+}
+
+// A plot, or bars, under its title: height high, all on one page.
+template <class TFigure, class TPaint>
+void PaintFigure(TPageFlow& flow, const TFigure& figure, qreal height, char separator,
+                 TPaint paint) {
+  const QFont body = flow.Painter.font();
+  const QFont title = HeadingFont(body, 11);
+  const qreal titleLine = QFontMetricsF(title, &flow.Device).lineSpacing();
+  flow.Need(titleLine * 1.5 + height);
+  flow.Painter.setFont(title);
+  flow.Y += titleLine * 1.5;
+  flow.Painter.drawText(QPointF(flow.Page.left(), flow.Y), Text(figure.Title));
+  flow.Painter.setFont(body);
+  paint(flow.Painter, figure, QRectF(flow.Page.left(), flow.Y, flow.Page.width(), height),
+        separator);
+  flow.Y += height;
+}
+
+// Each column as wide as its widest cell, the first taking what is left
+// when they do not fit across, its cells wrapped.
+std::vector<qreal> ColumnWidths(const QFontMetricsF& metrics, const QFontMetricsF& bold,
+                                const TReportTable& table, qreal pageWidth, qreal pad) {
+  std::vector<qreal> widths(table.Header.size(), 0);
+  for (size_t c = 0; c < table.Header.size(); ++c)
+    widths[c] = bold.horizontalAdvance(Text(table.Header[c])) + 2 * pad;
+  for (const std::vector<std::string>& row : table.Rows)
+    for (size_t c = 0; c < row.size() && c < widths.size(); ++c)
+      widths[c] = std::max(widths[c], metrics.horizontalAdvance(Text(row[c])) + 2 * pad);
+  qreal total = 0;
+  for (qreal w : widths) total += w;
+  if (total > pageWidth && !widths.empty()) {
+    const qreal rest = total - widths[0];
+    widths[0] = std::max(pageWidth / 4, pageWidth - rest);
+    // Still too wide: every column shares the page.
+    if (widths[0] + rest > pageWidth)
+      for (qreal& w : widths) w = pageWidth / widths.size();
+  }
+  return widths;
+}
+
+void PaintTable(TPageFlow& flow, const TReportTable& table) {
+  QPainter& painter = flow.Painter;
+  const QFont body = painter.font();
+  QFont bold = body;
+  bold.setBold(true);
+  const QFontMetricsF metrics(body, &flow.Device), boldMetrics(bold, &flow.Device);
+  const qreal pad = metrics.lineSpacing() / 4;
+  const std::vector<qreal> widths =
+      ColumnWidths(metrics, boldMetrics, table, flow.Page.width(), pad);
+  const auto rowHeight = [&](const std::vector<std::string>& row, const QFontMetricsF& m) {
+    qreal height = m.lineSpacing();
+    for (size_t c = 0; c < row.size() && c < widths.size(); ++c)
+      height = std::max(height, m.boundingRect(QRectF(0, 0, widths[c] - 2 * pad, 1e9),
+                                               Qt::TextWordWrap, Text(row[c])).height());
+    return height + pad;
+  };
+  const auto paintRow = [&](const std::vector<std::string>& row, qreal height) {
+    qreal x = flow.Page.left();
+    for (size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+      painter.drawText(QRectF(x + pad, flow.Y + pad / 2, widths[c] - 2 * pad, height),
+                       Qt::TextWordWrap | (c == 0 ? Qt::AlignLeft : Qt::AlignRight), Text(row[c]));
+      x += widths[c];
+    }
+    flow.Y += height;
+  };
+  const auto paintHeader = [&] {
+    painter.setFont(bold);
+    paintRow(table.Header, rowHeight(table.Header, boldMetrics));
+    painter.setFont(body);
+    painter.drawLine(QPointF(flow.Page.left(), flow.Y), QPointF(flow.Page.right(), flow.Y));
+  };
+  flow.Y += pad;
+  flow.Need(rowHeight(table.Header, boldMetrics) * 2);
+  paintHeader();
+  for (const std::vector<std::string>& row : table.Rows) {
+    const qreal height = rowHeight(row, metrics);
+    const qreal top = flow.Y;
+    flow.Need(height);
+    // Carried over to a new page: the header again, above the rest.
+    if (flow.Y < top) paintHeader();
+    paintRow(row, height);
+  }
+  flow.Y += pad * 2;
+}
+
+void PaintSection(TPageFlow& flow, const velmora::TReportSection& section, char separator) {
+  PaintHeading(flow, Text(section.Title), 12);
+  PaintLines(flow, section.Lines);
+  if (section.Table) PaintTable(flow, *section.Table);
+  if (section.Plot)
+    PaintFigure(flow, *section.Plot, flow.Page.width() * 0.45, separator, PaintPlot);
+}
+
+}  // namespace
+
+bool PaintReport(QPagedPaintDevice& device, const velmora::TReportContents& report,
                  const QString& date) {
-  QPainter painter(&writer);
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
   QFont body(QStringLiteral("DejaVu Sans"), 10);
   // Ligatures would read back as one glyph ("ﬃ"), not the letters a search finds.
   body.setStyleStrategy(QFont::PreferNoShaping);
   painter.setFont(body);
-  const QRectF page(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
-  const qreal x = page.left();
-  qreal y = PaintHeading(painter, Text(report.Title), x, page.top(), 16);
-  y = PaintLines(painter, {date.toStdString()}, x, y);
-  y = PaintHeading(painter, QStringLiteral("Setup"), x, y, 12);
-  y = PaintLines(painter, report.Setup, x, y);
-  y = PaintHeading(painter, QStringLiteral("Diagram"), x, y, 12);
-  y = PaintDiagram(painter, report, QRectF(x, y + 20, page.width(), page.height()));
-  y = PaintHeading(painter, QStringLiteral("Throw"), x, y, 12);
-  PaintLines(painter, report.Readout, x, y);
+  TPageFlow flow(painter, device);
+  const char separator = report.Separator;
+  PaintHeading(flow, Text(report.Title), 16);
+  PaintLines(flow, {date.toStdString()});
+  PaintHeading(flow, QStringLiteral("Setup"), 12);
+  PaintLines(flow, report.Setup);
+  PaintHeading(flow, QStringLiteral("Diagram"), 12);
+  PaintDiagram(flow, report);
+  PaintHeading(flow, QStringLiteral("Throw"), 12);
+  PaintLines(flow, report.Readout);
 
-  writer.newPage();
-  y = PaintHeading(painter, Text(velmora::kPathPlotTitle), x, page.top(), 12);
-  const qreal plotHeight = page.width() * 0.6;
-  PaintPath(painter, report, QRectF(x, y, page.width(), plotHeight));
-  y = PaintHeading(painter, QStringLiteral("Worked example"), x, y + plotHeight, 12);
-  PaintLines(painter, report.Worked, x, y);
+  // The throw's plots and the worked example on pages of their own.
+  flow.NewPage();
+  const qreal width = flow.Page.width();
+  PaintFigure(flow, report.Path, width * 0.55, separator, PaintPlot);
+  PaintHeading(flow, QStringLiteral("Worked example"), 12);
+  PaintLines(flow, report.Worked);
+  PaintFigure(flow, report.FiringAngle, width * 0.4, separator, PaintPlot);
+  PaintFigure(flow, report.FiringSpeed, width * 0.4, separator, PaintPlot);
+  PaintFigure(flow, report.Energy, width * 0.4, separator, PaintBars);
+  for (const velmora::TReportSection& section : report.Sections)
+    PaintSection(flow, section, separator);
+  return painter.end();
 }
 
-}  // namespace
+void SetUpReportPage(QPagedPaintDevice& device) {
+  device.setPageSize(ReportPageSize(QLocale()));
+  device.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+}
+
+QString ReportDate() { return QLocale().toString(QDate::currentDate(), QLocale::LongFormat); }
 
 QPageSize ReportPageSize(const QLocale& locale) {
   const QLocale::Territory territory = locale.territory();
@@ -143,14 +377,19 @@ bool WriteReportPdf(const velmora::TReportContents& report, const QString& date,
     error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
     return false;
   }
+  bool painted = false;
   {
     QPdfWriter writer(&file);
-    writer.setPageSize(ReportPageSize(QLocale()));
-    writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    SetUpReportPage(writer);
     writer.setResolution(300);
     writer.setTitle(Text(report.Title));
     writer.setCreator(QStringLiteral("Velmora"));
-    PaintReport(writer, report, date);
+    painted = PaintReport(writer, report, date);
+  }
+  if (!painted) {
+    file.cancelWriting();
+    error = QStringLiteral("Cannot write %1: the PDF could not be painted").arg(path);
+    return false;
   }
   if (!file.commit()) {
     error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
@@ -182,6 +421,5 @@ bool MakeReportPdf(const QString& path, const QString& catFile, QString& error) 
     error = QStringLiteral("The throw failed: %1").arg(QString::fromLocal8Bit(e.what()));
     return false;
   }
-  const QString date = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
-  return WriteReportPdf(report, date, path, error);
+  return WriteReportPdf(report, ReportDate(), path, error);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A report written as a PDF: vector text, the diagram and the path painted
-// shape by shape, on A4, or on Letter where the locale's country uses it.
+// A report painted page by page, as a PDF or on a printer: vector text, the
+// diagram and the plots painted shape by shape, on A4, or on Letter where
+// the locale's country uses it.
 
 #include <QLocale>
 #include <QPageSize>
@@ -8,8 +9,19 @@
 
 #include "ReportContents.h"
 
+class QPagedPaintDevice;
+
 // Letter in the United States and Canada, A4 elsewhere.
 QPageSize ReportPageSize(const QLocale& locale);
+// The report's paper by the locale, and its margins.
+void SetUpReportPage(QPagedPaintDevice& device);
+// Today, as the locale writes a date in full.
+QString ReportDate();
+
+// Paints report, dated date, page by page onto device: a PDF writer or a
+// printer, by the same strokes. False when the device cannot be painted.
+bool PaintReport(QPagedPaintDevice& device, const velmora::TReportContents& report,
+                 const QString& date);
 
 // Writes report to path, dated date, whole or not at all; on failure false,
 // with the reason in error.

@@ -151,6 +151,14 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
   PngBtn = new QPushButton(QStringLiteral("Plot PNG\u2026"), this);
   SvgBtn = new QPushButton(QStringLiteral("Plot SVG\u2026"), this);
   CopyBtn = new QPushButton(QStringLiteral("Copy summary"), this);
+  ReportBtn = new QPushButton(QStringLiteral("Report\u2026"), this);
+  ReportBtn->setObjectName(QStringLiteral("ReportBtn"));
+  ReportBtn->setToolTip(QStringLiteral("Save a report of the catapult as PDF (Ctrl+E)"));
+  ReportBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  PrintBtn = new QPushButton(QStringLiteral("Print\u2026"), this);
+  PrintBtn->setObjectName(QStringLiteral("PrintBtn"));
+  PrintBtn->setToolTip(QStringLiteral("Print a report of the catapult (Ctrl+P)"));
+  PrintBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
   auto* side = new QGridLayout;
   side->addWidget(ThrowList, 0, 0, 1, 2);
@@ -162,6 +170,8 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
   side->addWidget(CopyBtn, 3, 1);
   side->addWidget(PngBtn, 4, 0);
   side->addWidget(SvgBtn, 4, 1);
+  side->addWidget(ReportBtn, 5, 0);
+  side->addWidget(PrintBtn, 5, 1);
   auto* plots = new QVBoxLayout;
   plots->addWidget(PlotTabs, 1);
   plots->addWidget(PlotNote);
@@ -184,6 +194,8 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
   connect(PngBtn, &QPushButton::clicked, this, &TResultsWindow::ExportPlotPng);
   connect(SvgBtn, &QPushButton::clicked, this, &TResultsWindow::ExportPlotSvg);
   connect(CopyBtn, &QPushButton::clicked, this, &TResultsWindow::CopySummary);
+  connect(ReportBtn, &QPushButton::clicked, this, &TResultsWindow::ReportAsked);
+  connect(PrintBtn, &QPushButton::clicked, this, &TResultsWindow::PrintAsked);
 
   resize(960, 560);
   if (!SettingsFile.isEmpty()) {
@@ -226,6 +238,8 @@ void TResultsWindow::AddThrow(const velmora::TCatapult& c, const velmora::TThrow
           ? QStringLiteral("first throw")
           : QString::fromStdString(velmora::SetupChangesText(Kept.back().Setup, thrown, separator));
   kept.Label = QString::number(kept.Number) + QStringLiteral(": ") + change;
+  if (!Kept.empty() && Kept.back().Summary.Range && summary.Range)
+    kept.RangeChange = *summary.Range - *Kept.back().Summary.Range;
   if (Kept.size() >= kKeptThrows) Kept.pop_front();
   // Only the latest throw is exported: the others keep their curves alone.
   if (!Kept.empty()) {
@@ -258,6 +272,13 @@ void TResultsWindow::SetThrowHidden(int index, bool hidden) {
   Kept[index].Hidden = hidden;
   FillThrowList();
   Replot();
+}
+
+std::vector<velmora::TComparedThrow> TResultsWindow::Compared() const {
+  std::vector<velmora::TComparedThrow> compared;
+  for (const TResultsThrow& kept : Kept)
+    compared.push_back({kept.Label.toStdString(), kept.Summary.Range, kept.RangeChange});
+  return compared;
 }
 
 QStringList TResultsWindow::Labels() const {

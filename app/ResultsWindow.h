@@ -16,6 +16,7 @@
 #include "Catapult.h"
 #include "DesignedSetup.h"
 #include "Prompts.h"
+#include "ReportContents.h"
 #include "ThrowCurves.h"
 #include "ThrowSummary.h"
 
@@ -37,6 +38,8 @@ struct TResultsThrow {
   int32_t FireCount = 0, FlightCount = 0;
   velmora::TThrowCurves Curves;
   velmora::TThrowSummary Summary;
+  // This range less the range of the throw before it, when both landed.
+  std::optional<long double> RangeChange;
   velmora::TSetupData Setup{};
   int Number = 0;  // 1 for the first throw the window was given
   QString Label;   // "3: Final Angle 45 → 50"
@@ -62,6 +65,8 @@ class TResultsWindow final : public QWidget {
 
   const std::deque<TResultsThrow>& Throws() const { return Kept; }
   QStringList Labels() const;
+  // The kept throws as a report lists them.
+  std::vector<velmora::TComparedThrow> Compared() const;
 
   // The plots, in the order of their tabs.
   enum class TPlot { Path, Firing, Flight, Energy };
@@ -74,6 +79,8 @@ class TResultsWindow final : public QWidget {
   QPushButton *HideBtn = nullptr, *ClearBtn = nullptr, *FiringCsvBtn = nullptr,
               *FlightCsvBtn = nullptr, *JsonBtn = nullptr, *PngBtn = nullptr, *SvgBtn = nullptr,
               *CopyBtn = nullptr;
+  // "Report…" and "Print…": the main window's report of its catapult.
+  QPushButton *ReportBtn = nullptr, *PrintBtn = nullptr;
 
   // The exports of the latest throw, each after its save dialog.
   void ExportFiringCsv();
@@ -92,6 +99,10 @@ class TResultsWindow final : public QWidget {
   std::vector<std::pair<QColor, QString>> LegendOf(TPlot plot) const;
 
   TFileDialogSettings CsvDialog, JsonDialog, PngDialog, SvgDialog;
+
+ signals:
+  void ReportAsked();
+  void PrintAsked();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QDesktopServices>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QFileInfo>
 #include <QScreen>
 #include <QShortcut>
@@ -17,6 +18,7 @@
 #include "DesignedSetup.h"
 #include "FloatText.h"
 #include "ProgramFolder.h"
+#include "ReportPdf.h"
 
 
 TForm1::TForm1(IPrompts& prompts, const QString& programFolder)
@@ -169,6 +171,13 @@ void TForm1::WireEvents() {
   auto* resultsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
   connect(resultsKey, &QShortcut::activated, this,
           [this] { Guarded([this] { ResultsBtnClick(ResultsBtn); }); });
+  // The report's buttons are the results window's, which may not be made.
+  auto* reportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+  connect(reportKey, &QShortcut::activated, this,
+          [this] { Guarded([this] { ReportBtnClick(this); }); });
+  auto* printKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+  connect(printKey, &QShortcut::activated, this,
+          [this] { Guarded([this] { PrintBtnClick(this); }); });
   // Reachable from either page, as their buttons are not.
   WireKey(Qt::CTRL | Qt::Key_D, DesignBtn, &TForm1::DesignBtnClick);
   WireKey(Qt::CTRL | Qt::Key_O, LoadBtn, &TForm1::LoadBtnClick);
@@ -335,8 +344,52 @@ QString TForm1::ResultsSettingsFile() const {
 }
 
 TResultsWindow& TForm1::Results() {
-  if (!ResultsWin) ResultsWin = new TResultsWindow(Prompts, ResultsSettingsFile(), this);
+  if (!ResultsWin) {
+    ResultsWin = new TResultsWindow(Prompts, ResultsSettingsFile(), this);
+    connect(ResultsWin, &TResultsWindow::ReportAsked, this,
+            [this] { Guarded([this] { ReportBtnClick(ResultsWin->ReportBtn); }); });
+    connect(ResultsWin, &TResultsWindow::PrintAsked, this,
+            [this] { Guarded([this] { PrintBtnClick(ResultsWin->PrintBtn); }); });
+  }
   return *ResultsWin;
+}
+
+velmora::TReportContents TForm1::Report() {
+  const std::string name =
+      Work.CatFileName().empty() ? std::string()
+                               : QFileInfo(FromLocalPath(Work.CatFileName())).fileName().toStdString();
+  return velmora::ReportOfPage(SetupData(), name, ::DecimalSeparator(), Extras,
+                               ResultsWin ? ResultsWin->Compared()
+                                          : std::vector<velmora::TComparedThrow>{});
+}
+
+void TForm1::ReportBtnClick(QObject*) {
+  // Suggested by the catapult's name, in the folder of the last report or
+  // else of the catapult.
+  const QFileInfo catapult(FromLocalPath(Work.CatFileName()));
+  if (ReportFolder.isEmpty())
+    ReportFolder = Work.CatFileName().empty() ? SaveDialog1.InitialDir : catapult.absolutePath();
+  ReportDialog.InitialDir =
+      ReportFolder + QLatin1Char('/') +
+      (Work.CatFileName().empty() ? QStringLiteral("Catapult") : catapult.completeBaseName()) +
+      QStringLiteral(".pdf");
+  const std::optional<QString> path = Prompts.ChooseFileToSave(ReportDialog);
+  if (!path) return;
+  ReportFolder = QFileInfo(*path).absolutePath();
+  QString error;
+  if (!WriteReportPdf(Report(), ReportDate(), *path, error))
+    Prompts.ShowError(error + QLatin1Char('.'));
+}
+
+void TForm1::PrintBtnClick(QObject*) {
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpReportPage(printer);
+  const velmora::TReportContents report = Report();
+  printer.setDocName(QString::fromStdString(report.Title));
+  if (!Prompts.ChoosePrinter(printer)) return;
+  if (!PaintReport(printer, report, ReportDate()))
+    Prompts.ShowError(QStringLiteral("Unable to print to ") + printer.printerName() +
+                      QLatin1Char('.'));
 }
 
 velmora::TSetupData TForm1::SetupData() {
@@ -394,7 +447,9 @@ TSpreadWindow& TForm1::Spread() {
       if (run && run->Zone)
         Tracer->SetTarget(TPathTracerOverlay::TTarget{run->Zone->Centre, run->Zone->HalfWidth,
                                                       Work.LengthUnit()});
-      if (run) Extras.SetSpread(run->Page, run->Throws, run->Statistics, run->Zone);
+      if (run)
+        Extras.SetSpread(run->Page, run->Study.Tolerances, run->Throws, run->Statistics,
+                         run->Zone);
     });
   }
   return *SpreadWin;

@@ -165,6 +165,18 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // kept here when the window finishes it.
   velmora::TReportExtras& ReportExtras() { return Extras; }
   const velmora::TReportExtras& ReportExtras() const { return Extras; }
+  // "Report…" and "Print…" in the results window, and Ctrl+E and Ctrl+P:
+  // the report of the Setup page's catapult with what the studies and the
+  // compared throws add, saved as a PDF or printed.
+  virtual void ReportBtnClick(QObject* Sender);
+  virtual void PrintBtnClick(QObject* Sender);
+  TFileDialogSettings ReportDialog{
+      QStringLiteral("Save a report"),
+      {{QStringLiteral("PDF files (*.pdf)"), QStringLiteral("*.pdf")},
+       {QStringLiteral("Any file (*.*)"), QStringLiteral("*.*")}},
+      QStringLiteral("pdf"),
+      {},
+      true};
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -185,6 +197,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void CentreOnScreen();
   // Runs a handler body: see TSession::Guarded.
   void Guarded(const std::function<void()>& body);
+  // The report of the Setup page's catapult; raises what its throw raises.
+  velmora::TReportContents Report();
 
   const QString ProgramDir;
   IPrompts& Prompts;
@@ -199,4 +213,5 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   TMeasuredThrowsWindow* MeasuredWin = nullptr;
   TSpreadWindow* SpreadWin = nullptr;
   velmora::TReportExtras Extras;
+  QString ReportFolder;  // where the last report went
 };

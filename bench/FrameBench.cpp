@@ -50,6 +50,7 @@ class TNoPrompts final : public IPrompts {
     Note();
     return std::nullopt;
   }
+  bool ChoosePrinter(QPrinter&) override { return Note(); }
   int Count = 0;
 
  private:

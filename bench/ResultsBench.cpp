@@ -24,6 +24,7 @@ class TNoPrompts final : public IPrompts {
   void ShowError(const QString&) override {}
   std::optional<QString> ChooseFileToOpen(const TFileDialogSettings&) override { return {}; }
   std::optional<QString> ChooseFileToSave(const TFileDialogSettings&) override { return {}; }
+  bool ChoosePrinter(QPrinter&) override { return false; }
 };
 
 // The design's catapult sampled at rate returned states a second in both

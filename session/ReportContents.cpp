@@ -5,7 +5,10 @@
 
 #include "CatapultDiagram.h"
 #include "ConvergedThrow.h"
+#include "DesignSearch.h"
+#include "IniFile.h"
 #include "SetupChanges.h"
+#include "ThrowCurves.h"
 #include "ThrowReadout.h"
 #include "Units.h"
 
@@ -13,12 +16,15 @@ namespace velmora {
 
 namespace {
 
-// The Setup page's own label where it names a unit; otherwise the entry's
-// short name with its unit.
+// The Setup page's own label where it names a unit (but a label that is the
+// unit alone, beside its field); otherwise the entry's short name with its
+// unit, if it has one.
 std::string CaptionOf(TEntry entry, int32_t units) {
+  const std::string unit = EntryUnitText(entry, units);
   for (const TUnitCaption& caption : UnitCaptions(units))
-    if (caption.Entry == entry) return caption.Text;
-  return std::string(EntryShortName(entry)) + " (" + EntryUnitText(entry, units) + ")";
+    if (caption.Entry == entry && caption.Text != unit) return caption.Text;
+  const std::string name(EntryShortName(entry));
+  return unit.empty() ? name : name + " (" + unit + ")";
 }
 
 std::vector<std::string> SetupLines(const TSetupValues& values, int32_t units) {
@@ -66,15 +72,60 @@ std::vector<std::string> WorkedExample(const TThrowSummary& s, long double g, in
   return lines;
 }
 
+// The Setup page the window's values describe, as the model build reads it.
+TSetupData PageOf(TSetupValues& values) {
+  TSetupData page{};
+  for (int i = 0; i < kEntryCount; ++i) page.Entries[i] = values.EntryValue(static_cast<TEntry>(i));
+  for (int i = 0; i < kSpinCount; ++i) page.Spins[i] = values.SpinValue(static_cast<TSpin>(i));
+  page.SpringDrive = values.SpringDrive();
+  page.DragLaw = values.DragLaw();
+  page.UnitsIndex = values.UnitsIndex();
+  return page;
+}
+
+TReportPlot::TPoints PointsOf(const std::vector<TCurvePoint>& curve) {
+  TReportPlot::TPoints points;
+  for (const TCurvePoint& p : curve) points.emplace_back(p.X, p.Y);
+  return points;
+}
+
+// A plot in print has no more use for points than a page has for dots.
+constexpr int32_t kPlotPoints = 1000;
+
+// The listed throw: its flight from the release point, and its beam.
+void PlotThrow(const TCatapult& c, const std::string& length, TReportContents& report) {
+  TThrowCurves curves;
+  if (c.FlightCount >= 1) curves = CurvesOf(c, SummariseThrow(c), kPlotPoints);
+  report.Path = {kPathPlotTitle, "Distance (" + length + ")", "Height (" + length + ")", {{}},
+                 false, {}};
+  // Ending where it lands, not at the first sample below the ground.
+  for (const TCurvePoint& p : curves.Path)
+    report.Path.Curves.front().emplace_back(p.X - c.FlightSamples[1].X, p.Y);
+  report.FiringAngle = {kFiringAngleTitle, "Time (s)", "Beam angle (deg)",
+                        {PointsOf(curves.Angle)}, false, {}};
+  report.FiringSpeed = {kFiringSpeedTitle, "Time (s)", "Angular velocity (deg/sec)",
+                        {PointsOf(curves.AngVel)}, false, {}};
+}
+
+TReportBars EnergyBars(const TThrowSummary& s, int32_t units) {
+  const long double projectile = s.BeamEnergy * s.ProjectileShare;
+  return {kEnergyTitle,
+          "Energy (" + UnitText(TUnitKind::Energy, units) + ")",
+          {"drive's work", "beam", "projectile"},
+          {s.DriveWork, s.BeamEnergy - projectile, projectile}};
+}
+
 }  // namespace
 
-TReportContents ReportOf(TSilentWindow& window, const std::string& name) {
+TReportContents ReportOf(TSilentWindow& window, const std::string& name,
+                         const TReportExtras& extras,
+                         const std::vector<TComparedThrow>& compared) {
   TReportContents report;
   const int32_t units = window.Session.UnitsIndex();
   const char separator = window.Values.Separator;
   report.Title = "Velmora report: " + (name.empty() ? std::string("start-up catapult") : name);
+  report.Separator = separator;
   report.Setup = SetupLines(window.Values, units);
-  report.LengthUnit = UnitNames(units).LengthUnit;
   DrawDiagram(window, report);
 
   TSetupValues page = window.Values;
@@ -82,14 +133,21 @@ TReportContents ReportOf(TSilentWindow& window, const std::string& name) {
   report.Readout = ReadoutOf(converged, units, separator).Lines;
   report.Worked =
       WorkedExample(converged, window.Values.EntryValue(TEntry::Gravity), units, separator);
+  report.Energy = EnergyBars(converged, units);
+  report.Sections = ReportSections(compared, extras, PageOf(window.Values), separator);
 
   const TThrowListing listing = window.Fire();
   if (!listing.Error.empty()) throw std::runtime_error(listing.Error);
-  const TCatapult& c = window.Session.Catapult();
-  for (int32_t i = 1; i <= c.FlightCount; ++i)
-    report.Path.emplace_back(c.FlightSamples[i].X - c.FlightSamples[1].X,
-                             c.FlightSamples[i].Y + c.PivotHeight);
+  PlotThrow(window.Session.Catapult(), std::string(UnitNames(units).LengthUnit), report);
   return report;
+}
+
+TReportContents ReportOfPage(const TSetupData& page, const std::string& name, char separator,
+                             const TReportExtras& extras,
+                             const std::vector<TComparedThrow>& compared) {
+  TSilentWindow window(separator);
+  window.Load(name, TIniReader(CatapultText(page)));
+  return ReportOf(window, name, extras, compared);
 }
 
 }  // namespace velmora

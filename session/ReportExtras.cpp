@@ -10,12 +10,13 @@ void TReportExtras::SetChart(const TSetupData& page, TSettingChartStudy study,
   ChartMade = TReportChart{page, std::move(study), std::move(chart)};
 }
 
-void TReportExtras::SetSpread(const TSetupData& page, std::span<const TSpreadThrow> throws,
-                              TSpreadStatistics statistics, std::optional<TLandingZone> zone) {
+void TReportExtras::SetSpread(const TSetupData& page, std::vector<TTolerance> tolerances,
+                              std::span<const TSpreadThrow> throws, TSpreadStatistics statistics,
+                              std::optional<TLandingZone> zone) {
   std::vector<TThrowOutcomes> outcomes;
   outcomes.reserve(throws.size());
   for (const TSpreadThrow& thrown : throws) outcomes.push_back(OutcomesOf(thrown));
-  SpreadMade = TReportSpread{page, std::move(statistics),
+  SpreadMade = TReportSpread{page, std::move(tolerances), std::move(statistics),
                              RangeHistogram(outcomes, kReportHistogramBins), zone};
 }
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "Calibration.h"
 #include "DesignedSetup.h"
@@ -23,6 +24,7 @@ struct TReportChart {
 
 struct TReportSpread {
   TSetupData Page{};
+  std::vector<TTolerance> Tolerances;
   TSpreadStatistics Statistics;
   TRangeHistogram Histogram;
   std::optional<TLandingZone> Zone;
@@ -40,8 +42,9 @@ class TReportExtras {
  public:
   void SetChart(const TSetupData& page, TSettingChartStudy study, TSettingChart chart);
   // The throws are summed up into the histogram; the statistics are theirs.
-  void SetSpread(const TSetupData& page, std::span<const TSpreadThrow> throws,
-                 TSpreadStatistics statistics, std::optional<TLandingZone> zone);
+  void SetSpread(const TSetupData& page, std::vector<TTolerance> tolerances,
+                 std::span<const TSpreadThrow> throws, TSpreadStatistics statistics,
+                 std::optional<TLandingZone> zone);
   void SetMeasured(const TSetupData& page, TCalibration calibration);
 
   const std::optional<TReportChart>& Chart() const { return ChartMade; }

@@ -88,4 +88,20 @@ TEST(FileDialog, ListingAFolderOpensNoFile) {
   EXPECT_EQ(watch.OpenedFiles(), QStringList{});
 }
 
+// A save dialog started at a file, not yet there, suggests its name in its
+// folder.
+TEST(FileDialog, ASaveDialogStartedAtAFileSuggestsIt) {
+  QTemporaryDir folder;
+  const QString suggested = folder.filePath(QStringLiteral("Sample.pdf"));
+  const TFileDialogSettings settings{QStringLiteral("Save a report"),
+                                     {{QStringLiteral("PDF files"), QStringLiteral("*.pdf")}},
+                                     QStringLiteral("pdf"),
+                                     suggested,
+                                     true};
+  const std::unique_ptr<QFileDialog> dialog =
+      MakeFileDialog(settings, QFileDialog::AcceptSave, nullptr);
+  EXPECT_EQ(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
+  EXPECT_EQ(dialog->selectedFiles(), QStringList{suggested});
+}
+
 }  // namespace

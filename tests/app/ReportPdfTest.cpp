@@ -12,6 +12,7 @@
 #include "ConvergedThrow.h"
 #include "DefaultLocale.h"
 #include "IniFile.h"
+#include "PdfTools.h"
 #include "ReportPdf.h"
 #include "SetupChanges.h"
 #include "SilentWindow.h"
@@ -23,36 +24,17 @@ namespace {
 
 const QString kSample = QStringLiteral(SAMPLES_DIR "/Sample.cat");
 
-// What a tool prints, once it has ended well.
-QString Run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-  EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": "
-                                   << process.readAllStandardError().toStdString();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 struct TReport {
+  QString Pdf;
   QString Text;  // pdftotext's reading, each run of spaces and line ends as one space
   QString Info;  // pdfinfo's
-  QString FirstPage;  // a PNG of page 1
 };
 
 TReport ReportOfSample(const QTemporaryDir& dir) {
   const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
   QString error;
   EXPECT_TRUE(MakeReportPdf(pdf, kSample, error)) << error.toStdString();
-  TReport report;
-  report.Text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).simplified();
-  report.Info = Run(QStringLiteral("pdfinfo"), {pdf});
-  const QString stem = dir.filePath(QStringLiteral("page"));
-  Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                   QStringLiteral("50"), QStringLiteral("-f"), QStringLiteral("1"),
-                                   QStringLiteral("-l"), QStringLiteral("1"), pdf, stem});
-  report.FirstPage = QDir(dir.path()).entryList({QStringLiteral("page*.png")}).value(0);
-  if (!report.FirstPage.isEmpty()) report.FirstPage = dir.filePath(report.FirstPage);
-  return report;
+  return {pdf, PdfText(pdf), PdfInfo(pdf)};
 }
 
 // The sample as the report's own throw sees it, for what the text must hold.
@@ -74,12 +56,18 @@ TEST(ReportPdf, HoldsTheSetupTheReadoutThePlotAndTheWorkedExample) {
   for (const velmora::TUnitCaption& caption : velmora::UnitCaptions(units))
     EXPECT_TRUE(report.Text.contains(QString::fromStdString(caption.Text).simplified()))
         << caption.Text;
+  // The pivot's diameter is labelled by its unit alone, beside its field.
   for (velmora::TEntry entry : {velmora::TEntry::InitialAngle, velmora::TEntry::FinalAngle,
-                                velmora::TEntry::BeamMass, velmora::TEntry::DragCoef}) {
+                                velmora::TEntry::BeamMass, velmora::TEntry::DragCoef,
+                                velmora::TEntry::PivotDiameter}) {
     const std::string caption = std::string(velmora::EntryShortName(entry)) + " (" +
                                 velmora::EntryUnitText(entry, units) + ")";
     EXPECT_TRUE(report.Text.contains(QString::fromStdString(caption))) << caption;
   }
+  // A quantity without a unit has no empty brackets.
+  EXPECT_TRUE(velmora::EntryUnitText(velmora::TEntry::BearingFriction, units).empty());
+  EXPECT_TRUE(report.Text.contains(QStringLiteral("Bearing Friction: 0")));
+  EXPECT_FALSE(report.Text.contains(QStringLiteral("()")));
 
   velmora::TSetupValues page = window.Values;
   const velmora::TThrowSummary converged = velmora::ConvergedSummary(page);
@@ -90,28 +78,47 @@ TEST(ReportPdf, HoldsTheSetupTheReadoutThePlotAndTheWorkedExample) {
   for (const std::string& line : velmora::ReadoutOf(converged, units, '.').Lines)
     EXPECT_TRUE(report.Text.contains(QString::fromStdString(line))) << line;
 
-  EXPECT_TRUE(report.Text.contains(QString::fromUtf8(velmora::kPathPlotTitle)));
-  EXPECT_TRUE(report.Text.contains(QStringLiteral("Distance (m)")));
-  EXPECT_TRUE(report.Text.contains(QStringLiteral("Height (m)")));
+  // Every plot's title and its axes with their units.
+  for (const QString& text :
+       {QString::fromUtf8(velmora::kPathPlotTitle), QStringLiteral("Distance (m)"),
+        QStringLiteral("Height (m)"), QString::fromUtf8(velmora::kFiringAngleTitle),
+        QString::fromUtf8(velmora::kFiringSpeedTitle), QStringLiteral("Time (s)"),
+        QStringLiteral("Beam angle (deg)"), QStringLiteral("Angular velocity (deg/sec)"),
+        QString::fromUtf8(velmora::kEnergyTitle),
+        QStringLiteral("Energy (") +
+            QString::fromStdString(velmora::UnitText(velmora::TUnitKind::Energy, units)) +
+            QLatin1Char(')')})
+    EXPECT_TRUE(report.Text.contains(text)) << text.toStdString();
+  // The energy's bars carry their numbers: where the drive's work went.
+  const long double projectile = converged.BeamEnergy * converged.ProjectileShare;
+  for (const long double energy : {converged.DriveWork, converged.BeamEnergy - projectile, projectile})
+    EXPECT_TRUE(report.Text.contains(QString::number(double(energy), 'f', 2))) << double(energy);
+  // Nothing of the window's: no throws compared, no study made.
+  for (const char* title : {velmora::kComparedTitle, velmora::kMeasuredTitle,
+                            velmora::kChartTitle, velmora::kSpreadTitle})
+    EXPECT_FALSE(report.Text.contains(QString::fromUtf8(title))) << title;
   EXPECT_TRUE(report.Text.contains(QString::fromUtf8("(v/g)\u00b7\u221a(v\u00b2 + 2gh)")));
   EXPECT_TRUE(report.Text.contains(QStringLiteral("Simulated range = ") +
                                    QString::number(double(*converged.Range), 'f', 2)));
 
-  EXPECT_TRUE(report.Info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))))
+  // The catapult and its throw; the path and the worked example; the
+  // firing's second plot and the energy.
+  EXPECT_TRUE(report.Info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))))
       << report.Info.toStdString();
+  EXPECT_TRUE(PdfPageText(report.Pdf, 1).contains(QStringLiteral("Range efficiency")));
+  EXPECT_TRUE(PdfPageText(report.Pdf, 2).contains(QStringLiteral("Worked example")));
+  EXPECT_TRUE(PdfPageText(report.Pdf, 3).contains(QString::fromUtf8(velmora::kEnergyTitle)));
 }
 
-TEST(ReportPdf, FirstPageIsNotBlank) {
+TEST(ReportPdf, PagesAreNotBlank) {
   QTemporaryDir dir;
   const TReport report = ReportOfSample(dir);
-  const QImage page(report.FirstPage);
-  ASSERT_FALSE(page.isNull()) << report.FirstPage.toStdString();
-  int64_t inked = 0;
-  for (int y = 0; y < page.height(); ++y)
-    for (int x = 0; x < page.width(); ++x)
-      if (page.pixelColor(x, y) != QColor(Qt::white)) ++inked;
-  // Text, the diagram's beam and base: far more than a stray pixel.
-  EXPECT_GT(inked, 1000);
+  for (int n = 1; n <= 3; ++n) {
+    const QImage page = PdfPageImage(report.Pdf, n, dir.path());
+    ASSERT_FALSE(page.isNull()) << n;
+    // Text, the diagram's beam and base, plots: far more than a stray pixel.
+    EXPECT_GT(InkedPixels(page), 1000) << n;
+  }
 }
 
 TEST(ReportPdf, PaperFollowsTheCountry) {

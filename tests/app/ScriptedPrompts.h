@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPrinter>
 #include <QStringList>
 #include <deque>
 #include <optional>
@@ -16,7 +17,7 @@
 
 class ScriptedPrompts : public IPrompts {
  public:
-  enum class Kind { YesNo, YesNoCancel, Message, Error, OpenFile, SaveFile };
+  enum class Kind { YesNo, YesNoCancel, Message, Error, OpenFile, SaveFile, Print };
 
   struct Prompt {
     Kind kind;
@@ -34,6 +35,9 @@ class ScriptedPrompts : public IPrompts {
   void PlanYesNoCancel(TAnswer answer) { Plans.push_back({Kind::YesNoCancel, answer, {}}); }
   void PlanOpenFile(std::optional<QString> path) { Plans.push_back({Kind::OpenFile, {}, path}); }
   void PlanSaveFile(std::optional<QString> path) { Plans.push_back({Kind::SaveFile, {}, path}); }
+  // The print dialog answered by printing into the PDF file at path, or
+  // cancelled when there is none.
+  void PlanPrint(std::optional<QString> path) { Plans.push_back({Kind::Print, {}, path}); }
 
   // Everything shown so far, in order.
   const std::vector<Prompt>& Shown() const { return Log; }
@@ -74,6 +78,15 @@ class ScriptedPrompts : public IPrompts {
     Log.push_back({Kind::SaveFile, dialog.Title, dialog});
     const std::optional<Plan> plan = Take(Kind::SaveFile, dialog.Title);
     return plan ? plan->path : std::nullopt;
+  }
+
+  bool ChoosePrinter(QPrinter& printer) override {
+    Log.push_back({Kind::Print, printer.docName(), {}});
+    const std::optional<Plan> plan = Take(Kind::Print, printer.docName());
+    if (!plan || !plan->path) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*plan->path);
+    return true;
   }
 
  private:

@@ -1,0 +1,227 @@
+#include "ReportSections.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "FloatText.h"
+#include "SetupChanges.h"
+#include "ThrowReadout.h"
+#include "ThrowSummary.h"
+#include "Units.h"
+
+namespace velmora {
+
+namespace {
+
+// value to decimals places, as the readout writes its numbers.
+std::string Fixed(long double value, int decimals, char separator) {
+  return ReadoutNumber(value, decimals, separator);
+}
+
+std::string Signed(long double value, int decimals, char separator) {
+  return (value > 0 ? "+" : "") + Fixed(value, decimals, separator);
+}
+
+// value to digits significant figures: a fit's numbers and their errors
+// span many decades.
+std::string Significant(long double value, int digits, char separator) {
+  char text[64];
+  const auto end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+  std::string written(text, end.ptr);
+  for (char& c : written)
+    if (c == '.') c = separator;
+  return written;
+}
+
+std::string WithUnit(const std::string& name, const std::string& unit) {
+  return unit.empty() ? name : name + " (" + unit + ")";
+}
+
+// "Final Angle (deg)" for an entry's key, the key's own name otherwise.
+std::string KeyCaption(const TCatapultKey& key, int32_t units) {
+  if (const std::optional<TEntry> entry = EntryOfKey(key))
+    return WithUnit(std::string(EntryShortName(*entry)), EntryUnitText(*entry, units));
+  return key.Key;
+}
+
+std::string KeyUnit(const TCatapultKey& key, int32_t units) {
+  const std::optional<TEntry> entry = EntryOfKey(key);
+  return entry ? EntryUnitText(*entry, units) : std::string();
+}
+
+std::string OutcomeUnit(const std::string& key, int32_t units) {
+  for (const TSummaryKey& k : kSummaryKeys)
+    if (k.Name == key) return UnitText(k.Unit, units);
+  return "";
+}
+
+std::string LengthOf(int32_t units) { return std::string(UnitNames(units).LengthUnit); }
+
+// What a study made from another catapult than the report's says first.
+void SayIfChanged(const TSetupData& made, const TSetupData& now, char separator,
+                  TReportSection& section) {
+  const std::string changes = SetupChangesText(made, now, separator);
+  if (changes != kNoChange)
+    section.Lines.push_back("Made before these changes to the catapult: " + changes + ".");
+}
+
+TReportSection Compared(const std::vector<TComparedThrow>& compared, int32_t units,
+                        char separator) {
+  const std::string length = LengthOf(units);
+  TReportSection section{kComparedTitle, {}, TReportTable{}, {}};
+  section.Lines.push_back(
+      "The window's latest throws, each with what changed from the throw before it and the "
+      "change of range that made.");
+  section.Table->Header = {"Throw: what changed", WithUnit("Range", length),
+                           WithUnit("Range change", length)};
+  for (const TComparedThrow& thrown : compared)
+    section.Table->Rows.push_back(
+        {thrown.Label, thrown.Range ? Fixed(*thrown.Range, 2, separator) : kDidNotLand,
+         thrown.RangeChange ? Signed(*thrown.RangeChange, 2, separator) : "-"});
+  return section;
+}
+
+std::string FittedLine(const TFittedValue& v, int32_t units, char separator) {
+  const std::string caption = KeyCaption(v.Key, units);
+  if (!v.Determined)
+    return caption + ": not determined by these throws (kept at " +
+           FormatFloat(v.Value, separator) + ")";
+  return caption + ": " + FormatFloat(v.Value, separator) +
+         (v.Sigma ? " \u00b1 " + Significant(*v.Sigma, 2, separator)
+                  : " (no error estimate: as many values as quantities)");
+}
+
+TReportSection Measured(const TReportMeasured& measured, const TSetupData& now, char separator) {
+  const TCalibration& c = measured.Calibration;
+  const int32_t units = measured.Page.UnitsIndex;
+  TReportSection section{kMeasuredTitle, {}, TReportTable{}, {}};
+  SayIfChanged(measured.Page, now, separator, section);
+  section.Lines.push_back("The catapult fitted to the throws measured on the real one:");
+  for (const TFittedValue& v : c.Fit) section.Lines.push_back(FittedLine(v, units, separator));
+  section.Lines.push_back("RMS of the residuals " + Significant(c.Rms, 3, separator) + ", " +
+                          std::to_string(c.Dof) + " degrees of freedom" +
+                          (c.Converged ? "" : "; the fit did not converge") + ".");
+  section.Table->Header = {"Row", "Measured", "Measured value", "Predicted", "Error (%)"};
+  for (const TThrowFit& t : c.Throws)
+    for (const TOutcomeFit& o : t.Outcomes) {
+      const std::string unit = OutcomeUnit(o.Key, units);
+      const auto withUnit = [&](long double value) {
+        return Significant(value, 6, separator) + (unit.empty() ? "" : " " + unit);
+      };
+      section.Table->Rows.push_back(
+          {std::to_string(t.Row), o.Key, withUnit(o.Measured), withUnit(o.Predicted),
+           o.Measured != 0 ? Signed((o.Predicted - o.Measured) / o.Measured * 100, 2, separator)
+                           : "-"});
+    }
+  return section;
+}
+
+std::string ChartCell(const TChartCell& cell, char separator) {
+  if (cell.OutOfReach()) return kOutOfReach;
+  std::string text;
+  for (long double setting : cell.Settings)
+    text += (text.empty() ? "" : " or ") + Fixed(setting, 2, separator);
+  if (cell.MissSd) text += " \u00b1" + Significant(*cell.MissSd, 2, separator);
+  return text;
+}
+
+TReportSection Chart(const TReportChart& made, const TSetupData& now, char separator) {
+  const TSettingChartStudy& study = made.Study;
+  const int32_t units = made.Page.UnitsIndex;
+  const std::string length = LengthOf(units);
+  TReportSection section{kChartTitle, {}, TReportTable{}, {}};
+  SayIfChanged(made.Page, now, separator, section);
+  section.Lines.push_back("The " + KeyCaption(study.Vary, units) + " to set, found from " +
+                          FormatFloat(study.Lo, separator) + " to " +
+                          FormatFloat(study.Hi, separator) + ", for each " +
+                          KeyCaption(study.Across, units) + " across and each target range (" +
+                          length + ") down; \"" + kOutOfReach +
+                          "\" where no setting in that interval lands on the target.");
+  if (!study.Tolerances.empty())
+    section.Lines.push_back("After \u00b1: the landing's standard deviation (" + length +
+                            ") under the tolerances, from " + std::to_string(study.Throws) +
+                            " throws.");
+  const std::string acrossUnit = KeyUnit(study.Across, units);
+  section.Table->Header = {WithUnit("Target", length)};
+  for (long double across : made.Chart.Across)
+    section.Table->Header.push_back(FormatFloat(across, separator) +
+                                    (acrossUnit.empty() ? "" : " " + acrossUnit));
+  for (size_t t = 0; t < made.Chart.Targets.size(); ++t) {
+    std::vector<std::string> row{FormatFloat(made.Chart.Targets[t], separator)};
+    for (const TChartCell& cell : made.Chart.Cells[t]) row.push_back(ChartCell(cell, separator));
+    section.Table->Rows.push_back(std::move(row));
+  }
+  return section;
+}
+
+std::string ToleranceText(const TTolerance& t, int32_t units, char separator) {
+  const std::string unit = KeyUnit(t.Key, units);
+  return std::string(EntryOfKey(t.Key) ? EntryShortName(*EntryOfKey(t.Key)) : t.Key.Key) +
+         " \u00b1" + FormatFloat(t.Width, separator) + (unit.empty() ? "" : " " + unit) +
+         (t.Kind == TToleranceKind::Normal ? " (normal, 1 sd)" : " (even)");
+}
+
+// The bars as one outline stepping from bin to bin, down to the axis at
+// both ends.
+TReportPlot Histogram(const TReportSpread& spread, const std::string& length) {
+  TReportPlot plot{kHistogramTitle, WithUnit("Landing distance", length), "Throws", {{}}, true,
+                   {}};
+  const TRangeHistogram& h = spread.Histogram;
+  TReportPlot::TPoints& outline = plot.Curves.front();
+  long double left = h.From;
+  outline.emplace_back(left, 0);
+  for (size_t count : h.Counts) {
+    outline.emplace_back(left, count);
+    outline.emplace_back(left + h.BinWidth, count);
+    left += h.BinWidth;
+  }
+  outline.emplace_back(left, 0);
+  if (spread.Zone)
+    plot.Band.emplace(spread.Zone->Centre - spread.Zone->HalfWidth,
+                      spread.Zone->Centre + spread.Zone->HalfWidth);
+  return plot;
+}
+
+TReportSection Spread(const TReportSpread& spread, const TSetupData& now, char separator) {
+  const int32_t units = spread.Page.UnitsIndex;
+  const std::string length = LengthOf(units);
+  const TSpreadStatistics& s = spread.Statistics;
+  TReportSection section{kSpreadTitle, {}, {}, {}};
+  SayIfChanged(spread.Page, now, separator, section);
+  std::string tolerances;
+  for (const TTolerance& t : spread.Tolerances)
+    tolerances += (tolerances.empty() ? "" : ", ") + ToleranceText(t, units, separator);
+  section.Lines.push_back(std::to_string(s.Throws) + " throws under the tolerances " +
+                          tolerances + ": " + std::to_string(s.Landed) + " landed.");
+  for (const TOutcomeStatistics& o : s.Outcomes) {
+    if (o.Name != "range") continue;
+    const auto m = [&](long double value) { return Fixed(value, 2, separator) + " " + length; };
+    section.Lines.push_back("Landing distance: mean " + m(o.Mean) + ", standard deviation " +
+                            Significant(o.Sd, 3, separator) + " " + length + ", 90 % between " +
+                            m(o.P05) + " and " + m(o.P95) + ".");
+  }
+  if (s.Hit && spread.Zone)
+    section.Lines.push_back(
+        "Hit probability " + Fixed(s.Hit->P * 100, 1, separator) + " % \u00b1 " +
+        Fixed(s.Hit->Se * 100, 1, separator) + " % for the target " +
+        FormatFloat(spread.Zone->Centre, separator) + " \u00b1 " +
+        FormatFloat(spread.Zone->HalfWidth, separator) + " " + length + ".");
+  if (!spread.Histogram.Counts.empty()) section.Plot = Histogram(spread, length);
+  return section;
+}
+
+}  // namespace
+
+std::vector<TReportSection> ReportSections(const std::vector<TComparedThrow>& compared,
+                                           const TReportExtras& extras, const TSetupData& now,
+                                           char separator) {
+  std::vector<TReportSection> sections;
+  if (!compared.empty()) sections.push_back(Compared(compared, now.UnitsIndex, separator));
+  if (extras.Measured()) sections.push_back(Measured(*extras.Measured(), now, separator));
+  if (extras.Chart()) sections.push_back(Chart(*extras.Chart(), now, separator));
+  if (extras.Spread()) sections.push_back(Spread(*extras.Spread(), now, separator));
+  return sections;
+}
+
+}  // namespace velmora
