@@ -59,7 +59,7 @@ void TWindowAnimation::PaintDrawing(const velmora::TDrawing& drawing) {
   // paints three drawings, and they are shown together.
   QImage& canvas = Form.Image1->Canvas();
   velmora::PaintDrawing(canvas, drawing);
-  Form.Image1->update(velmora::PaintedBounds(drawing, canvas.size()));
+  Form.Image1->update(velmora::PaintedBounds(drawing, Form.Image1->size()));
 }
 
 bool TWindowAnimation::AnimationDelay() {

@@ -107,8 +107,10 @@ void PaintDrawing(QPainter& painter, const TDrawing& drawing) {
 void DrawCatapult(TCatapult& catapult, TPictureState& picture, QImage& image,
                   const TIntRect& rect, bool isImage2) {
   TDrawing drawing;
+  // In the image's own pixels, which a painter on it scales to its ratio.
+  const QSize size = image.deviceIndependentSize().toSize();
   try {
-    DrawCatapult(catapult, picture, {rect, image.width(), image.height(), isImage2}, drawing);
+    DrawCatapult(catapult, picture, {rect, size.width(), size.height(), isImage2}, drawing);
   } catch (const EMathError&) {
     PaintDrawing(image, drawing);
     throw;

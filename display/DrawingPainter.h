@@ -1,5 +1,7 @@
 #pragma once
-// Paints computed drawings onto an image's retained QImage.
+// Paints computed drawings onto an image's retained QImage. Drawings are in
+// the image's own pixels: an image of a device pixel ratio above 1 gets them
+// through a painter scaled to that ratio, at its finer resolution.
 
 #include <QColor>
 #include <QImage>
