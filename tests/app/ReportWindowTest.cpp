@@ -2,11 +2,21 @@
 // through the save dialog, "Print…" paints the same pages through the print
 // dialog, both from the results window and by Ctrl+E and Ctrl+P, and what
 // the studies and the compared throws made is in it.
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 
+#include "ConvergedThrow.h"
+#include "DesignSearch.h"
+#include "FloatText.h"
+#include "NumberText.h"
 #include "PdfTools.h"
 #include "ReportPdf.h"
 #include "ThrowTest.h"
@@ -30,6 +40,59 @@ class ReportWindowTest : public ThrowWindowTest {
   void FireWith(TEntry entry, long double value) {
     Form.EntryField(entry)->SetValue(value);
     QTest::mouseClick(Form.FireBtn, Qt::LeftButton);
+  }
+
+  // The page's catapult with a stiffer spring thrown at a few final angles,
+  // as measured throws, fitted for the spring constant.
+  void FitMeasuredThrows() {
+    const velmora::TStudyBase base(velmora::CatapultText(Form.SetupData()), '.');
+    QString sheet = QStringLiteral("Geometry/Final Angle\trange\n");
+    for (const long double angle : {35.0L, 50.0L, 65.0L}) {
+      const velmora::TKeyOverride real[] = {{{"Geometry", "Spring Constant"}, 31},
+                                            {{"Geometry", "Final Angle"}, angle}};
+      velmora::TSetupValues page = base.With(real);
+      // Rounded as a tape measure reads, so the fit does not meet every throw.
+      sheet += QString::fromStdString(velmora::ShortestText(angle)) + QLatin1Char('\t') +
+               QString::number(double(*velmora::ConvergedSummary(page).Range), 'f', 2) +
+               QLatin1Char('\n');
+    }
+    TMeasuredThrowsWindow& measured = Form.Measured();
+    measured.Paste(sheet);
+    for (int i = 0; i < measured.FitList->count(); ++i)
+      if (measured.FitList->item(i)->data(Qt::UserRole).toInt() == static_cast<int>(TEntry::SpringK))
+        measured.FitList->item(i)->setCheckState(Qt::Checked);
+    QSignalSpy finished(&measured, &TMeasuredThrowsWindow::FitFinished);
+    measured.Fit();
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(measured.Result());
+  }
+
+  void RunSpread() {
+    TSpreadWindow& spread = Form.Spread();
+    spread.ShowPage();
+    spread.Table->item(static_cast<int>(TEntry::FinalAngle), TSpreadWindow::kTolerance)
+        ->setText(QStringLiteral("0.5"));
+    spread.ThrowsBox->setValue(200);
+    spread.CentreEdit->setText(QStringLiteral("16"));
+    spread.HalfWidthEdit->setText(QStringLiteral("0.2"));
+    QSignalSpy finished(&spread, &TSpreadWindow::WorkFinished);
+    spread.Run();
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(spread.LastRun());
+  }
+
+  velmora::TSettingChart MakeChart() {
+    velmora::TSettingChartStudy study;
+    study.Text = velmora::CatapultText(Form.SetupData());
+    study.Across = {"Geometry", "Projectile Mass"};
+    study.AcrossValues = {1, 1.5L};
+    study.Targets = {12, 16, 40};
+    study.Vary = {"Geometry", "Final Angle"};
+    study.Lo = 10;
+    study.Hi = 85;
+    const velmora::TSettingChart chart = velmora::MakeSettingChart(study);
+    Form.ReportExtras().SetChart(Form.SetupData(), study, chart);
+    return chart;
   }
 };
 
@@ -128,6 +191,85 @@ TEST_F(ReportWindowTest, AFileThatCannotBeWrittenIsSaidAndNothingIsLeft) {
   EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Cannot write ") + pdf)) << errors[0].toStdString();
   EXPECT_TRUE(errors[0].endsWith(QLatin1Char('.')));
   EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(ReportWindowTest, TheReportHoldsTheComparedThrowsAndWhatTheStudiesMade) {
+  Form.ResultsBtnClick(Form.ResultsBtn);
+  QTest::mouseClick(Form.FireBtn, Qt::LeftButton);
+  FireWith(TEntry::FinalAngle, 50);
+  const std::deque<TResultsThrow>& thrown = Form.Results().Throws();
+  ASSERT_EQ(thrown.size(), 2u);
+  ASSERT_TRUE(thrown[0].Summary.Range && thrown[1].Summary.Range);
+  FitMeasuredThrows();
+  RunSpread();
+  const velmora::TSettingChart chart = MakeChart();
+  // Made, and then the catapult changed: each study says it was before.
+  Form.EntryField(TEntry::FinalAngle)->SetValue(55);
+
+  const QString pdf = InFolder(QStringLiteral("everything.pdf"));
+  Prompts.PlanSaveFile(pdf);
+  QTest::mouseClick(Form.Results().ReportBtn, Qt::LeftButton);
+  EXPECT_TRUE(Prompts.Texts(ScriptedPrompts::Kind::Error).isEmpty());
+  const QString text = PdfText(pdf);
+
+  // The compared throws: what changed, and the range change it made.
+  EXPECT_TRUE(text.contains(QString::fromUtf8(velmora::kComparedTitle)));
+  EXPECT_TRUE(text.contains(QStringLiteral("1: first throw")));
+  EXPECT_TRUE(text.contains(QStringLiteral("2: Final Angle 45 \u2192 50")));
+  const double change = double(*thrown[1].Summary.Range - *thrown[0].Summary.Range);
+  EXPECT_TRUE(text.contains((change > 0 ? QStringLiteral("+") : QString()) +
+                            QString::number(change, 'f', 2)))
+      << change;
+
+  // The measured throws, each with its error, and the fitted value.
+  const velmora::TCalibration& fit = *Form.Measured().Result();
+  EXPECT_TRUE(text.contains(QString::fromUtf8(velmora::kMeasuredTitle)));
+  EXPECT_TRUE(text.contains(QStringLiteral("Error (%)")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Spring K (Newtons/m): ") +
+                            QString::fromStdString(velmora::FormatFloat(fit.Fit.at(0).Value, '.'))));
+  ASSERT_EQ(fit.Throws.size(), 3u);
+  for (const velmora::TThrowFit& t : fit.Throws) {
+    const velmora::TOutcomeFit& o = t.Outcomes.at(0);
+    const double error = double((o.Predicted - o.Measured) / o.Measured * 100);
+    const QString shown = (error > 0 ? QStringLiteral("+") : QString()) + QString::number(error, 'f', 2);
+    EXPECT_TRUE(text.contains(shown)) << shown.toStdString();
+  }
+
+  // The setting chart: each cell's lowest setting, or out of reach.
+  EXPECT_TRUE(text.contains(QString::fromUtf8(velmora::kChartTitle)));
+  EXPECT_TRUE(text.contains(QStringLiteral("Target (m)")));
+  bool outOfReach = false;
+  for (const auto& row : chart.Cells)
+    for (const velmora::TChartCell& cell : row) {
+      outOfReach = outOfReach || cell.OutOfReach();
+      if (!cell.OutOfReach()) {
+        EXPECT_TRUE(text.contains(QString::number(double(cell.Settings[0]), 'f', 2)));
+      }
+    }
+  EXPECT_TRUE(outOfReach);
+  EXPECT_TRUE(text.contains(QString::fromUtf8(velmora::kOutOfReach)));
+
+  // The spread, with its histogram.
+  EXPECT_TRUE(text.contains(QString::fromUtf8(velmora::kSpreadTitle)));
+  EXPECT_TRUE(text.contains(QString::fromUtf8(velmora::kHistogramTitle)));
+  EXPECT_TRUE(text.contains(QStringLiteral("Landing distance (m)")));
+  EXPECT_TRUE(text.contains(QStringLiteral("200 throws under the tolerances Final Angle")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Hit probability")));
+
+  EXPECT_EQ(text.count(QStringLiteral("Made before these changes to the catapult: Final Angle 50 "
+                                      "\u2192 55.")),
+            3);
+
+  // The window's own throw as before, the studies on pages after it, none
+  // of them blank.
+  const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+  const int count = pages.match(PdfInfo(pdf)).captured(1).toInt();
+  EXPECT_GT(count, 3);
+  EXPECT_TRUE(PdfPageText(pdf, 2).contains(QStringLiteral("Worked example")));
+  for (int n = 1; n <= count; ++n) {
+    const QImage page = PdfPageImage(pdf, n, Folder.path());
+    EXPECT_GT(InkedPixels(page), 1000) << n;
+  }
 }
 
 }  // namespace

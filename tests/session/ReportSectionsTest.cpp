@@ -1,0 +1,172 @@
+// The report's sections of what the window made, from results built by
+// hand: the figures each prints are worked out here from the inputs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "DesignedSetup.h"
+#include "ReportSections.h"
+
+namespace velmora {
+namespace {
+
+const TReportSection* Titled(const std::vector<TReportSection>& sections, const char* title) {
+  const auto found = std::find_if(sections.begin(), sections.end(),
+                                  [&](const TReportSection& s) { return s.Title == title; });
+  return found == sections.end() ? nullptr : &*found;
+}
+
+bool HasLine(const TReportSection& section, const std::string& part) {
+  return std::any_of(section.Lines.begin(), section.Lines.end(),
+                     [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+TEST(ReportSections, NothingMadeNothingReported) {
+  EXPECT_TRUE(ReportSections({}, {}, DesignedSetup(), '.').empty());
+}
+
+TEST(ReportSections, ComparedThrowsListTheirRangeAndItsChange) {
+  const std::vector<TComparedThrow> compared = {
+      {"1: first throw", 12.5L, std::nullopt},
+      {"2: Final Angle 45 \u2192 50", 13.754L, 1.254L},
+      {"3: Final Angle 50 \u2192 80", std::nullopt, std::nullopt},
+      {"4: Final Angle 80 \u2192 40", 11.0L, -0.496L},
+  };
+  const std::vector<TReportSection> sections =
+      ReportSections(compared, {}, DesignedSetup(), ',');
+  ASSERT_EQ(sections.size(), 1u);
+  ASSERT_TRUE(sections[0].Table);
+  const TReportTable& table = *sections[0].Table;
+  EXPECT_EQ(table.Header,
+            (std::vector<std::string>{"Throw: what changed", "Range (m)", "Range change (m)"}));
+  const std::vector<std::vector<std::string>> rows = {
+      {"1: first throw", "12,50", "-"},
+      {"2: Final Angle 45 \u2192 50", "13,75", "+1,25"},
+      {"3: Final Angle 50 \u2192 80", "Did not land within the flight time", "-"},
+      {"4: Final Angle 80 \u2192 40", "11,00", "-0,50"},
+  };
+  EXPECT_EQ(table.Rows, rows);
+}
+
+TEST(ReportSections, MeasuredThrowsCarryTheirErrorAndTheFitItsSigma) {
+  TSetupData page = DesignedSetup();
+  TReportExtras extras;
+  TCalibration fit;
+  fit.Fit = {{{"Geometry", "Spring Constant"}, 30, 31.5L, 0.25L, true},
+             {{"Geometry", "Drag Coefficient"}, 0.05L, 0.05L, std::nullopt, false}};
+  fit.Throws = {{2, {{"range", 10, 10.5L, std::nullopt, 0.5L}}},
+                {3, {{"range", 20, 19.9L, std::nullopt, -0.1L}}},
+                {4, {{"apex_height", 0, 0.25L, std::nullopt, 0.25L}}}};
+  fit.Rms = 0.125L;
+  fit.Dof = 1;
+  fit.Converged = true;
+  extras.SetMeasured(page, fit);
+  const std::vector<TReportSection> sections = ReportSections({}, extras, page, '.');
+  const TReportSection* measured = Titled(sections, kMeasuredTitle);
+  ASSERT_NE(measured, nullptr);
+  EXPECT_TRUE(HasLine(*measured, "Spring K (Newtons/m): 31.5 \u00b1 0.25")) << measured->Lines[1];
+  EXPECT_TRUE(HasLine(*measured, "not determined by these throws"));
+  EXPECT_TRUE(HasLine(*measured, "RMS of the residuals 0.125, 1 degrees of freedom."));
+  EXPECT_FALSE(HasLine(*measured, "Made before"));
+  ASSERT_TRUE(measured->Table);
+  // (predicted − measured) / measured in per cent; none for a measured 0.
+  const std::vector<std::vector<std::string>> rows = {
+      {"2", "range", "10 m", "10.5 m", "+5.00"},
+      {"3", "range", "20 m", "19.9 m", "-0.50"},
+      {"4", "apex_height", "0 m", "0.25 m", "-"},
+  };
+  EXPECT_EQ(measured->Table->Rows, rows);
+  EXPECT_EQ(measured->Table->Header.back(), "Error (%)");
+}
+
+TEST(ReportSections, AStudyOfAnEarlierCatapultSaysWhatChangedSince) {
+  TSetupData made = DesignedSetup();
+  made.Entries[static_cast<int>(TEntry::FinalAngle)] = 45;
+  TSetupData now = made;
+  now.Entries[static_cast<int>(TEntry::FinalAngle)] = 50;
+  TReportExtras extras;
+  extras.SetMeasured(made, {});
+  extras.SetSpread(made, {}, {}, {}, std::nullopt);
+  const std::vector<TReportSection> sections = ReportSections({}, extras, now, '.');
+  ASSERT_EQ(sections.size(), 2u);
+  const std::string said = "Made before these changes to the catapult: Final Angle " +
+                           std::string("45 \u2192 50.");
+  for (const TReportSection& section : sections) EXPECT_TRUE(HasLine(section, said)) << section.Title;
+}
+
+TEST(ReportSections, AChartCellHoldsEverySettingItsMissOrOutOfReach) {
+  TSettingChartStudy study;
+  study.Across = {"Geometry", "Projectile Mass"};
+  study.Vary = {"Geometry", "Final Angle"};
+  study.Lo = 10;
+  study.Hi = 85;
+  study.Tolerances = {{{"Geometry", "Final Angle"}, TToleranceKind::Normal, 0.5L}};
+  TSettingChart chart;
+  chart.Across = {1, 1.5L};
+  chart.Targets = {15, 20};
+  chart.Cells = {{{{42.554L, 84.301L}, 15, 0.21L}, {{50.0L}, 15, 0.375L}},
+                 {{{}, std::nullopt, std::nullopt}, {{}, std::nullopt, std::nullopt}}};
+  TReportExtras extras;
+  extras.SetChart(DesignedSetup(), study, chart);
+  const std::vector<TReportSection> sections = ReportSections({}, extras, DesignedSetup(), '.');
+  const TReportSection* made = Titled(sections, kChartTitle);
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(made->Table);
+  EXPECT_EQ(made->Table->Header, (std::vector<std::string>{"Target (m)", "1 kg", "1.5 kg"}));
+  const std::vector<std::vector<std::string>> rows = {
+      {"15", "42.55 or 84.30 \u00b10.21", "50.00 \u00b10.38"},
+      {"20", kOutOfReach, kOutOfReach},
+  };
+  EXPECT_EQ(made->Table->Rows, rows);
+  EXPECT_TRUE(HasLine(*made, "Final Angle (deg) to set, found from 10 to 85"));
+  EXPECT_TRUE(HasLine(*made, "Projectile Mass (kg) across"));
+}
+
+TEST(ReportSections, ASpreadGivesItsFiguresAndItsHistogram) {
+  TSpreadStatistics statistics;
+  statistics.Throws = 4;
+  statistics.Landed = 4;
+  TOutcomeStatistics range;
+  range.Name = "range";
+  range.Count = 4;
+  range.Mean = 15.5L;
+  range.Sd = 0.125L;
+  range.P05 = 15.25L;
+  range.P95 = 15.75L;
+  statistics.Outcomes = {range};
+  statistics.Hit = THitProbability{0.5L, 0.25L};
+  // Landing at 15, 15.5, 15.5 and 16: thirty bins from 15 to 16.
+  std::vector<TSpreadThrow> throws(4);
+  const long double ranges[] = {15, 15.5L, 15.5L, 16};
+  for (int i = 0; i < 4; ++i) {
+    throws[i].Summary.emplace();
+    throws[i].Summary->Landed = true;
+    throws[i].Summary->Range = ranges[i];
+  }
+  TReportExtras extras;
+  extras.SetSpread(DesignedSetup(), {{{"Geometry", "Final Angle"}, TToleranceKind::Normal, 0.5L}},
+                   throws, statistics, TLandingZone{15.5L, 0.25L});
+  const std::vector<TReportSection> sections = ReportSections({}, extras, DesignedSetup(), '.');
+  const TReportSection* spread = Titled(sections, kSpreadTitle);
+  ASSERT_NE(spread, nullptr);
+  EXPECT_TRUE(HasLine(*spread, "4 throws under the tolerances Final Angle \u00b10.5 deg (normal, 1 sd): 4 landed."));
+  EXPECT_TRUE(HasLine(*spread, "mean 15.50 m, standard deviation 0.125 m, 90 % between 15.25 m and 15.75 m"));
+  EXPECT_TRUE(HasLine(*spread, "Hit probability 50.0 % \u00b1 25.0 % for the target 15.5 \u00b1 0.25 m."));
+  ASSERT_TRUE(spread->Plot);
+  EXPECT_EQ(spread->Plot->XAxis, "Landing distance (m)");
+  EXPECT_EQ(spread->Plot->YAxis, "Throws");
+  ASSERT_TRUE(spread->Plot->Band);
+  EXPECT_EQ(spread->Plot->Band->first, 15.25L);
+  EXPECT_EQ(spread->Plot->Band->second, 15.75L);
+  // The outline's steps hold every throw once: count × width summed.
+  long double area = 0;
+  const TReportPlot::TPoints& outline = spread->Plot->Curves.at(0);
+  for (size_t i = 1; i + 1 < outline.size(); i += 2)
+    area += outline[i].second * (outline[i + 1].first - outline[i].first);
+  EXPECT_NEAR(static_cast<double>(area), 4 * (16 - 15) / 30.0, 1e-12);
+  EXPECT_EQ(outline.front().first, 15);
+  EXPECT_NEAR(static_cast<double>(outline.back().first), 16, 1e-12);
+}
+
+}  // namespace
+}  // namespace velmora
