@@ -59,25 +59,30 @@ QFont HeadingFont(const QFont& body, qreal points) {
   return font;
 }
 
-void PaintHeading(TPageFlow& flow, const QString& heading, qreal points) {
+// A heading, kept on one page with keep of what it heads (a few lines when
+// not given).
+void PaintHeading(TPageFlow& flow, const QString& heading, qreal points, qreal keep = 0) {
   const QFont body = flow.Painter.font();
   flow.Painter.setFont(HeadingFont(body, points));
   const qreal line = flow.LineSpacing();
-  // A heading stays with a few lines of what it heads.
-  flow.Need(line + 4 * QFontMetricsF(body, &flow.Device).lineSpacing());
+  flow.Need(line + std::max(keep, 4 * QFontMetricsF(body, &flow.Device).lineSpacing()));
   flow.Y += line;
   flow.Painter.drawText(QPointF(flow.Page.left(), flow.Y), heading);
   flow.Painter.setFont(body);
 }
 
+qreal ParagraphHeight(const TPageFlow& flow, const QString& text) {
+  const QFontMetricsF metrics(flow.Painter.font(), &flow.Device);
+  return metrics.boundingRect(QRectF(0, 0, flow.Page.width(), 1e9), Qt::TextWordWrap, text)
+      .height();
+}
+
 // Each line a paragraph, wrapped to the page's width.
 void PaintLines(TPageFlow& flow, const std::vector<std::string>& lines) {
-  const QFontMetricsF metrics(flow.Painter.font(), &flow.Device);
   flow.Y += flow.LineSpacing() / 4;
   for (const std::string& line : lines) {
     const QString text = Text(line);
-    const QRectF room(flow.Page.left(), 0, flow.Page.width(), 1e9);
-    const qreal height = metrics.boundingRect(room, Qt::TextWordWrap, text).height();
+    const qreal height = ParagraphHeight(flow, text);
     flow.Need(height);
     flow.Painter.drawText(QRectF(flow.Page.left(), flow.Y, flow.Page.width(), height),
                           Qt::TextWordWrap, text);
@@ -314,7 +319,10 @@ void PaintTable(TPageFlow& flow, const TReportTable& table) {
 }
 
 void PaintSection(TPageFlow& flow, const velmora::TReportSection& section, char separator) {
-  PaintHeading(flow, Text(section.Title), 12);
+  // The heading, the text and the start of a table stay together.
+  qreal keep = section.Table ? 4 * flow.LineSpacing() : 0;
+  for (const std::string& line : section.Lines) keep += ParagraphHeight(flow, Text(line));
+  PaintHeading(flow, Text(section.Title), 12, std::min(keep, flow.Page.height() / 2));
   PaintLines(flow, section.Lines);
   if (section.Table) PaintTable(flow, *section.Table);
   if (section.Plot)
