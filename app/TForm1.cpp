@@ -387,9 +387,11 @@ void TForm1::PrintBtnClick(QObject*) {
   const velmora::TReportContents report = Report();
   printer.setDocName(QString::fromStdString(report.Title));
   if (!Prompts.ChoosePrinter(printer)) return;
-  if (!PaintReport(printer, report, ReportDate()))
-    Prompts.ShowError(QStringLiteral("Unable to print to ") + printer.printerName() +
-                      QLatin1Char('.'));
+  if (!PaintReport(printer, report, ReportDate())) {
+    const QString target = printer.outputFileName().isEmpty() ? printer.printerName()
+                                                              : printer.outputFileName();
+    Prompts.ShowError(QStringLiteral("Unable to print to ") + target + QLatin1Char('.'));
+  }
 }
 
 velmora::TSetupData TForm1::SetupData() {

@@ -184,13 +184,28 @@ TEST_F(ReportWindowTest, PrintingPaintsThePagesTheReportSaves) {
 
 TEST_F(ReportWindowTest, AFileThatCannotBeWrittenIsSaidAndNothingIsLeft) {
   const QString pdf = InFolder(QStringLiteral("no/such/folder/report.pdf"));
-  Prompts.PlanSaveFile(pdf);
-  Form.ReportBtnClick(nullptr);
-  const QStringList errors = Prompts.Texts(ScriptedPrompts::Kind::Error);
-  ASSERT_EQ(errors.size(), 1);
-  EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Cannot write ") + pdf)) << errors[0].toStdString();
-  EXPECT_TRUE(errors[0].endsWith(QLatin1Char('.')));
-  EXPECT_FALSE(QFileInfo::exists(pdf));
+  const struct {
+    bool Print;
+    QString Says;
+  } cases[] = {
+      {false, QStringLiteral("Cannot write ") + pdf + QStringLiteral(": ")},
+      {true, QStringLiteral("Unable to print to ") + pdf + QLatin1Char('.')},
+  };
+  for (const auto& c : cases) {
+    Prompts.Clear();
+    if (c.Print) {
+      Prompts.PlanPrint(pdf);
+      Form.PrintBtnClick(nullptr);
+    } else {
+      Prompts.PlanSaveFile(pdf);
+      Form.ReportBtnClick(nullptr);
+    }
+    const QStringList errors = Prompts.Texts(ScriptedPrompts::Kind::Error);
+    ASSERT_EQ(errors.size(), 1) << c.Print;
+    EXPECT_TRUE(errors[0].startsWith(c.Says)) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].endsWith(QLatin1Char('.')));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+  }
 }
 
 TEST_F(ReportWindowTest, TheReportHoldsTheComparedThrowsAndWhatTheStudiesMade) {
