@@ -123,17 +123,19 @@ bool IsSearch(TRunMode mode) {
 
 bool IsStudy(TRunMode mode) {
   return mode == TRunMode::Spread || mode == TRunMode::Sensitivity ||
-         mode == TRunMode::MostReliable || mode == TRunMode::Merge;
+         mode == TRunMode::MostReliable || mode == TRunMode::Merge || mode == TRunMode::Chart ||
+         mode == TRunMode::Calibrate;
 }
 
 // The studies' options: each only with a study that takes it, and sound.
 void CheckStudy(const TRunOptions& options) {
   const TRunMode m = options.Mode;
-  Require(m == TRunMode::Spread || m == TRunMode::MostReliable || !options.Throws,
-          "--spread only with a spread or --most-reliable");
+  Require(m == TRunMode::Spread || m == TRunMode::MostReliable || m == TRunMode::Chart ||
+              !options.Throws,
+          "--spread only with a spread, --most-reliable or --chart");
   Require(!options.Throws || (*options.Throws > 0), "a spread has throws");
   Require(options.Tolerances.empty() || m == TRunMode::Spread || m == TRunMode::MostReliable ||
-              m == TRunMode::Sensitivity,
+              m == TRunMode::Sensitivity || m == TRunMode::Chart,
           "tolerances only for the studies");
   for (const velmora::TToleranceArgument& t : options.Tolerances)
     Require(t.Width > 0 && std::isfinite(t.Width), "a tolerance is a finite width above 0");
@@ -142,7 +144,8 @@ void CheckStudy(const TRunOptions& options) {
   if (options.Zone) Require(options.Zone->HalfWidth >= 0, "a zone's half-width is not negative");
   if (m == TRunMode::MostReliable)
     Require(options.Zone && !options.Tolerances.empty(), "--most-reliable has a zone and tolerances");
-  Require(!options.Shard || m == TRunMode::Spread, "--shard only with a spread");
+  Require(!options.Shard || m == TRunMode::Spread || m == TRunMode::Sweep || m == TRunMode::Chart,
+          "--shard only with a spread, a sweep or a chart");
   if (options.Shard)
     Require(options.Shard->Number >= 1 && options.Shard->Number <= options.Shard->Count,
             "a shard is one of its study's");
@@ -177,9 +180,9 @@ void CheckRunnable(const TRunOptions& options, const std::vector<std::string_vie
             "a sweep's numbers are finite, with a step");
     Require((r.To - r.From) / r.Step >= 0, "a sweep's step leads from FROM to TO");
   }
-  Require((IsSearch(options.Mode) || options.Mode == TRunMode::MostReliable) ==
-              options.Vary.has_value(),
-          "a search or the most reliable setting and --vary go together");
+  Require((IsSearch(options.Mode) || options.Mode == TRunMode::MostReliable ||
+           options.Mode == TRunMode::Chart) == options.Vary.has_value(),
+          "a search, the most reliable setting or a chart and --vary go together");
   if (options.Vary) {
     Require(!options.Vary->Section.empty() && !options.Vary->Key.empty(), "--vary names its key");
     Require(options.Vary->From < options.Vary->To, "--vary's LO is below HI");
@@ -189,8 +192,9 @@ void CheckRunnable(const TRunOptions& options, const std::vector<std::string_vie
     Require(options.Mode == TRunMode::Summary || IsSearch(options.Mode) || IsStudy(options.Mode),
             "JSON is for summaries, searches and studies");
   if (options.Format == velmora::TRunFormat::Csv)
-    Require(options.Mode == TRunMode::Spread || options.Mode == TRunMode::Merge,
-            "CSV rows of throws only for a spread and a merge");
+    Require(options.Mode == TRunMode::Spread || options.Mode == TRunMode::Merge ||
+                options.Mode == TRunMode::Chart,
+            "CSV rows only for a spread, a merge and a chart");
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ struct TZoneArgument {
   long double Centre = 0, HalfWidth = 0;
 };
 
-// "K/N": the K-th of N shares of a study's throws.
+// "K/N": the K-th of N shares of a study's rows (a spread's throws, a
+// sweep's values, a chart's cells).
 struct TShardArgument {
   uint32_t Number = 1, Count = 1;
 };
