@@ -282,6 +282,8 @@ void PaintTable(TPageFlow& flow, const TReportTable& table) {
   const qreal pad = metrics.lineSpacing() / 4;
   const std::vector<qreal> widths =
       ColumnWidths(metrics, boldMetrics, table, flow.Page.width(), pad);
+  qreal tableWidth = 0;
+  for (qreal w : widths) tableWidth += w;
   const auto rowHeight = [&](const std::vector<std::string>& row, const QFontMetricsF& m) {
     qreal height = m.lineSpacing();
     for (size_t c = 0; c < row.size() && c < widths.size(); ++c)
@@ -302,7 +304,8 @@ void PaintTable(TPageFlow& flow, const TReportTable& table) {
     painter.setFont(bold);
     paintRow(table.Header, rowHeight(table.Header, boldMetrics));
     painter.setFont(body);
-    painter.drawLine(QPointF(flow.Page.left(), flow.Y), QPointF(flow.Page.right(), flow.Y));
+    painter.drawLine(QPointF(flow.Page.left(), flow.Y),
+                     QPointF(flow.Page.left() + tableWidth, flow.Y));
   };
   flow.Y += pad;
   flow.Need(rowHeight(table.Header, boldMetrics) * 2);
