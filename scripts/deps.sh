@@ -18,14 +18,33 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q "${missing[@]}"
-else
-  echo "Velmora needs these Debian packages. Run, as root:" >&2
-  echo "  apt-get install -y ${missing[*]}" >&2
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q "${missing[@]}"
+  else
+    echo "Velmora needs these Debian packages. Run, as root:" >&2
+    echo "  apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+# The ThreadSanitizer check builds oneTBB from Debian's source of it
+# (tsan-tbb.sh): the source lists (deb-src) of the same archives as the
+# package lists, in a file of their own.
+[ "${1:-build}" = test ] || exit 0
+apt-cache showsrc onetbb 2>/dev/null | grep -q '^Package: onetbb' && exit 0
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Velmora's tests need the source lists (deb-src) of Debian's archives:" >&2
+  echo "  run bash scripts/deps.sh test as root, or enable them yourself" >&2
   exit 1
 fi
+if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+    > /etc/apt/sources.list.d/velmora-deb-src.sources
+else
+  sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > /etc/apt/sources.list.d/velmora-deb-src.list
+fi
+apt-get update -q

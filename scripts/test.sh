@@ -3,7 +3,9 @@
 # platform), the checks of the installed tree and a spread run in shards
 # through GNU parallel against the whole; then the same tests on a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer, where any
-# report fails; then each fuzzer for a few seconds on its corpus.
+# report fails; then the toolkit-free tests and velmora-run's studies with
+# ThreadSanitizer, where any report fails; then each fuzzer for a few
+# seconds on its corpus.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$here/.."
@@ -22,5 +24,7 @@ cmake --build "$root/build-asan" -j"$(nproc)" > "$root/build-asan/build.log" 2>&
   QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --output-on-failure -j"$(nproc)")
+
+bash "$here/tsan.sh"
 
 bash "$here/fuzz.sh" 7

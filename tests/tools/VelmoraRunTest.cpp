@@ -248,7 +248,8 @@ TEST(VelmoraRun, AValueThatDoesNotReadIsNamed) {
   }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// A sanitizer's shadow memory alone is beyond such a limit.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // The longest legal throw cannot get its samples' memory under a small
 // limit: it ends as a fault ends it, with what was listed until then.
 TEST(VelmoraRun, AThrowOutOfMemoryEndsWithItsMessage) {
