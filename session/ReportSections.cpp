@@ -82,12 +82,13 @@ TReportSection Compared(const std::vector<TComparedThrow>& compared, int32_t uni
   return section;
 }
 
+// A fitted value to six figures: more than any measured throw tells.
 std::string FittedLine(const TFittedValue& v, int32_t units, char separator) {
   const std::string caption = KeyCaption(v.Key, units);
   if (!v.Determined)
     return caption + ": not determined by these throws (kept at " +
-           FormatFloat(v.Value, separator) + ")";
-  return caption + ": " + FormatFloat(v.Value, separator) +
+           Significant(v.Value, 6, separator) + ")";
+  return caption + ": " + Significant(v.Value, 6, separator) +
          (v.Sigma ? " \u00b1 " + Significant(*v.Sigma, 2, separator)
                   : " (no error estimate: as many values as quantities)");
 }
@@ -102,7 +103,7 @@ TReportSection Measured(const TReportMeasured& measured, const TSetupData& now, 
   section.Lines.push_back("RMS of the residuals " + Significant(c.Rms, 3, separator) + ", " +
                           std::to_string(c.Dof) + " degrees of freedom" +
                           (c.Converged ? "" : "; the fit did not converge") + ".");
-  section.Table->Header = {"Row", "Measured", "Measured value", "Predicted", "Error (%)"};
+  section.Table->Header = {"Row", "Outcome", "Measured", "Predicted", "Error (%)"};
   for (const TThrowFit& t : c.Throws)
     for (const TOutcomeFit& o : t.Outcomes) {
       const std::string unit = OutcomeUnit(o.Key, units);

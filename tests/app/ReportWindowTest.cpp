@@ -240,8 +240,10 @@ TEST_F(ReportWindowTest, TheReportHoldsTheComparedThrowsAndWhatTheStudiesMade) {
   const velmora::TCalibration& fit = *Form.Measured().Result();
   EXPECT_TRUE(text.contains(QString::fromUtf8(velmora::kMeasuredTitle)));
   EXPECT_TRUE(text.contains(QStringLiteral("Error (%)")));
-  EXPECT_TRUE(text.contains(QStringLiteral("Spring K (Newtons/m): ") +
-                            QString::fromStdString(velmora::FormatFloat(fit.Fit.at(0).Value, '.'))));
+  ASSERT_TRUE(fit.Fit.at(0).Sigma);
+  EXPECT_TRUE(text.contains(QStringLiteral("Spring K (Newtons/m): %1 \u00b1 %2")
+                                .arg(QString::number(double(fit.Fit[0].Value), 'g', 6),
+                                     QString::number(double(*fit.Fit[0].Sigma), 'g', 2))));
   ASSERT_EQ(fit.Throws.size(), 3u);
   for (const velmora::TThrowFit& t : fit.Throws) {
     const velmora::TOutcomeFit& o = t.Outcomes.at(0);

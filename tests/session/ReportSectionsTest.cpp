@@ -52,7 +52,7 @@ TEST(ReportSections, MeasuredThrowsCarryTheirErrorAndTheFitItsSigma) {
   TSetupData page = DesignedSetup();
   TReportExtras extras;
   TCalibration fit;
-  fit.Fit = {{{"Geometry", "Spring Constant"}, 30, 31.5L, 0.25L, true},
+  fit.Fit = {{{"Geometry", "Spring Constant"}, 30, 31.4999987L, 0.25L, true},
              {{"Geometry", "Drag Coefficient"}, 0.05L, 0.05L, std::nullopt, false}};
   fit.Throws = {{2, {{"range", 10, 10.5L, std::nullopt, 0.5L}}},
                 {3, {{"range", 20, 19.9L, std::nullopt, -0.1L}}},
