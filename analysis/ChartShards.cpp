@@ -127,9 +127,7 @@ std::optional<TChartCell> CellOf(const std::vector<std::string>& fields, long do
 
 std::string SettingChartShard(const TSettingChartStudy& study, const TShard& shard,
                               int32_t unitsIndex) {
-  std::vector<long double> across;
-  for (const long double a : study.AcrossValues)
-    across.push_back(TStudyBase::AppliedValue(study.Across, a, study.Separator));
+  const std::vector<long double> across = SettingChartAcross(study);
   const size_t targets = study.Targets.size();
   const std::vector<uint64_t> indices =
       ShardIndices(across.size() * targets, shard, kChartKind.Split);

@@ -121,14 +121,6 @@ std::optional<long double> MissSd(const TSettingChartStudy& study, long double a
   return std::nullopt;
 }
 
-// The across values as their entries hold them.
-std::vector<long double> AppliedAcross(const TSettingChartStudy& study) {
-  std::vector<long double> across;
-  for (const long double a : study.AcrossValues)
-    across.push_back(TStudyBase::AppliedValue(study.Across, a, study.Separator));
-  return across;
-}
-
 // One sweep of [Lo, Hi] per across value wanted brackets every target's
 // crossings at once; the others are left empty.
 std::vector<std::vector<TProbe>> Sweeps(const TChartThrower& thrower,
@@ -188,10 +180,17 @@ std::string OptionalNumber(const std::optional<long double>& value) {
 
 }  // namespace
 
+std::vector<long double> SettingChartAcross(const TSettingChartStudy& study) {
+  std::vector<long double> across;
+  for (const long double a : study.AcrossValues)
+    across.push_back(TStudyBase::AppliedValue(study.Across, a, study.Separator));
+  return across;
+}
+
 TSettingChart MakeSettingChart(const TSettingChartStudy& study) {
   const TChartThrower thrower(study);
   TSettingChart chart;
-  chart.Across = AppliedAcross(study);
+  chart.Across = SettingChartAcross(study);
   chart.Targets = study.Targets;
   const std::vector<std::vector<TProbe>> sweeps =
       Sweeps(thrower, chart.Across, std::vector<bool>(chart.Across.size(), true));
@@ -217,7 +216,7 @@ TSettingChart MakeSettingChart(const TSettingChartStudy& study) {
 std::vector<TChartCell> SettingChartCells(const TSettingChartStudy& study,
                                           std::span<const uint64_t> cells) {
   const TChartThrower thrower(study);
-  const std::vector<long double> across = AppliedAcross(study);
+  const std::vector<long double> across = SettingChartAcross(study);
   const size_t targets = study.Targets.size();
   std::vector<bool> wanted(across.size(), false);
   for (const uint64_t k : cells) {

@@ -66,6 +66,9 @@ struct TSettingChart {
 // (std::invalid_argument), the tolerances' entry quantities.
 TSettingChart MakeSettingChart(const TSettingChartStudy& study);
 
+// The across values as their entries hold them: the chart's Across.
+std::vector<long double> SettingChartAcross(const TSettingChartStudy& study);
+
 // The chart's cells numbered column by column, cell a * Targets.size() + t
 // being target t at across value a: those of the indices given, in their
 // order, the same bits as the whole chart's. Only the columns that hold one
