@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "SessionPorts.h"
@@ -25,6 +26,7 @@ struct TFileDialogSettings {
   QString DefaultExt;         // added to a typed name that has none
   QString InitialDir;         // the folder the dialog starts in, or a file in it to suggest
   bool OverwritePrompt = false;  // ask before a save replaces a file
+  QStringList Places = {};     // folders the side bar offers besides the usual ones
 };
 
 using TAnswer = velmora::TAnswer;

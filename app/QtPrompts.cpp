@@ -40,6 +40,36 @@ QString QtFilter(const TFileFilter& filter) {
   return name.endsWith(pattern) ? name : name + QLatin1Char(' ') + pattern;
 }
 
+// A file dialog whose side bar offers folders of ours while it is open. Qt
+// keeps a dialog's side bar in settings every Qt program shares when the
+// dialog closes: ours go again first, so that only the user's own are kept.
+class TPlacesFileDialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  TPlacesFileDialog(const TPlacesFileDialog&) = delete;
+  TPlacesFileDialog& operator=(const TPlacesFileDialog&) = delete;
+
+  ~TPlacesFileDialog() override {
+    QList<QUrl> kept = sidebarUrls();
+    for (const QUrl& place : Added) kept.removeAll(place);
+    setSidebarUrls(kept);
+  }
+
+  void Offer(const QStringList& folders) {
+    QList<QUrl> places = sidebarUrls();
+    for (const QString& folder : folders) {
+      const QUrl place = QUrl::fromLocalFile(QDir::cleanPath(folder));
+      if (!QFileInfo(folder).isDir() || places.contains(place)) continue;
+      places << place;
+      Added << place;
+    }
+    setSidebarUrls(places);
+  }
+
+ private:
+  QList<QUrl> Added;
+};
+
 std::optional<QString> RunFileDialog(const TFileDialogSettings& settings,
                                      QFileDialog::AcceptMode mode) {
   const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(settings, mode, Owner());
@@ -53,8 +83,11 @@ std::optional<QString> RunFileDialog(const TFileDialogSettings& settings,
 std::unique_ptr<QFileDialog> MakeFileDialog(const TFileDialogSettings& settings,
                                             QFileDialog::AcceptMode mode, QWidget* owner) {
   static TNameOnlyIconProvider byName;
-  auto dialog = std::make_unique<QFileDialog>(owner, settings.Title, settings.InitialDir);
+  auto dialog = std::make_unique<TPlacesFileDialog>(owner, settings.Title, settings.InitialDir);
+  // A desktop's own dialog would take neither the places nor the icons.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setIconProvider(&byName);
+  dialog->Offer(settings.Places);
   dialog->setAcceptMode(mode);
   dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                       : QFileDialog::AnyFile);

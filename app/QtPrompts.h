@@ -7,7 +7,8 @@
 #include "Prompts.h"
 
 // A file dialog set up as settings say, for accepting in mode; it lists
-// folders without looking into their files.
+// folders without looking into their files, offers the settings' places in
+// its side bar, and is always Qt's own dialog, the one that takes them.
 std::unique_ptr<QFileDialog> MakeFileDialog(const TFileDialogSettings& settings,
                                             QFileDialog::AcceptMode mode, QWidget* owner);
 

@@ -16,6 +16,7 @@
 
 #include "DecimalSeparator.h"
 #include "DesignedSetup.h"
+#include "DialogFolder.h"
 #include "FloatText.h"
 #include "ProgramFolder.h"
 #include "ReportPdf.h"
@@ -95,6 +96,8 @@ void TForm1::FormCreate(QObject*) {
                                        "what matters most, the setting that hits most often"));
   OpenDialog1.InitialDir = DialogStartFolder(ProgramDir);
   SaveDialog1.InitialDir = DialogStartFolder(ProgramDir);
+  // The samples stay one click away, wherever the dialogs start.
+  OpenDialog1.Places = SaveDialog1.Places = QStringList{SampleFolder(ProgramDir)};
 }
 
 // The catapult the window starts with. The handlers are not wired yet, so
@@ -314,6 +317,15 @@ void TForm1::FormActivate(QObject*) {
   // folder could be written (root's).
   Work.FormActivate({LocalPath(ProgramDir), LocalPath(userConfigDir), LocalPath(samples),
                      samples == ProgramDir});
+  // The settings file is known from here on.
+  if (const QString folder = RememberedDialogFolder(ResultsSettingsFile()); !folder.isEmpty())
+    OpenDialog1.InitialDir = SaveDialog1.InitialDir = folder;
+}
+
+void TForm1::DialogChose(const QString& path) {
+  const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+  OpenDialog1.InitialDir = SaveDialog1.InitialDir = folder;
+  RememberDialogFolder(ResultsSettingsFile(), folder);
 }
 
 void TForm1::ParamChanged(QObject*) { Work.ParamChanged(); }

@@ -81,6 +81,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
       QStringLiteral("cat"),
       {},
       true};
+  // A file chosen in the Load or Save dialog: both start in its folder from
+  // now on, in this run and the next.
+  void DialogChose(const QString& path);
 
   // The Setup page's values, as the model build reads them.
   velmora::TSetupPageView& Inputs() { return SetupPage; }
@@ -136,8 +139,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   QPushButton* ResultsBtn = nullptr;
   virtual void ResultsBtnClick(QObject* Sender);
   TResultsWindow& Results();
-  // Where the results window keeps its size and place: beside the settings
-  // file, in a file of its own.
+  // Where the window keeps what is its own rather than the catapult's (the
+  // results window's size and place, the dialogs' folder): beside the
+  // settings file, in a file of its own.
   QString ResultsSettingsFile() const;
 
   // "Spread…", above "Reset": the spread of throws, made at its first

@@ -1,6 +1,7 @@
 #include "WindowPorts.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "DecimalSeparator.h"
 #include "DrawingPainter.h"
@@ -137,11 +138,17 @@ void TWindowPrompts::ShowError(const std::string& text) {
 std::optional<std::string> TWindowPrompts::ChooseCatapultToLoad() {
   const std::optional<QString> path = Form.Prompts.ChooseFileToOpen(Form.OpenDialog1);
   if (!path) return std::nullopt;
+  Form.DialogChose(*path);
   return LocalPath(*path);
 }
 
 std::optional<std::string> TWindowPrompts::ChooseCatapultToSave() {
-  const std::optional<QString> path = Form.Prompts.ChooseFileToSave(Form.SaveDialog1);
+  // The catapult's own name to begin with, so that a save under another
+  // name starts from it.
+  TFileDialogSettings dialog = Form.SaveDialog1;
+  dialog.InitialDir += QFileInfo(FromLocalPath(Form.Session().CatFileName())).fileName();
+  const std::optional<QString> path = Form.Prompts.ChooseFileToSave(dialog);
   if (!path) return std::nullopt;
+  Form.DialogChose(*path);
   return LocalPath(*path);
 }

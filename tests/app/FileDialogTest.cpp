@@ -1,4 +1,5 @@
-// The Load and Save dialogs list a folder without reading its files.
+// The Load and Save dialogs list a folder without reading its files, and
+// offer the name and the places they are given.
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -7,6 +8,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QSettings>
+#include <QUrl>
 #include <QTest>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -102,6 +105,41 @@ TEST(FileDialog, ASaveDialogStartedAtAFileSuggestsIt) {
       MakeFileDialog(settings, QFileDialog::AcceptSave, nullptr);
   EXPECT_EQ(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
   EXPECT_EQ(dialog->selectedFiles(), QStringList{suggested});
+}
+
+// The side bar offers the folders given, once each and only those that
+// exist. Qt keeps the side bar in settings every Qt program shares: the
+// folders are not left there.
+TEST(FileDialog, OffersItsPlacesAndLeavesQtsSideBarAsItWas) {
+  static QTemporaryDir qtSettings;  // Qt's own settings, for the rest of the run
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings.path());
+  QTemporaryDir start;
+  QTemporaryDir samples;
+  const QString gone = samples.filePath(QStringLiteral("gone"));
+  const TFileDialogSettings settings{QStringLiteral("Save a Catapult"),
+                                     {{QStringLiteral("Catapult files"), QStringLiteral("*.cat")}},
+                                     QStringLiteral("cat"),
+                                     start.path() + QLatin1Char('/'),
+                                     true,
+                                     {samples.path() + QLatin1Char('/'), samples.path(), gone}};
+  const QUrl place = QUrl::fromLocalFile(samples.path());
+  for (const QFileDialog::AcceptMode mode : {QFileDialog::AcceptSave, QFileDialog::AcceptOpen}) {
+    {
+      const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(settings, mode, nullptr);
+      const QList<QUrl> places = dialog->sidebarUrls();
+      EXPECT_EQ(places.count(place), 1) << mode;
+      EXPECT_FALSE(places.contains(QUrl::fromLocalFile(gone))) << mode;
+      EXPECT_EQ(dialog->directory().absolutePath(), start.path()) << mode;
+      dialog->show();
+      QCoreApplication::processEvents();
+    }
+    const QStringList kept =
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+            .value(QStringLiteral("FileDialog/shortcuts"))
+            .toStringList();
+    EXPECT_FALSE(kept.isEmpty()) << "Qt kept no side bar: the check checks nothing";
+    EXPECT_FALSE(kept.contains(place.toString())) << mode;
+  }
 }
 
 }  // namespace
