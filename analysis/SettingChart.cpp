@@ -1,6 +1,9 @@
 #include "SettingChart.h"
 
+#include <tbb/task_arena.h>
+
 #include <boost/math/tools/roots.hpp>
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <stdexcept>
@@ -8,6 +11,7 @@
 #include "ForEachIndex.h"
 #include "MathError.h"
 #include "NumberText.h"
+#include "StudyStop.h"
 #include "ThrowExport.h"
 
 namespace velmora {
@@ -39,8 +43,10 @@ class TChartThrower {
     try {
       const TKeyOverride overrides[] = {{Study.Across, across}, {Study.Vary, value}};
       TSetupValues setup = Base.With(overrides);
-      const TThrowSummary s =
-          Study.Kind == TThrowKind::Converged ? ConvergedSummary(setup) : SpecifiedSummary(setup);
+      StopIfAsked(Study.Stop);
+      const TThrowSummary s = Study.Kind == TThrowKind::Converged
+                                  ? ConvergedSummary(setup, Study.Stop)
+                                  : SpecifiedSummary(setup);
       probe.Range = s.Range;
     } catch (const EMathError&) {
     } catch (const std::bad_alloc&) {
@@ -106,9 +112,14 @@ std::vector<long double> Settings(const TChartThrower& thrower, long double acro
 
 std::optional<long double> MissSd(const TSettingChartStudy& study, long double across,
                                   long double setting) {
+  const std::stop_token stop = study.Stop;
   TSpreadStudy spread{study.Text, study.Separator, study.Tolerances, study.Seed,
-                      study.Kind == TThrowKind::Converged ? TThrower(ConvergedSpreadSummary)
-                                                          : TThrower(SpecifiedSummary)};
+                      study.Kind == TThrowKind::Converged
+                          ? TThrower([stop](TSetupValues& s) { return ConvergedSummary(s, stop); })
+                          : TThrower([stop](TSetupValues& s) {
+                              StopIfAsked(stop);
+                              return SpecifiedSummary(s);
+                            })};
   const TKeyOverride fixed[] = {{study.Across, across}, {study.Vary, setting}};
   std::vector<uint64_t> indices(study.Throws);
   for (uint64_t i = 0; i < study.Throws; ++i) indices[i] = i;
@@ -121,11 +132,38 @@ std::optional<long double> MissSd(const TSettingChartStudy& study, long double a
   return std::nullopt;
 }
 
+// Runs body(i) for every i below count on every core, a part at a time,
+// and after each part tells progress how far the whole is; false from it
+// stops the work.
+class TPartedWork {
+ public:
+  TPartedWork(size_t total, TChartProgress progress) : Total(total), Progress(std::move(progress)) {}
+
+  template <class Body>
+  void Run(size_t count, const Body& body) {
+    // Parts big enough to keep every core busy, small enough to show how
+    // the work goes some fifty times; with no one to tell, one part.
+    const size_t cores = static_cast<size_t>(tbb::this_task_arena::max_concurrency());
+    const size_t part = Progress ? std::max({size_t(1), 4 * cores, Total / 50})
+                                 : std::max(size_t(1), count);
+    for (size_t from = 0; from < count; from += part) {
+      const size_t n = std::min(part, count - from);
+      ForEachIndex(n, [&](size_t i) { body(from + i); });
+      Done += n;
+      if (Progress && !Progress(Done, Total)) throw TStudyStopped{};
+    }
+  }
+
+ private:
+  size_t Total, Done = 0;
+  TChartProgress Progress;
+};
+
 // One sweep of [Lo, Hi] per across value wanted brackets every target's
 // crossings at once; the others are left empty.
 std::vector<std::vector<TProbe>> Sweeps(const TChartThrower& thrower,
                                         const std::vector<long double>& across,
-                                        const std::vector<bool>& wanted) {
+                                        const std::vector<bool>& wanted, TPartedWork& work) {
   const TSettingChartStudy& study = thrower.Study;
   const size_t points = static_cast<size_t>(study.CoarseCount) + 1;
   std::vector<size_t> columns;
@@ -133,7 +171,7 @@ std::vector<std::vector<TProbe>> Sweeps(const TChartThrower& thrower,
     if (wanted[a]) columns.push_back(a);
   std::vector<std::vector<TProbe>> sweeps(across.size());
   for (const size_t a : columns) sweeps[a].resize(points);
-  ForEachIndex(columns.size() * points, [&](size_t k) {
+  work.Run(columns.size() * points, [&](size_t k) {
     const size_t a = columns[k / points], j = k % points;
     const long double x = j + 1 == points ? study.Hi
                                           : study.Lo + (study.Hi - study.Lo) * j / study.CoarseCount;
@@ -187,13 +225,16 @@ std::vector<long double> SettingChartAcross(const TSettingChartStudy& study) {
   return across;
 }
 
-TSettingChart MakeSettingChart(const TSettingChartStudy& study) {
+TSettingChart MakeSettingChart(const TSettingChartStudy& study, const TChartProgress& progress) {
   const TChartThrower thrower(study);
   TSettingChart chart;
   chart.Across = SettingChartAcross(study);
   chart.Targets = study.Targets;
+  const size_t cells = chart.Targets.size() * chart.Across.size();
+  TPartedWork work(chart.Across.size() * (static_cast<size_t>(study.CoarseCount) + 1) + cells,
+                   progress);
   const std::vector<std::vector<TProbe>> sweeps =
-      Sweeps(thrower, chart.Across, std::vector<bool>(chart.Across.size(), true));
+      Sweeps(thrower, chart.Across, std::vector<bool>(chart.Across.size(), true), work);
   for (const std::vector<TProbe>& sweep : sweeps) {
     std::optional<long double> shortest, longest;
     for (const TProbe& p : sweep) {
@@ -206,7 +247,7 @@ TSettingChart MakeSettingChart(const TSettingChartStudy& study) {
   }
 
   chart.Cells.assign(chart.Targets.size(), std::vector<TChartCell>(chart.Across.size()));
-  ForEachIndex(chart.Targets.size() * chart.Across.size(), [&](size_t k) {
+  work.Run(cells, [&](size_t k) {
     const size_t t = k / chart.Across.size(), a = k % chart.Across.size();
     chart.Cells[t][a] = CellAt(thrower, chart.Across[a], sweeps[a], chart.Targets[t]);
   });
@@ -223,7 +264,8 @@ std::vector<TChartCell> SettingChartCells(const TSettingChartStudy& study,
     if (k >= across.size() * targets) throw std::out_of_range("no cell " + std::to_string(k));
     wanted[k / targets] = true;
   }
-  const std::vector<std::vector<TProbe>> sweeps = Sweeps(thrower, across, wanted);
+  TPartedWork whole(0, {});
+  const std::vector<std::vector<TProbe>> sweeps = Sweeps(thrower, across, wanted, whole);
   std::vector<TChartCell> made(cells.size());
   ForEachIndex(cells.size(), [&](size_t i) {
     const size_t a = cells[i] / targets, t = cells[i] % targets;

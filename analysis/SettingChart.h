@@ -8,8 +8,10 @@
 // place, so a chart is the same, bit for bit, on any number of threads.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,8 @@ struct TSettingChartStudy {
   uint64_t Throws = 200;
   // The intervals of the sweep of [Lo, Hi] that brackets the crossings.
   int CoarseCount = 64;
+  // A request ends the chart within a throw's step (TStudyStopped).
+  std::stop_token Stop;
 };
 
 struct TChartCell {
@@ -64,7 +68,13 @@ struct TSettingChart {
 
 // The chart of the study, on every core. The keys must be catapult keys
 // (std::invalid_argument), the tolerances' entry quantities.
-TSettingChart MakeSettingChart(const TSettingChartStudy& study);
+// The work comes in parts: the sweep's throws, then the cells. After each
+// part progress(done, total) comes from the calling thread, in units of a
+// sweep's throw or a cell; it returns false to stop. Stopped, by it or by
+// study.Stop, the call raises TStudyStopped.
+using TChartProgress = std::function<bool(size_t done, size_t total)>;
+TSettingChart MakeSettingChart(const TSettingChartStudy& study,
+                               const TChartProgress& progress = {});
 
 // The across values as their entries hold them: the chart's Across.
 std::vector<long double> SettingChartAcross(const TSettingChartStudy& study);

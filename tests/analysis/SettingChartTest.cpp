@@ -1,16 +1,20 @@
 // The setting chart: every setting it gives, thrown again, lands on its
-// target; a cell out of reach is one the interval cannot reach; and the
-// chart is the same, bit for bit, on one thread and on all.
+// target; a cell out of reach is one the interval cannot reach; the chart
+// is the same, bit for bit, on one thread and on all, and with its progress
+// told or not; and a stop ends it.
 #include <gtest/gtest.h>
 
 #include <tbb/task_arena.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "SettingChart.h"
+#include "StudyStop.h"
 
 namespace velmora {
 namespace {
@@ -151,6 +155,66 @@ TEST(SettingChart, CellsAskedForAreTheWholeChartsBitForBit) {
   }
   const uint64_t beyond[] = {targets * study.AcrossValues.size()};
   EXPECT_THROW(SettingChartCells(study, beyond), std::out_of_range);
+}
+
+TEST(SettingChart, ToldItsProgressItIsTheSameChartAndTheProgressRunsToTheWhole) {
+  const TSettingChartStudy study = MassChart();
+  // The sweep's throws at each across value, then the cells.
+  const size_t total = study.AcrossValues.size() * (study.CoarseCount + 1) +
+                       study.AcrossValues.size() * study.Targets.size();
+  std::vector<size_t> told;
+  const std::thread::id caller = std::this_thread::get_id();
+  TSettingChart chart;
+  // On two threads the parts are small, so there are several of them.
+  tbb::task_arena(2).execute([&] {
+    chart = MakeSettingChart(study, [&](size_t done, size_t whole) {
+      EXPECT_EQ(whole, total);
+      EXPECT_EQ(std::this_thread::get_id(), caller);
+      told.push_back(done);
+      return true;
+    });
+  });
+  ASSERT_GT(told.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  EXPECT_EQ(std::adjacent_find(told.begin(), told.end()), told.end());
+  EXPECT_EQ(told.back(), total);
+  const TSettingChart quiet = MakeSettingChart(study);
+  for (size_t t = 0; t < quiet.Targets.size(); ++t)
+    for (size_t a = 0; a < quiet.Across.size(); ++a) {
+      const std::vector<long double>&x = chart.Cells[t][a].Settings,
+                                     &y = quiet.Cells[t][a].Settings;
+      ASSERT_EQ(x.size(), y.size());
+      for (size_t i = 0; i < x.size(); ++i) EXPECT_TRUE(SameBits(x[i], y[i]));
+    }
+}
+
+// A stop asked by the progress, before the start, or from another thread
+// while the cells' throws are under way (with tolerances, so that they
+// take a while) ends the chart by raising TStudyStopped.
+TEST(SettingChart, AStopEndsItWhereverItIsAsked) {
+  TSettingChartStudy study = MassChart();
+  size_t parts = 0;
+  EXPECT_THROW(tbb::task_arena(2).execute([&] {
+    MakeSettingChart(study, [&](size_t, size_t) { return ++parts < 2; });
+  }),
+               TStudyStopped);
+  EXPECT_EQ(parts, 2u);
+
+  std::stop_source before;
+  before.request_stop();
+  study.Stop = before.get_token();
+  EXPECT_THROW(MakeSettingChart(study), TStudyStopped);
+
+  study.Tolerances = {{kFinalAngle, TToleranceKind::Normal, 0.5L}};
+  study.Throws = 20000;
+  std::stop_source during;
+  study.Stop = during.get_token();
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    during.request_stop();
+  });
+  EXPECT_THROW(MakeSettingChart(study), TStudyStopped);
+  stopper.join();
 }
 
 TEST(SettingChart, CsvAndJsonHoldEveryCell) {
