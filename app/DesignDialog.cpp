@@ -57,6 +57,9 @@ TDesignDialog::TDesignDialog(
   CancelBtn->setEnabled(false);
   ApplyBtn = new QPushButton(QStringLiteral("Apply"), this);
   ApplyBtn->setEnabled(false);
+  ChartBtn = new QPushButton(QStringLiteral("Setting chart\u2026"), this);
+  ChartBtn->setToolTip(QStringLiteral("The settings that throw to each of many targets, for each "
+                                      "of several values of another quantity (Ctrl+G)"));
   auto* closeBtn = new QPushButton(QStringLiteral("Close"), this);
   Progress = new QProgressBar(this);
   Progress->setRange(0, 1);
@@ -85,6 +88,7 @@ TDesignDialog::TDesignDialog(
   buttons->addWidget(SearchBtn);
   buttons->addWidget(CancelBtn);
   buttons->addStretch();
+  buttons->addWidget(ChartBtn);
   buttons->addWidget(ApplyBtn);
   buttons->addWidget(closeBtn);
   auto* whole = new QVBoxLayout(this);
@@ -105,6 +109,7 @@ TDesignDialog::TDesignDialog(
   connect(SearchBtn, &QPushButton::clicked, this, &TDesignDialog::Search);
   connect(CancelBtn, &QPushButton::clicked, this, &TDesignDialog::CancelSearch);
   connect(ApplyBtn, &QPushButton::clicked, this, &TDesignDialog::ApplyAnswer);
+  connect(ChartBtn, &QPushButton::clicked, this, &TDesignDialog::ChartWanted);
   connect(closeBtn, &QPushButton::clicked, this, &QDialog::close);
   QuantityChosen();
 }

@@ -39,6 +39,9 @@ class TDesignDialog final : public QDialog {
   QComboBox* ThrowBox = nullptr;
   QLineEdit *FromEdit = nullptr, *ToEdit = nullptr, *TargetEdit = nullptr;
   QPushButton *SearchBtn = nullptr, *CancelBtn = nullptr, *ApplyBtn = nullptr;
+  // "Setting chart…": the chart of a quantity's settings over many targets,
+  // which the main window opens (ChartWanted).
+  QPushButton* ChartBtn = nullptr;
   QProgressBar* Progress = nullptr;
   QLabel* Answer = nullptr;
   QLabel* TargetLabel = nullptr;
@@ -57,6 +60,7 @@ class TDesignDialog final : public QDialog {
  signals:
   // A search came to its end, answered or cancelled.
   void SearchFinished();
+  void ChartWanted();
 
  protected:
   void showEvent(QShowEvent* event) override;

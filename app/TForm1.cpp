@@ -183,6 +183,9 @@ void TForm1::WireEvents() {
           [this] { Guarded([this] { PrintBtnClick(this); }); });
   // Reachable from either page, as their buttons are not.
   WireKey(Qt::CTRL | Qt::Key_D, DesignBtn, &TForm1::DesignBtnClick);
+  auto* chartKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+  connect(chartKey, &QShortcut::activated, this,
+          [this, chartKey] { Guarded([&] { SettingChartClick(chartKey); }); });
   WireKey(Qt::CTRL | Qt::Key_O, LoadBtn, &TForm1::LoadBtnClick);
   WireKey(Qt::CTRL | Qt::Key_S, SaveBtn, &TForm1::SaveBtnClick);
   SetUpSheet->installEventFilter(this);
@@ -431,6 +434,8 @@ TDesignDialog& TForm1::Design() {
           Guarded([&] { ApplyDesignValue(q, value); });
         },
         ::DecimalSeparator(), this);
+    connect(DesignWin, &TDesignDialog::ChartWanted, this,
+            [this] { Guarded([this] { SettingChartClick(DesignWin->ChartBtn); }); });
     // A target range searched for is the one to hit on the Fire! page.
     connect(DesignWin, &TDesignDialog::SearchFinished, this, [this] {
       const bool aimed = DesignWin->GoalBox->currentIndex() ==
@@ -484,6 +489,20 @@ void TForm1::DesignBtnClick(QObject*) {
   dialog.activateWindow();
 }
 
+TSettingChartWindow& TForm1::SettingChart() {
+  if (!ChartWin)
+    ChartWin = new TSettingChartWindow([this] { return SetupData(); }, Prompts,
+                                       ::DecimalSeparator(), this);
+  return *ChartWin;
+}
+
+void TForm1::SettingChartClick(QObject*) {
+  TSettingChartWindow& window = SettingChart();
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
 TMeasuredThrowsWindow& TForm1::Measured() {
   if (!MeasuredWin) {
     MeasuredWin = new TMeasuredThrowsWindow(
@@ -527,5 +546,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
     DesignWin->CancelSearch();
     DesignWin->close();
   }
+  if (ChartWin) ChartWin->close();
   QWidget::closeEvent(event);
 }

@@ -16,6 +16,7 @@
 #include "Prompts.h"
 #include "ReportExtras.h"
 #include "ResultsWindow.h"
+#include "SettingChartWindow.h"
 #include "SpreadWindow.h"
 #include "Session.h"
 #include "SpinEdit.h"
@@ -159,6 +160,11 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // A found value written into its field as if typed.
   void ApplyDesignValue(const velmora::TDesignQuantity& quantity, long double value);
 
+  // "Setting chart…" in the design dialog, and Ctrl+G: made at its first
+  // use.
+  virtual void SettingChartClick(QObject* Sender);
+  TSettingChartWindow& SettingChart();
+
   // "Measured…", left of "Design…", and Ctrl+M: the throws measured on the
   // real catapult and the fit of the model to them, made at its first use.
   QPushButton* MeasuredBtn = nullptr;
@@ -218,4 +224,5 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   TSpreadWindow* SpreadWin = nullptr;
   velmora::TReportExtras Extras;
   QString ReportFolder;  // where the last report went
+  TSettingChartWindow* ChartWin = nullptr;
 };

@@ -1,0 +1,526 @@
+#include "SettingChartWindow.h"
+
+#include <QBrush>
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSplitter>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+#include "FloatText.h"
+#include "PlotExport.h"
+#include "PlotTicks.h"
+#include "SetupChanges.h"
+#include "StudyStop.h"
+#include "ThrowReadout.h"
+#include "ThrowSummary.h"
+#include "Units.h"
+
+namespace {
+
+using namespace velmora;
+
+// As velmora-run's --chart caps it: a sheet, not a study of its own.
+constexpr size_t kMaxCells = 100000;
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+TDesignQuantity QuantityAt(const QComboBox* box) {
+  return DesignQuantities()[static_cast<size_t>(box->currentIndex())];
+}
+
+QString Caption(TEntry entry, int32_t units) { return Text(QuantityName({entry}, units)); }
+
+// A number and its unit, the unit left off when it has none.
+QString WithUnit(const QString& number, const std::string& unit) {
+  return unit.empty() ? number : number + QLatin1Char(' ') + Text(unit);
+}
+
+}  // namespace
+
+TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IPrompts& prompts,
+                                         char separator, QWidget* parent)
+    : QDialog(parent),
+      Page(std::move(page)),
+      Prompts(prompts),
+      Separator(separator),
+      CsvDialog{QStringLiteral("Export setting chart"),
+                {{QStringLiteral("CSV files (*.csv)"), QStringLiteral("*.csv")},
+                 {QStringLiteral("Any file (*.*)"), QStringLiteral("*.*")}},
+                QStringLiteral("csv"),
+                {},
+                true} {
+  setObjectName(QStringLiteral("SettingChartWindow"));
+  setWindowTitle(QStringLiteral("Setting chart"));
+  setModal(false);
+  AcrossBox = new QComboBox(this);
+  VaryBox = new QComboBox(this);
+  for (size_t i = 0; i < DesignQuantities().size(); ++i) {
+    AcrossBox->addItem(QString());
+    VaryBox->addItem(QString());
+  }
+  AcrossBox->setCurrentIndex(static_cast<int>(TEntry::ProjectileMass));
+  VaryBox->setCurrentIndex(static_cast<int>(TEntry::FinalAngle));
+  ThrowBox = new QComboBox(this);
+  ThrowBox->addItems({QStringLiteral("Converged: the model's own answer"),
+                      QStringLiteral("As animated: at the Setup page's rates")});
+  auto edit = [this](const QString& text = QString()) {
+    auto* e = new QLineEdit(text, this);
+    e->setMaximumWidth(110);
+    return e;
+  };
+  AcrossFromEdit = edit();
+  AcrossToEdit = edit();
+  AcrossStepEdit = edit();
+  TargetFromEdit = edit(Shown(5));
+  TargetToEdit = edit(Shown(20));
+  TargetStepEdit = edit(Shown(1));
+  VaryFromEdit = edit();
+  VaryToEdit = edit();
+
+  MakeBtn = new QPushButton(QStringLiteral("Make"), this);
+  CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelBtn->setEnabled(false);
+  CsvBtn = new QPushButton(QStringLiteral("Export CSV\u2026"), this);
+  CsvBtn->setEnabled(false);
+  auto* closeBtn = new QPushButton(QStringLiteral("Close"), this);
+  Progress = new QProgressBar(this);
+  Progress->setRange(0, 1);
+  Progress->setValue(0);
+  Answer = new QLabel(this);
+  Answer->setWordWrap(true);
+  Answer->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  Table = new QTableWidget(this);
+  Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Table->setMinimumSize(460, 300);
+  Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
+  Plot = new QChart;
+  KeepTicksNice(Plot);
+  PlotView = new QChartView(Plot, this);
+  PlotView->setRenderHint(QPainter::Antialiasing);
+  PlotView->setMinimumSize(420, 300);
+
+  // A row for each quantity: its name, then its values.
+  auto* form = new QGridLayout;
+  auto place = [&](int row, const std::vector<std::pair<QString, QWidget*>>& cells) {
+    int column = 0;
+    for (const auto& [label, widget] : cells) {
+      if (!label.isEmpty()) form->addWidget(new QLabel(label, this), row, column);
+      ++column;
+      if (widget) form->addWidget(widget, row, column);
+      ++column;
+    }
+  };
+  TargetsLabel = new QLabel(this);
+  place(0, {{QStringLiteral("Across"), AcrossBox},
+            {QStringLiteral("from"), AcrossFromEdit},
+            {QStringLiteral("to"), AcrossToEdit},
+            {QStringLiteral("by"), AcrossStepEdit}});
+  form->addWidget(TargetsLabel, 1, 0, 1, 2, Qt::AlignRight);
+  place(1, {{QString(), nullptr},
+            {QStringLiteral("from"), TargetFromEdit},
+            {QStringLiteral("to"), TargetToEdit},
+            {QStringLiteral("by"), TargetStepEdit}});
+  place(2, {{QStringLiteral("To set"), VaryBox},
+            {QStringLiteral("within"), VaryFromEdit},
+            {QStringLiteral("to"), VaryToEdit}});
+  place(3, {{QStringLiteral("Throws"), ThrowBox}});
+  form->setColumnStretch(1, 1);
+  Split = new QSplitter(this);
+  Split->addWidget(Table);
+  Split->addWidget(PlotView);
+  Split->setStretchFactor(1, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(MakeBtn);
+  buttons->addWidget(CancelBtn);
+  buttons->addStretch();
+  buttons->addWidget(CsvBtn);
+  buttons->addWidget(closeBtn);
+  auto* whole = new QVBoxLayout(this);
+  whole->addLayout(form);
+  whole->addWidget(Progress);
+  whole->addWidget(Split, 1);
+  whole->addWidget(Answer);
+  whole->addLayout(buttons);
+
+  NameQuantities(Page().UnitsIndex);
+  AcrossChosen();
+  VaryChosen();
+  connect(AcrossBox, &QComboBox::currentIndexChanged, this, &TSettingChartWindow::AcrossChosen);
+  connect(VaryBox, &QComboBox::currentIndexChanged, this, &TSettingChartWindow::VaryChosen);
+  connect(MakeBtn, &QPushButton::clicked, this, &TSettingChartWindow::Make);
+  connect(CancelBtn, &QPushButton::clicked, this, &TSettingChartWindow::Cancel);
+  connect(CsvBtn, &QPushButton::clicked, this, &TSettingChartWindow::ExportCsv);
+  connect(closeBtn, &QPushButton::clicked, this, &QDialog::close);
+}
+
+TSettingChartWindow::~TSettingChartWindow() {
+  // The worker reports by queued calls to this window: it must not outlive
+  // it. Asked to stop, it ends within a throw's step.
+  Worker.request_stop();
+  if (Worker.joinable()) Worker.join();
+}
+
+QString TSettingChartWindow::Shown(long double value) const {
+  return Text(FormatFloat(value, Separator));
+}
+
+void TSettingChartWindow::Say(const QString& text) { Answer->setText(text); }
+
+// The quantities and the targets as the Setup page names them now, in its
+// unit system.
+void TSettingChartWindow::NameQuantities(int32_t units) {
+  const std::vector<TDesignQuantity> all = DesignQuantities();
+  for (size_t i = 0; i < all.size(); ++i) {
+    AcrossBox->setItemText(static_cast<int>(i), Text(QuantityName(all[i], units)));
+    VaryBox->setItemText(static_cast<int>(i), Text(QuantityName(all[i], units)));
+  }
+  TargetsLabel->setText(
+      Text("Target ranges (" + UnitText(TUnitKind::Length, units) + ")"));
+}
+
+void TSettingChartWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  NameQuantities(Page().UnitsIndex);
+}
+
+void TSettingChartWindow::closeEvent(QCloseEvent* event) {
+  Cancel();
+  QDialog::closeEvent(event);
+}
+
+// The announced values about the page's: from half to one and a half
+// times it, in quarters (an angle over its whole plausible interval).
+void TSettingChartWindow::AcrossChosen() {
+  const TDesignQuantity q = QuantityAt(AcrossBox);
+  const long double value = QuantityValue(Page(), q);
+  TInterval interval = PlausibleInterval(q, value);
+  if (q.Entry != TEntry::InitialAngle && q.Entry != TEntry::FinalAngle && value != 0)
+    interval = {std::min(value / 2, value * 3 / 2), std::max(value / 2, value * 3 / 2)};
+  AcrossFromEdit->setText(Shown(interval.From));
+  AcrossToEdit->setText(Shown(interval.To));
+  AcrossStepEdit->setText(Shown((interval.To - interval.From) / 4));
+}
+
+void TSettingChartWindow::VaryChosen() {
+  const TDesignQuantity q = QuantityAt(VaryBox);
+  const TInterval interval = PlausibleInterval(q, QuantityValue(Page(), q));
+  VaryFromEdit->setText(Shown(interval.From));
+  VaryToEdit->setText(Shown(interval.To));
+}
+
+std::optional<long double> TSettingChartWindow::Number(const QLineEdit* edit,
+                                                       const QString& what) {
+  const std::optional<long double> n = ParseFloat(edit->text().toStdString(), Separator);
+  if (!n)
+    Say(QStringLiteral("%1 is not a number: \u201c%2\u201d.").arg(what, edit->text()));
+  return n;
+}
+
+std::optional<std::vector<long double>> TSettingChartWindow::Steps(QLineEdit* from, QLineEdit* to,
+                                                                   QLineEdit* step,
+                                                                   const QString& what) {
+  const std::optional<long double> f = Number(from, QStringLiteral("The first of ") + what);
+  if (!f) return std::nullopt;
+  const std::optional<long double> t = Number(to, QStringLiteral("The last of ") + what);
+  if (!t) return std::nullopt;
+  const std::optional<long double> s = Number(step, QStringLiteral("The step of ") + what);
+  if (!s) return std::nullopt;
+  if (!(*s > 0) || *f > *t) {
+    Say(QStringLiteral("Give %1 from a first value to a last one no smaller, by a step above 0.")
+            .arg(what));
+    return std::nullopt;
+  }
+  try {
+    return SweepValues(*f, *t, *s, kMaxCells);
+  } catch (const std::length_error&) {
+    Say(QStringLiteral("Give %1 a greater step: a chart holds at most %2 cells.")
+            .arg(what)
+            .arg(kMaxCells));
+    return std::nullopt;
+  }
+}
+
+std::optional<TChartRun> TSettingChartWindow::Asked() {
+  const TSetupData page = Page();
+  NameQuantities(page.UnitsIndex);
+  TChartRun run;
+  run.UnitsIndex = page.UnitsIndex;
+  run.Across = QuantityAt(AcrossBox).Entry;
+  run.Vary = QuantityAt(VaryBox).Entry;
+  if (run.Across == run.Vary) {
+    Say(QStringLiteral("The quantity across and the quantity to set must be two different ones."));
+    return std::nullopt;
+  }
+  const QString across = QStringLiteral("the values across");
+  const std::optional<std::vector<long double>> values =
+      Steps(AcrossFromEdit, AcrossToEdit, AcrossStepEdit, across);
+  if (!values) return std::nullopt;
+  const std::optional<std::vector<long double>> targets =
+      Steps(TargetFromEdit, TargetToEdit, TargetStepEdit, QStringLiteral("the target ranges"));
+  if (!targets) return std::nullopt;
+  if (values->size() * targets->size() > kMaxCells) {
+    Say(QStringLiteral("Give greater steps: a chart holds at most %1 cells, and this one would "
+                       "have %2.")
+            .arg(kMaxCells)
+            .arg(values->size() * targets->size()));
+    return std::nullopt;
+  }
+  const QString vary = QStringLiteral("the interval of the quantity to set");
+  const std::optional<long double> lo = Number(VaryFromEdit, QStringLiteral("The start of ") + vary);
+  if (!lo) return std::nullopt;
+  const std::optional<long double> hi = Number(VaryToEdit, QStringLiteral("The end of ") + vary);
+  if (!hi) return std::nullopt;
+  if (!(*lo < *hi)) {
+    Say(QStringLiteral("Give %1 as two numbers, the lower first.").arg(vary));
+    return std::nullopt;
+  }
+  TSettingChartStudy& study = run.Study;
+  // The page as it stands, loaded once for every throw of the chart.
+  study.Text = CatapultText(page);
+  study.Separator = '.';
+  study.Across = QuantityKey({run.Across});
+  study.AcrossValues = *values;
+  study.Targets = *targets;
+  study.Vary = QuantityKey({run.Vary});
+  study.Lo = *lo;
+  study.Hi = *hi;
+  study.Kind = ThrowBox->currentIndex() == 0 ? TThrowKind::Converged : TThrowKind::Specified;
+  return run;
+}
+
+void TSettingChartWindow::Make() {
+  if (Working()) return;
+  std::optional<TChartRun> asked = Asked();
+  if (!asked) return;
+  if (Worker.joinable()) Worker.join();
+  const unsigned question = ++Question;
+  MakeBtn->setEnabled(false);
+  CancelBtn->setEnabled(true);
+  Progress->setRange(0, 1);
+  Progress->setValue(0);
+  Say(QStringLiteral("Making the chart\u2026"));
+  Finished = false;
+  // The worker reaches the window only through queued calls; the window
+  // outlives it.
+  Worker = std::jthread([this, run = std::move(*asked), question](std::stop_token stop) mutable {
+    run.Study.Stop = stop;
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<TChartRun> made;
+    try {
+      run.Chart = MakeSettingChart(run.Study, [&](size_t done, size_t total) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, done, total, question] {
+              if (question != Question) return;
+              // A bar's range is an int: a chart is capped far below it.
+              Progress->setRange(0, static_cast<int>(total));
+              Progress->setValue(static_cast<int>(done));
+            },
+            Qt::QueuedConnection);
+        return !stop.stop_requested();
+      });
+      run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      // The stop's token has served: the run kept is the chart alone.
+      run.Study.Stop = {};
+      made = std::move(run);
+    } catch (const TStudyStopped&) {
+    }
+    auto shown = std::make_shared<std::optional<TChartRun>>(std::move(made));
+    QMetaObject::invokeMethod(
+        this, [this, shown, question] { Show(std::move(*shown), question); },
+        Qt::QueuedConnection);
+  });
+}
+
+void TSettingChartWindow::Cancel() { Worker.request_stop(); }
+
+void TSettingChartWindow::Show(std::optional<TChartRun> run, unsigned asked) {
+  if (asked != Question) return;
+  if (Worker.joinable()) Worker.join();
+  Finished = true;
+  MakeBtn->setEnabled(true);
+  CancelBtn->setEnabled(false);
+  if (!run) {
+    Say(QStringLiteral("Cancelled."));
+    emit ChartFinished();
+    return;
+  }
+  Last = std::move(run);
+  size_t reached = 0, unreached = 0, several = 0;
+  for (const std::vector<TChartCell>& row : Last->Chart.Cells)
+    for (const TChartCell& cell : row) {
+      reached += !cell.OutOfReach();
+      unreached += cell.OutOfReach();
+      several += cell.MoreSettings();
+    }
+  Say(QStringLiteral("%1 targets by %2 values across, made in %3 s: %4 cells reached, %5 out of "
+                     "reach, %6 with more than one setting.")
+          .arg(Last->Chart.Targets.size())
+          .arg(Last->Chart.Across.size())
+          .arg(QString::number(Last->Seconds, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(Separator)))
+          .arg(reached)
+          .arg(unreached)
+          .arg(several));
+  ShowTable(*Last);
+  ShowPlot(*Last);
+  CsvBtn->setEnabled(true);
+  emit ChartFinished();
+  emit ChartMade();
+}
+
+void TSettingChartWindow::ShowTable(const TChartRun& run) {
+  const TSettingChart& chart = run.Chart;
+  const std::string lengthUnit = UnitText(TUnitKind::Length, run.UnitsIndex);
+  const std::string acrossUnit = EntryUnitText(run.Across, run.UnitsIndex);
+  const std::string varyUnit = EntryUnitText(run.Vary, run.UnitsIndex);
+  Table->clear();
+  Table->setRowCount(static_cast<int>(chart.Targets.size()));
+  Table->setColumnCount(static_cast<int>(chart.Across.size()));
+  QStringList columns, rows;
+  for (const long double a : chart.Across) columns << WithUnit(Shown(a), acrossUnit);
+  for (const long double t : chart.Targets) rows << WithUnit(Shown(t), lengthUnit);
+  Table->setHorizontalHeaderLabels(columns);
+  Table->setVerticalHeaderLabels(rows);
+  Table->horizontalHeaderItem(0)->setToolTip(Caption(run.Across, run.UnitsIndex));
+  const QString vary = Caption(run.Vary, run.UnitsIndex);
+  const int places = AnswerPlaces(run.Study.Lo, run.Study.Hi);
+  for (size_t t = 0; t < chart.Targets.size(); ++t)
+    for (size_t a = 0; a < chart.Across.size(); ++a) {
+      const TChartCell& cell = chart.Cells[t][a];
+      auto* item = new QTableWidgetItem;
+      if (cell.OutOfReach()) {
+        item->setText(QString::fromLatin1(kOutOfReach));
+        item->setForeground(QBrush(Qt::darkGray));
+        item->setBackground(QBrush(QColor(235, 235, 235)));
+        QString reach;
+        if (chart.Shortest[a] && chart.Longest[a])
+          reach = QStringLiteral(": its throws reach from %1 to %2")
+                      .arg(WithUnit(Shown(*chart.Shortest[a]), lengthUnit),
+                           WithUnit(Shown(*chart.Longest[a]), lengthUnit));
+        item->setToolTip(QStringLiteral("No %1 from %2 to %3 throws this far%4.")
+                             .arg(vary, Shown(run.Study.Lo), Shown(run.Study.Hi), reach));
+      } else {
+        // Read off a sheet to the decimals that tell settings a
+        // ten-thousandth of the interval apart; the tooltip has each as the
+        // entry field holds it.
+        QStringList settings, whole;
+        for (const long double s : cell.Settings) {
+          settings << Text(ReadoutNumber(s, places, Separator));
+          whole << Shown(s);
+        }
+        item->setText(settings.join(QString::fromLatin1(kOr)));
+        item->setToolTip(WithUnit(whole.join(QString::fromLatin1(kOr)), varyUnit));
+        if (cell.MoreSettings()) {
+          QFont bold = item->font();
+          bold.setBold(true);
+          item->setFont(bold);
+          item->setBackground(QBrush(QColor(255, 244, 214)));
+          item->setToolTip(QStringLiteral("%1 settings land here: %2.")
+                               .arg(cell.Settings.size())
+                               .arg(WithUnit(whole.join(QString::fromLatin1(kOr)), varyUnit)));
+        }
+      }
+      item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      Table->setItem(static_cast<int>(t), static_cast<int>(a), item);
+    }
+  Table->resizeColumnsToContents();
+  // The table as wide as its columns, as far as the plot keeps its room.
+  int wide = Table->verticalHeader()->width() + 2 * Table->frameWidth() +
+             Table->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < Table->columnCount(); ++c) wide += Table->columnWidth(c);
+  const int room = Split->width() - PlotView->minimumWidth() - Split->handleWidth();
+  const int table = std::clamp(wide, Table->minimumWidth(), std::max(Table->minimumWidth(), room));
+  Split->setSizes({table, Split->width() - table});
+}
+
+void TSettingChartWindow::ShowPlot(const TChartRun& run) {
+  Plot->removeAllSeries();
+  for (QAbstractAxis* axis : Plot->axes()) {
+    Plot->removeAxis(axis);
+    delete axis;
+  }
+  const TSettingChart& chart = run.Chart;
+  auto* x = new QValueAxis;
+  x->setTitleText(Text("Target range (" + UnitText(TUnitKind::Length, run.UnitsIndex) + ")"));
+  auto* y = new QValueAxis;
+  y->setTitleText(Caption(run.Vary, run.UnitsIndex));
+  Plot->addAxis(x, Qt::AlignBottom);
+  Plot->addAxis(y, Qt::AlignLeft);
+  const std::string acrossUnit = EntryUnitText(run.Across, run.UnitsIndex);
+  auto add = [&](QXYSeries* series, const QString& name, const QColor& colour, bool named) {
+    series->setName(name);
+    series->setColor(colour);
+    Plot->addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    // One entry in the legend for each value across, however many pieces
+    // its curve is drawn in, and none for its further settings.
+    if (!named)
+      for (QLegendMarker* marker : Plot->legend()->markers(series)) marker->setVisible(false);
+  };
+  for (size_t a = 0; a < chart.Across.size(); ++a) {
+    const QString name = WithUnit(Shown(chart.Across[a]), acrossUnit);
+    const QColor colour = QColor::fromHsv(static_cast<int>(300 * a / std::max<size_t>(1, chart.Across.size())), 200, 200);
+    // The lowest setting of each target, a curve broken where the targets
+    // are out of reach.
+    bool named = false;
+    QLineSeries* piece = nullptr;
+    auto* further = new QScatterSeries;
+    further->setMarkerSize(7);
+    for (size_t t = 0; t < chart.Targets.size(); ++t) {
+      const TChartCell& cell = chart.Cells[t][a];
+      if (cell.OutOfReach()) {
+        piece = nullptr;
+        continue;
+      }
+      if (!piece) {
+        piece = new QLineSeries;
+        add(piece, name, colour, !named);
+        named = true;
+      }
+      const double target = static_cast<double>(chart.Targets[t]);
+      piece->append(target, static_cast<double>(cell.Settings.front()));
+      for (size_t i = 1; i < cell.Settings.size(); ++i)
+        further->append(target, static_cast<double>(cell.Settings[i]));
+    }
+    if (further->count() > 0)
+      add(further, name + QStringLiteral(", further settings"), colour, false);
+    else
+      delete further;
+  }
+  if (!chart.Targets.empty())
+    x->setRange(static_cast<double>(chart.Targets.front()), static_cast<double>(chart.Targets.back()));
+  y->setRange(static_cast<double>(run.Study.Lo), static_cast<double>(run.Study.Hi));
+  TickNewAxes(Plot);
+  // The title is HTML: its second line under the first.
+  Plot->setTitle(QStringLiteral("%1 for each target, a curve per %2<br>dots: a target's further "
+                                "settings")
+                     .arg(Text(std::string(EntryShortName(run.Vary))),
+                          Text(std::string(EntryShortName(run.Across)))));
+}
+
+void TSettingChartWindow::ExportCsv() {
+  if (!Last) return;
+  const std::optional<QString> path = Prompts.ChooseFileToSave(CsvDialog);
+  if (!path) return;
+  SaveExport(Prompts, *path, QByteArray::fromStdString(SettingChartCsv(Last->Chart, Last->Study)));
+}

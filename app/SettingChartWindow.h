@@ -1,0 +1,117 @@
+#pragma once
+// "Setting chart…": the sheet a team takes to an event where the projectile
+// (or another quantity) is announced on the day. One quantity of the Setup
+// page across, the target ranges down, and in each cell the value of the
+// quantity to set that throws to that target. Make works in a worker on
+// every core while the window goes on, with progress and Cancel; the chart
+// shows as a table (out-of-reach cells marked, every setting of a cell
+// listed) and as a plot of the set value against the target, one curve per
+// value across. Export CSV writes the chart as velmora-run's --chart does.
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <thread>
+
+#include "DesignSearch.h"
+#include "Prompts.h"
+#include "SettingChart.h"
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTableWidget;
+
+// A chart as it was made: what was asked, what came, and the names of its
+// quantities in the unit system it was made in.
+struct TChartRun {
+  velmora::TSettingChartStudy Study;
+  velmora::TSettingChart Chart;
+  velmora::TEntry Across = velmora::TEntry::ProjectileMass;
+  velmora::TEntry Vary = velmora::TEntry::FinalAngle;
+  int32_t UnitsIndex = 0;
+  double Seconds = 0;  // how long it took
+};
+
+class TSettingChartWindow final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // page gives the Setup page as it stands when Make is clicked.
+  TSettingChartWindow(std::function<velmora::TSetupData()> page, IPrompts& prompts,
+                      char separator, QWidget* parent);
+  ~TSettingChartWindow() override;
+
+  QComboBox *AcrossBox = nullptr, *VaryBox = nullptr;
+  // Which throw the chart makes: converged (the first item) or as animated.
+  QComboBox* ThrowBox = nullptr;
+  QLineEdit *AcrossFromEdit = nullptr, *AcrossToEdit = nullptr, *AcrossStepEdit = nullptr;
+  QLineEdit *TargetFromEdit = nullptr, *TargetToEdit = nullptr, *TargetStepEdit = nullptr;
+  QLineEdit *VaryFromEdit = nullptr, *VaryToEdit = nullptr;
+  QPushButton *MakeBtn = nullptr, *CancelBtn = nullptr, *CsvBtn = nullptr;
+  QProgressBar* Progress = nullptr;
+  QLabel *Answer = nullptr, *TargetsLabel = nullptr;
+  // Target rows, across columns.
+  QTableWidget* Table = nullptr;
+  QChart* Plot = nullptr;
+  QChartView* PlotView = nullptr;
+
+  // The text of an out-of-reach cell, and how several settings of one cell
+  // are set apart.
+  static constexpr const char* kOutOfReach = "out of reach";
+  static constexpr const char* kOr = " or ";
+
+  void Make();
+  // Asks the chart under way to stop; it ends within a throw's step and is
+  // shown as cancelled. Returns at once.
+  void Cancel();
+  bool Working() const { return !Finished; }
+  // The latest chart made whole.
+  const std::optional<TChartRun>& LastChart() const { return Last; }
+  void ExportCsv();
+
+ signals:
+  // Make came to its end: made or cancelled.
+  void ChartFinished();
+  // A chart was made whole: LastChart() holds it.
+  void ChartMade();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  // Closing stops a chart under way without waiting for it.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void NameQuantities(int32_t units);
+  void AcrossChosen();
+  void VaryChosen();
+  // The chart the fields ask for; empty, with the reason said, when one of
+  // them is not what it must be.
+  std::optional<TChartRun> Asked();
+  std::optional<long double> Number(const QLineEdit* edit, const QString& what);
+  std::optional<std::vector<long double>> Steps(QLineEdit* from, QLineEdit* to, QLineEdit* step,
+                                                const QString& what);
+  void Show(std::optional<TChartRun> run, unsigned asked);
+  void ShowTable(const TChartRun& run);
+  void ShowPlot(const TChartRun& run);
+  void Say(const QString& text);
+  QString Shown(long double value) const;
+
+  QSplitter* Split = nullptr;
+  std::function<velmora::TSetupData()> Page;
+  IPrompts& Prompts;
+  char Separator;
+  TFileDialogSettings CsvDialog;
+  unsigned Question = 0;
+  bool Finished = true;
+  std::optional<TChartRun> Last;
+  // Told to stop and joined when the window goes; stopped, it ends within
+  // a throw's step.
+  std::jthread Worker;
+};

@@ -1,0 +1,307 @@
+// The setting chart window: Make in a worker fills the table and the plot
+// with the analysis' chart of the page's catapult, out-of-reach cells and
+// cells of several settings marked; Export CSV writes what velmora-run's
+// --chart prints for the same file; Cancel, and closing the window, stop a
+// chart under way; ranges that are none are said and not made.
+#include <QChart>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QValueAxis>
+
+#include "DesignSearch.h"
+#include "FloatText.h"
+#include "KeySweep.h"
+#include "ThrowReadout.h"
+#include "ThrowTest.h"
+
+namespace {
+
+using velmora::TEntry;
+
+class SettingChartTest : public ThrowWindowTest {
+ protected:
+  void SetUp() override {
+    Start();
+    Form.Session().Modified = false;
+  }
+
+  TSettingChartWindow& Window() { return Form.SettingChart(); }
+
+  // Projectile Mass 0.5 to 1.5 kg by 0.25 across, targets 5 to 20 m by 1,
+  // the final angle set within 10 to 85 degrees.
+  void AskMassChart() {
+    Window().AcrossBox->setCurrentIndex(static_cast<int>(TEntry::ProjectileMass));
+    Window().VaryBox->setCurrentIndex(static_cast<int>(TEntry::FinalAngle));
+    Window().AcrossFromEdit->setText(QStringLiteral("0.5"));
+    Window().AcrossToEdit->setText(QStringLiteral("1.5"));
+    Window().AcrossStepEdit->setText(QStringLiteral("0.25"));
+    Window().TargetFromEdit->setText(QStringLiteral("5"));
+    Window().TargetToEdit->setText(QStringLiteral("20"));
+    Window().TargetStepEdit->setText(QStringLiteral("1"));
+    Window().VaryFromEdit->setText(QStringLiteral("10"));
+    Window().VaryToEdit->setText(QStringLiteral("85"));
+  }
+
+  // The same chart made by the analysis alone, from the page as it stands.
+  velmora::TSettingChartStudy MassStudy() {
+    velmora::TSettingChartStudy study;
+    study.Text = velmora::CatapultText(Form.SetupData());
+    study.Across = {"Geometry", "Projectile Mass"};
+    study.AcrossValues = velmora::SweepValues(0.5L, 1.5L, 0.25L);
+    study.Targets = velmora::SweepValues(5, 20, 1);
+    study.Vary = {"Geometry", "Final Angle"};
+    study.Lo = 10;
+    study.Hi = 85;
+    return study;
+  }
+
+  // Clicks Make and waits for the worker's end; it reports by queued calls,
+  // so the wait lets events run.
+  void MakeAndWait() {
+    QSignalSpy finished(&Window(), &TSettingChartWindow::ChartFinished);
+    QTest::mouseClick(Window().MakeBtn, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(60000));
+  }
+
+  QString Cell(int row, int column) { return Window().Table->item(row, column)->text(); }
+};
+
+QString Shown(long double value) { return QString::fromStdString(velmora::FormatFloat(value, '.')); }
+
+TEST_F(SettingChartTest, TheDesignDialogsButtonAndCtrlGOpenAWindowThatIsNotModal) {
+  QTest::keyClick(&Form, Qt::Key_G, Qt::ControlModifier);
+  EXPECT_TRUE(Window().isVisible());
+  EXPECT_FALSE(Window().isModal());
+  Window().close();
+  QTest::mouseClick(Form.DesignBtn, Qt::LeftButton);
+  EXPECT_TRUE(Form.Design().ChartBtn->toolTip().contains(QStringLiteral("(Ctrl+G)")));
+  QTest::mouseClick(Form.Design().ChartBtn, Qt::LeftButton);
+  EXPECT_TRUE(Window().isVisible());
+  // Every quantity as the design search names it, with its unit.
+  ASSERT_EQ(Window().AcrossBox->count(), static_cast<int>(velmora::DesignQuantities().size()));
+  for (const TEntry entry : {TEntry::ProjectileMass, TEntry::FinalAngle, TEntry::SpringFixedX}) {
+    const QString name = QString::fromStdString(velmora::QuantityName({entry}, 0));
+    EXPECT_EQ(Window().AcrossBox->itemText(static_cast<int>(entry)), name);
+    EXPECT_EQ(Window().VaryBox->itemText(static_cast<int>(entry)), name);
+  }
+  // The defaults make a chart as they stand: values about the page's
+  // mass, and the whole of an angle's interval.
+  const long double mass = Form.SetupData().Entry(TEntry::ProjectileMass);
+  EXPECT_EQ(Window().AcrossFromEdit->text(), Shown(mass / 2));
+  EXPECT_EQ(Window().AcrossToEdit->text(), Shown(mass * 3 / 2));
+  EXPECT_EQ(Window().VaryFromEdit->text(), QStringLiteral("0"));
+  EXPECT_EQ(Window().VaryToEdit->text(), QStringLiteral("90"));
+  MakeAndWait();
+  ASSERT_TRUE(Window().LastChart());
+  EXPECT_EQ(Window().LastChart()->Chart.Across.size(), 5u);
+  EXPECT_EQ(Window().LastChart()->Chart.Targets.size(), 16u);
+  EXPECT_FALSE(Form.Session().Modified);
+}
+
+TEST_F(SettingChartTest, MakeShowsTheAnalysissChartInTheTableAndThePlot) {
+  QTest::keyClick(&Form, Qt::Key_G, Qt::ControlModifier);
+  AskMassChart();
+  QSignalSpy made(&Window(), &TSettingChartWindow::ChartMade);
+  MakeAndWait();
+  ASSERT_EQ(made.count(), 1);
+  ASSERT_TRUE(Window().LastChart());
+  const velmora::TSettingChart expected = velmora::MakeSettingChart(MassStudy());
+  EXPECT_EQ(Window().Progress->value(), Window().Progress->maximum());
+  EXPECT_TRUE(Window().Answer->text().startsWith(QStringLiteral("16 targets by 5 values across")))
+      << Window().Answer->text().toStdString();
+
+  QTableWidget* table = Window().Table;
+  ASSERT_EQ(table->rowCount(), 16);
+  ASSERT_EQ(table->columnCount(), 5);
+  EXPECT_EQ(table->horizontalHeaderItem(0)->text(), QStringLiteral("0.5 kg"));
+  EXPECT_EQ(table->horizontalHeaderItem(4)->text(), QStringLiteral("1.5 kg"));
+  EXPECT_EQ(table->verticalHeaderItem(0)->text(), QStringLiteral("5 m"));
+  EXPECT_EQ(table->verticalHeaderItem(15)->text(), QStringLiteral("20 m"));
+  size_t unreached = 0, several = 0;
+  for (int t = 0; t < 16; ++t)
+    for (int a = 0; a < 5; ++a) {
+      const velmora::TChartCell& cell = expected.Cells[t][a];
+      // Over 10 to 85 degrees, to the thousandth of a degree.
+      QStringList settings;
+      for (const long double s : cell.Settings)
+        settings << QString::fromStdString(velmora::ReadoutNumber(s, 3, '.'));
+      const QString text = cell.OutOfReach() ? QString::fromLatin1(TSettingChartWindow::kOutOfReach)
+                                             : settings.join(QString::fromLatin1(TSettingChartWindow::kOr));
+      EXPECT_EQ(Cell(t, a), text) << "target " << t << ", mass " << a;
+      unreached += cell.OutOfReach();
+      several += cell.MoreSettings();
+      // Marked apart from the plain cells.
+      const QTableWidgetItem* item = table->item(t, a);
+      if (cell.OutOfReach()) {
+        EXPECT_TRUE(item->toolTip().startsWith(QStringLiteral("No Final arm angle (degrees) from 10 to 85")))
+            << item->toolTip().toStdString();
+      }
+      if (!cell.OutOfReach()) {
+        // As the entry field would hold it.
+        EXPECT_TRUE(item->toolTip().contains(Shown(cell.Settings.front())))
+            << item->toolTip().toStdString();
+      }
+      if (cell.MoreSettings()) {
+        EXPECT_TRUE(item->font().bold());
+        EXPECT_TRUE(item->toolTip().contains(QStringLiteral(" deg")));
+      }
+      EXPECT_EQ(item->background() != QBrush(), cell.OutOfReach() || cell.MoreSettings());
+    }
+  // The heavier projectiles fall short of the furthest targets, and some
+  // target is reached by both a low and a high throw.
+  EXPECT_GT(unreached, 0u);
+  EXPECT_GT(several, 0u);
+
+  // A curve for each mass (its pieces between out-of-reach cells under one
+  // name), through the lowest settings, in the order of the columns.
+  QStringList named;
+  QMap<QString, QList<QPointF>> lowest, further;
+  for (QAbstractSeries* s : Window().Plot->series()) {
+    if (auto* dots = qobject_cast<QScatterSeries*>(s)) further[s->name()] = dots->points();
+    auto* line = qobject_cast<QLineSeries*>(s);
+    if (!line) continue;
+    if (!named.contains(s->name())) named << s->name();
+    lowest[s->name()] += line->points();
+  }
+  EXPECT_EQ(named, (QStringList{QStringLiteral("0.5 kg"), QStringLiteral("0.75 kg"),
+                                QStringLiteral("1 kg"), QStringLiteral("1.25 kg"),
+                                QStringLiteral("1.5 kg")}));
+  for (int a = 0; a < 5; ++a) {
+    QList<QPointF> points, more;
+    for (int t = 0; t < 16; ++t) {
+      const std::vector<long double>& settings = expected.Cells[t][a].Settings;
+      const double target = static_cast<double>(expected.Targets[t]);
+      for (size_t i = 0; i < settings.size(); ++i)
+        (i == 0 ? points : more) << QPointF(target, static_cast<double>(settings[i]));
+    }
+    EXPECT_EQ(lowest[named[a]], points) << a;
+    EXPECT_EQ(further.value(named[a] + QStringLiteral(", further settings")), more) << a;
+  }
+  const auto axes = Window().Plot->axes();
+  ASSERT_EQ(axes.size(), 2);
+  EXPECT_EQ(Window().Plot->axes(Qt::Horizontal).front()->titleText(), QStringLiteral("Target range (m)"));
+  EXPECT_EQ(Window().Plot->axes(Qt::Vertical).front()->titleText(),
+            QStringLiteral("Final arm angle (degrees)"));
+  EXPECT_FALSE(Form.Session().Modified);
+}
+
+// Loaded from a file, the window's chart exports as the very bytes
+// velmora-run prints for that file.
+TEST_F(SettingChartTest, ExportCsvWritesWhatTheCommandLinePrints) {
+  const QString sample = QStringLiteral(SAMPLES_DIR "/Sample.cat");
+  Form.LoadCatapult(sample);
+  QTest::keyClick(&Form, Qt::Key_G, Qt::ControlModifier);
+  AskMassChart();
+  MakeAndWait();
+  ASSERT_TRUE(Window().CsvBtn->isEnabled());
+  const QString path = Folder.path() + QStringLiteral("/chart.csv");
+  Prompts.PlanSaveFile(path);
+  QTest::mouseClick(Window().CsvBtn, Qt::LeftButton);
+  QFile csv(path);
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  QProcess run;
+  run.start(QStringLiteral(VELMORA_RUN),
+            {QStringLiteral("--chart"), QStringLiteral("--across"),
+             QStringLiteral("Geometry/Projectile Mass=0.5:1.5:0.25"), QStringLiteral("--targets"),
+             QStringLiteral("range=5:20:1"), QStringLiteral("--vary"),
+             QStringLiteral("Geometry/Final Angle=10:85"), QStringLiteral("--format=csv"), sample});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+  const QByteArray printed = run.readAllStandardOutput();
+  EXPECT_TRUE(printed.startsWith("target,0.5,0.75,1,1.25,1.5\n5,")) << printed.toStdString();
+  EXPECT_EQ(csv.readAll(), printed);
+}
+
+// Cancel, or closing the window, stops a chart of many cells soon after it
+// starts: nothing is shown for it, and Make works again.
+TEST_F(SettingChartTest, CancelAndClosingStopAChartUnderWay) {
+  QTest::keyClick(&Form, Qt::Key_G, Qt::ControlModifier);
+  AskMassChart();
+  // 101 masses by 751 targets.
+  Window().AcrossStepEdit->setText(QStringLiteral("0.01"));
+  Window().TargetStepEdit->setText(QStringLiteral("0.02"));
+  const std::function<void()> stops[] = {
+      [this] { QTest::mouseClick(Window().CancelBtn, Qt::LeftButton); },
+      [this] { Window().close(); },
+  };
+  for (const auto& stop : stops) {
+    QTest::keyClick(&Form, Qt::Key_G, Qt::ControlModifier);
+    QSignalSpy finished(&Window(), &TSettingChartWindow::ChartFinished);
+    QTest::mouseClick(Window().MakeBtn, Qt::LeftButton);
+    ASSERT_TRUE(Window().Working());
+    EXPECT_TRUE(Window().CancelBtn->isEnabled());
+    EXPECT_FALSE(Window().MakeBtn->isEnabled());
+    stop();
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_FALSE(Window().Working());
+    EXPECT_EQ(Window().Answer->text(), QStringLiteral("Cancelled."));
+    EXPECT_FALSE(Window().LastChart());
+    EXPECT_EQ(Window().Table->rowCount(), 0);
+    EXPECT_TRUE(Window().MakeBtn->isEnabled());
+    EXPECT_FALSE(Window().CsvBtn->isEnabled());
+  }
+}
+
+// A window that goes with a chart under way stops it and goes.
+TEST_F(SettingChartTest, AWindowGoneWithAChartUnderWayStopsIt) {
+  auto* window = new TSettingChartWindow([this] { return Form.SetupData(); }, Prompts, '.', nullptr);
+  window->TargetStepEdit->setText(QStringLiteral("0.001"));
+  QTest::mouseClick(window->MakeBtn, Qt::LeftButton);
+  ASSERT_TRUE(window->Working());
+  delete window;
+}
+
+struct TBadRange {
+  QLineEdit* TSettingChartWindow::*Field;
+  const char* Text;
+  const char* Said;
+};
+
+TEST_F(SettingChartTest, RangesThatAreNoneAreSaidAndNotMade) {
+  QTest::keyClick(&Form, Qt::Key_G, Qt::ControlModifier);
+  using W = TSettingChartWindow;
+  const TBadRange cases[] = {
+      {&W::AcrossFromEdit, "2", "Give the values across from a first value to a last one no "
+                                "smaller, by a step above 0."},
+      {&W::AcrossStepEdit, "0", "Give the values across from a first value to a last one no "
+                                "smaller, by a step above 0."},
+      {&W::TargetStepEdit, "-1", "Give the target ranges from a first value to a last one no "
+                                 "smaller, by a step above 0."},
+      {&W::TargetToEdit, "twenty", "The last of the target ranges is not a number: \u201ctwenty\u201d."},
+      {&W::AcrossStepEdit, "", "The step of the values across is not a number: \u201c\u201d."},
+      {&W::VaryFromEdit, "1,5", "The start of the interval of the quantity to set is not a number: "
+                                "\u201c1,5\u201d."},
+      {&W::VaryToEdit, "10", "Give the interval of the quantity to set as two numbers, the lower "
+                             "first."},
+      {&W::TargetStepEdit, "0.00001", "Give the target ranges a greater step: a chart holds at "
+                                      "most 100000 cells."},
+  };
+  for (const TBadRange& c : cases) {
+    AskMassChart();
+    (Window().*c.Field)->setText(QString::fromUtf8(c.Text));
+    QTest::mouseClick(Window().MakeBtn, Qt::LeftButton);
+    EXPECT_FALSE(Window().Working()) << c.Text;
+    EXPECT_EQ(Window().Answer->text(), QString::fromUtf8(c.Said)) << c.Text;
+    EXPECT_FALSE(Window().LastChart()) << c.Text;
+  }
+  AskMassChart();
+  Window().AcrossBox->setCurrentIndex(static_cast<int>(TEntry::FinalAngle));
+  QTest::mouseClick(Window().MakeBtn, Qt::LeftButton);
+  EXPECT_FALSE(Window().Working());
+  EXPECT_EQ(Window().Answer->text(),
+            QStringLiteral("The quantity across and the quantity to set must be two different ones."));
+  EXPECT_FALSE(Form.Session().Modified);
+}
+
+}  // namespace
