@@ -312,7 +312,6 @@ void TSettingChartWindow::Make() {
   std::optional<TChartRun> asked = Asked();
   if (!asked) return;
   if (Worker.joinable()) Worker.join();
-  const unsigned question = ++Question;
   MakeBtn->setEnabled(false);
   CancelBtn->setEnabled(true);
   Progress->setRange(0, 1);
@@ -321,7 +320,7 @@ void TSettingChartWindow::Make() {
   Finished = false;
   // The worker reaches the window only through queued calls; the window
   // outlives it.
-  Worker = std::jthread([this, run = std::move(*asked), question](std::stop_token stop) mutable {
+  Worker = std::jthread([this, run = std::move(*asked)](std::stop_token stop) mutable {
     run.Study.Stop = stop;
     const auto start = std::chrono::steady_clock::now();
     std::optional<TChartRun> made;
@@ -329,8 +328,7 @@ void TSettingChartWindow::Make() {
       run.Chart = MakeSettingChart(run.Study, [&](size_t done, size_t total) {
         QMetaObject::invokeMethod(
             this,
-            [this, done, total, question] {
-              if (question != Question) return;
+            [this, done, total] {
               // A bar's range is an int: a chart is capped far below it.
               Progress->setRange(0, static_cast<int>(total));
               Progress->setValue(static_cast<int>(done));
@@ -346,15 +344,14 @@ void TSettingChartWindow::Make() {
     }
     auto shown = std::make_shared<std::optional<TChartRun>>(std::move(made));
     QMetaObject::invokeMethod(
-        this, [this, shown, question] { Show(std::move(*shown), question); },
+        this, [this, shown] { Show(std::move(*shown)); },
         Qt::QueuedConnection);
   });
 }
 
 void TSettingChartWindow::Cancel() { Worker.request_stop(); }
 
-void TSettingChartWindow::Show(std::optional<TChartRun> run, unsigned asked) {
-  if (asked != Question) return;
+void TSettingChartWindow::Show(std::optional<TChartRun> run) {
   if (Worker.joinable()) Worker.join();
   Finished = true;
   MakeBtn->setEnabled(true);

@@ -97,7 +97,7 @@ class TSettingChartWindow final : public QDialog {
   std::optional<long double> Number(const QLineEdit* edit, const QString& what);
   std::optional<std::vector<long double>> Steps(QLineEdit* from, QLineEdit* to, QLineEdit* step,
                                                 const QString& what);
-  void Show(std::optional<TChartRun> run, unsigned asked);
+  void Show(std::optional<TChartRun> run);
   void ShowTable(const TChartRun& run);
   void ShowPlot(const TChartRun& run);
   void Say(const QString& text);
@@ -108,7 +108,6 @@ class TSettingChartWindow final : public QDialog {
   IPrompts& Prompts;
   char Separator;
   TFileDialogSettings CsvDialog;
-  unsigned Question = 0;
   bool Finished = true;
   std::optional<TChartRun> Last;
   // Told to stop and joined when the window goes; stopped, it ends within

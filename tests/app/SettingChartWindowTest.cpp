@@ -286,6 +286,9 @@ TEST_F(SettingChartTest, RangesThatAreNoneAreSaidAndNotMade) {
                              "first."},
       {&W::TargetStepEdit, "0.00001", "Give the target ranges a greater step: a chart holds at "
                                       "most 100000 cells."},
+      // 10001 masses by 16 targets.
+      {&W::AcrossStepEdit, "0.0001", "Give greater steps: a chart holds at most 100000 cells, and "
+                                     "this one would have 160016."},
   };
   for (const TBadRange& c : cases) {
     AskMassChart();
