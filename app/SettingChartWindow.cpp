@@ -100,6 +100,8 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
   CancelBtn->setEnabled(false);
   CsvBtn = new QPushButton(QStringLiteral("Export CSV\u2026"), this);
   CsvBtn->setEnabled(false);
+  ReportBtn = new QPushButton(QStringLiteral("Add to report"), this);
+  ReportBtn->setEnabled(false);
   auto* closeBtn = new QPushButton(QStringLiteral("Close"), this);
   Progress = new QProgressBar(this);
   Progress->setRange(0, 1);
@@ -153,6 +155,7 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
   buttons->addWidget(CancelBtn);
   buttons->addStretch();
   buttons->addWidget(CsvBtn);
+  buttons->addWidget(ReportBtn);
   buttons->addWidget(closeBtn);
   auto* whole = new QVBoxLayout(this);
   whole->addLayout(form);
@@ -169,6 +172,12 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
   connect(MakeBtn, &QPushButton::clicked, this, &TSettingChartWindow::Make);
   connect(CancelBtn, &QPushButton::clicked, this, &TSettingChartWindow::Cancel);
   connect(CsvBtn, &QPushButton::clicked, this, &TSettingChartWindow::ExportCsv);
+  connect(ReportBtn, &QPushButton::clicked, this, [this] {
+    if (!Last) return;
+    emit ReportWanted();
+    Say(Answer->text() + QStringLiteral(" Added to the report."));
+    ReportBtn->setEnabled(false);
+  });
   connect(closeBtn, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -263,6 +272,7 @@ std::optional<TChartRun> TSettingChartWindow::Asked() {
   const TSetupData page = Page();
   NameQuantities(page.UnitsIndex);
   TChartRun run;
+  run.Page = page;
   run.UnitsIndex = page.UnitsIndex;
   run.Across = QuantityAt(AcrossBox).Entry;
   run.Vary = QuantityAt(VaryBox).Entry;
@@ -312,7 +322,7 @@ void TSettingChartWindow::Make() {
   std::optional<TChartRun> asked = Asked();
   if (!asked) return;
   if (Worker.joinable()) Worker.join();
-  MakeBtn->setEnabled(false);
+  for (QPushButton* b : {MakeBtn, CsvBtn, ReportBtn}) b->setEnabled(false);
   CancelBtn->setEnabled(true);
   Progress->setRange(0, 1);
   Progress->setValue(0);
@@ -357,6 +367,9 @@ void TSettingChartWindow::Show(std::optional<TChartRun> run) {
   MakeBtn->setEnabled(true);
   CancelBtn->setEnabled(false);
   if (!run) {
+    // The chart made before, if any, is still the one shown.
+    CsvBtn->setEnabled(Last.has_value());
+    ReportBtn->setEnabled(Last.has_value());
     Say(QStringLiteral("Cancelled."));
     emit ChartFinished();
     return;
@@ -380,6 +393,7 @@ void TSettingChartWindow::Show(std::optional<TChartRun> run) {
   ShowTable(*Last);
   ShowPlot(*Last);
   CsvBtn->setEnabled(true);
+  ReportBtn->setEnabled(true);
   emit ChartFinished();
   emit ChartMade();
 }

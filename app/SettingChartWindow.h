@@ -6,7 +6,8 @@
 // every core while the window goes on, with progress and Cancel; the chart
 // shows as a table (out-of-reach cells marked, every setting of a cell
 // listed) and as a plot of the set value against the target, one curve per
-// value across. Export CSV writes the chart as velmora-run's --chart does.
+// value across. Export CSV writes the chart as velmora-run's --chart does;
+// "Add to report" hands it to the window's report.
 
 #include <QDialog>
 #include <functional>
@@ -28,9 +29,10 @@ class QPushButton;
 class QSplitter;
 class QTableWidget;
 
-// A chart as it was made: what was asked, what came, and the names of its
-// quantities in the unit system it was made in.
+// A chart as it was made: the page it was made from, what was asked, what
+// came, and its quantities.
 struct TChartRun {
+  velmora::TSetupData Page{};
   velmora::TSettingChartStudy Study;
   velmora::TSettingChart Chart;
   velmora::TEntry Across = velmora::TEntry::ProjectileMass;
@@ -54,7 +56,7 @@ class TSettingChartWindow final : public QDialog {
   QLineEdit *AcrossFromEdit = nullptr, *AcrossToEdit = nullptr, *AcrossStepEdit = nullptr;
   QLineEdit *TargetFromEdit = nullptr, *TargetToEdit = nullptr, *TargetStepEdit = nullptr;
   QLineEdit *VaryFromEdit = nullptr, *VaryToEdit = nullptr;
-  QPushButton *MakeBtn = nullptr, *CancelBtn = nullptr, *CsvBtn = nullptr;
+  QPushButton *MakeBtn = nullptr, *CancelBtn = nullptr, *CsvBtn = nullptr, *ReportBtn = nullptr;
   QProgressBar* Progress = nullptr;
   QLabel *Answer = nullptr, *TargetsLabel = nullptr;
   // Target rows, across columns.
@@ -81,6 +83,8 @@ class TSettingChartWindow final : public QDialog {
   void ChartFinished();
   // A chart was made whole: LastChart() holds it.
   void ChartMade();
+  // "Add to report": LastChart() is the report's setting chart.
+  void ReportWanted();
 
  protected:
   void showEvent(QShowEvent* event) override;

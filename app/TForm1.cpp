@@ -490,9 +490,14 @@ void TForm1::DesignBtnClick(QObject*) {
 }
 
 TSettingChartWindow& TForm1::SettingChart() {
-  if (!ChartWin)
+  if (!ChartWin) {
     ChartWin = new TSettingChartWindow([this] { return SetupData(); }, Prompts,
                                        ::DecimalSeparator(), this);
+    connect(ChartWin, &TSettingChartWindow::ReportWanted, this, [this] {
+      const TChartRun& run = *ChartWin->LastChart();
+      Extras.SetChart(run.Page, run.Study, run.Chart);
+    });
+  }
   return *ChartWin;
 }
 

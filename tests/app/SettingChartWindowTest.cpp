@@ -194,6 +194,20 @@ TEST_F(SettingChartTest, MakeShowsTheAnalysissChartInTheTableAndThePlot) {
   EXPECT_EQ(Window().Plot->axes(Qt::Vertical).front()->titleText(),
             QStringLiteral("Final arm angle (degrees)"));
   EXPECT_FALSE(Form.Session().Modified);
+
+  // Handed to the report whole, with the page it was made from.
+  EXPECT_FALSE(Form.ReportExtras().Chart());
+  ASSERT_TRUE(Window().ReportBtn->isEnabled());
+  QTest::mouseClick(Window().ReportBtn, Qt::LeftButton);
+  const std::optional<velmora::TReportChart>& reported = Form.ReportExtras().Chart();
+  ASSERT_TRUE(reported);
+  EXPECT_TRUE(reported->Page == Form.SetupData());
+  EXPECT_EQ(reported->Study.Vary.Name(), "Geometry/Final Angle");
+  ASSERT_EQ(reported->Chart.Cells.size(), 16u);
+  for (int t = 0; t < 16; ++t)
+    for (int a = 0; a < 5; ++a)
+      EXPECT_EQ(reported->Chart.Cells[t][a].Settings, expected.Cells[t][a].Settings);
+  EXPECT_TRUE(Window().Answer->text().endsWith(QStringLiteral("Added to the report.")));
 }
 
 // Loaded from a file, the window's chart exports as the very bytes
