@@ -33,7 +33,7 @@ class SettingChartTest : public ThrowWindowTest {
  protected:
   void SetUp() override {
     Start();
-    Form.Session().Modified = false;
+    ASSERT_FALSE(Form.Session().Modified()) << "the activation changes nothing";
   }
 
   TSettingChartWindow& Window() { return Form.SettingChart(); }
@@ -106,7 +106,7 @@ TEST_F(SettingChartTest, TheDesignDialogsButtonAndCtrlGOpenAWindowThatIsNotModal
   ASSERT_TRUE(Window().LastChart());
   EXPECT_EQ(Window().LastChart()->Chart.Across.size(), 5u);
   EXPECT_EQ(Window().LastChart()->Chart.Targets.size(), 16u);
-  EXPECT_FALSE(Form.Session().Modified);
+  EXPECT_FALSE(Form.Session().Modified());
 }
 
 TEST_F(SettingChartTest, MakeShowsTheAnalysissChartInTheTableAndThePlot) {
@@ -193,7 +193,7 @@ TEST_F(SettingChartTest, MakeShowsTheAnalysissChartInTheTableAndThePlot) {
   EXPECT_EQ(Window().Plot->axes(Qt::Horizontal).front()->titleText(), QStringLiteral("Target range (m)"));
   EXPECT_EQ(Window().Plot->axes(Qt::Vertical).front()->titleText(),
             QStringLiteral("Final arm angle (degrees)"));
-  EXPECT_FALSE(Form.Session().Modified);
+  EXPECT_FALSE(Form.Session().Modified());
 
   // Handed to the report whole, with the page it was made from.
   EXPECT_FALSE(Form.ReportExtras().Chart());
@@ -318,7 +318,7 @@ TEST_F(SettingChartTest, RangesThatAreNoneAreSaidAndNotMade) {
   EXPECT_FALSE(Window().Working());
   EXPECT_EQ(Window().Answer->text(),
             QStringLiteral("The quantity across and the quantity to set must be two different ones."));
-  EXPECT_FALSE(Form.Session().Modified);
+  EXPECT_FALSE(Form.Session().Modified());
 }
 
 }  // namespace
