@@ -1,11 +1,13 @@
 // A setting chart of the start-up catapult (Sample.cat): five projectile
 // masses across, targets from 5 to 20 m down, the stopper angle set over 10
 // to 85 degrees, on one thread and on all of them; and the same chart with
-// a half-degree tolerance on the stopper, 200 throws per cell.
+// a half-degree tolerance on the stopper, 200 throws per cell; and how soon
+// a chart under way ends once asked to stop.
 
 #include <benchmark/benchmark.h>
 #include <tbb/task_arena.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "KeySweep.h"
 #include "SettingChart.h"
+#include "StudyStop.h"
 
 namespace {
 
@@ -58,6 +61,32 @@ BENCHMARK(BM_Chart5x16WithTolerance)
     ->Arg(kAllCores)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// How long a chart of 75,005 cells, on every core with its progress told
+// as the window tells it, takes to end once a stop is asked 20 ms into it:
+// the window's Cancel.
+void BM_ChartStop(benchmark::State& state) {
+  TSettingChartStudy study = MassChart();
+  study.Targets = SweepValues(5, 20, 0.001L);
+  for (auto _ : state) {
+    std::stop_source stop;
+    study.Stop = stop.get_token();
+    std::chrono::steady_clock::time_point asked;
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      asked = std::chrono::steady_clock::now();
+      stop.request_stop();
+    });
+    try {
+      MakeSettingChart(study, [&](size_t, size_t) { return !stop.stop_requested(); });
+    } catch (const TStudyStopped&) {
+    }
+    const auto ended = std::chrono::steady_clock::now();
+    stopper.join();
+    state.SetIterationTime(std::chrono::duration<double>(ended - asked).count());
+  }
+}
+BENCHMARK(BM_ChartStop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
