@@ -210,6 +210,32 @@ TEST_F(SettingChartTest, MakeShowsTheAnalysissChartInTheTableAndThePlot) {
   EXPECT_TRUE(Window().Answer->text().endsWith(QStringLiteral("Added to the report.")));
 }
 
+// "As animated" makes the chart of the throws at the Setup page's rates.
+TEST_F(SettingChartTest, AsAnimatedChartsTheThrowsAtThePagesRates) {
+  QTest::keyClick(&Form, Qt::Key_G, Qt::ControlModifier);
+  AskMassChart();
+  Window().AcrossStepEdit->setText(QStringLiteral("0.5"));
+  Window().TargetStepEdit->setText(QStringLiteral("5"));
+  Window().ThrowBox->setCurrentIndex(1);
+  MakeAndWait();
+  ASSERT_TRUE(Window().LastChart());
+  velmora::TSettingChartStudy study = MassStudy();
+  study.AcrossValues = {0.5L, 1, 1.5L};
+  study.Targets = {5, 10, 15, 20};
+  study.Kind = velmora::TThrowKind::Specified;
+  const velmora::TSettingChart animated = velmora::MakeSettingChart(study);
+  study.Kind = velmora::TThrowKind::Converged;
+  const velmora::TSettingChart converged = velmora::MakeSettingChart(study);
+  bool differ = false;
+  for (int t = 0; t < 4; ++t)
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_EQ(Window().LastChart()->Chart.Cells[t][a].Settings, animated.Cells[t][a].Settings);
+      differ |= animated.Cells[t][a].Settings != converged.Cells[t][a].Settings;
+    }
+  // Sampled, the throws land elsewhere than the converged ones.
+  EXPECT_TRUE(differ);
+}
+
 // Loaded from a file, the window's chart exports as the very bytes
 // velmora-run prints for that file.
 TEST_F(SettingChartTest, ExportCsvWritesWhatTheCommandLinePrints) {
