@@ -411,7 +411,8 @@ void TSettingChartWindow::ShowTable(const TChartRun& run) {
   for (const long double t : chart.Targets) rows << WithUnit(Shown(t), lengthUnit);
   Table->setHorizontalHeaderLabels(columns);
   Table->setVerticalHeaderLabels(rows);
-  Table->horizontalHeaderItem(0)->setToolTip(Caption(run.Across, run.UnitsIndex));
+  for (int c = 0; c < Table->columnCount(); ++c)
+    Table->horizontalHeaderItem(c)->setToolTip(Caption(run.Across, run.UnitsIndex));
   const QString vary = Caption(run.Vary, run.UnitsIndex);
   const int places = AnswerPlaces(run.Study.Lo, run.Study.Hi);
   for (size_t t = 0; t < chart.Targets.size(); ++t)

@@ -39,18 +39,36 @@ class SettingChartTest : public ThrowWindowTest {
   TSettingChartWindow& Window() { return Form.SettingChart(); }
 
   // Projectile Mass 0.5 to 1.5 kg by 0.25 across, targets 5 to 20 m by 1,
-  // the final angle set within 10 to 85 degrees.
-  void AskMassChart() {
-    Window().AcrossBox->setCurrentIndex(static_cast<int>(TEntry::ProjectileMass));
-    Window().VaryBox->setCurrentIndex(static_cast<int>(TEntry::FinalAngle));
-    Window().AcrossFromEdit->setText(QStringLiteral("0.5"));
-    Window().AcrossToEdit->setText(QStringLiteral("1.5"));
-    Window().AcrossStepEdit->setText(QStringLiteral("0.25"));
-    Window().TargetFromEdit->setText(QStringLiteral("5"));
-    Window().TargetToEdit->setText(QStringLiteral("20"));
-    Window().TargetStepEdit->setText(QStringLiteral("1"));
-    Window().VaryFromEdit->setText(QStringLiteral("10"));
-    Window().VaryToEdit->setText(QStringLiteral("85"));
+  // the final angle set within 10 to 85 degrees, written with separator.
+  void AskMassChart() { AskMassChart(Window(), '.'); }
+
+  static void AskMassChart(TSettingChartWindow& window, char separator) {
+    auto number = [separator](const char* text) {
+      return QString::fromLatin1(text).replace(QLatin1Char('.'), QLatin1Char(separator));
+    };
+    window.AcrossBox->setCurrentIndex(static_cast<int>(TEntry::ProjectileMass));
+    window.VaryBox->setCurrentIndex(static_cast<int>(TEntry::FinalAngle));
+    window.AcrossFromEdit->setText(number("0.5"));
+    window.AcrossToEdit->setText(number("1.5"));
+    window.AcrossStepEdit->setText(number("0.25"));
+    window.TargetFromEdit->setText(number("5"));
+    window.TargetToEdit->setText(number("20"));
+    window.TargetStepEdit->setText(number("1"));
+    window.VaryFromEdit->setText(number("10"));
+    window.VaryToEdit->setText(number("85"));
+  }
+
+  // What Export CSV writes of window's chart, made from its fields.
+  QByteArray MadeCsv(TSettingChartWindow& window, const QString& name) {
+    QSignalSpy finished(&window, &TSettingChartWindow::ChartFinished);
+    QTest::mouseClick(window.MakeBtn, Qt::LeftButton);
+    EXPECT_TRUE(finished.wait(60000));
+    const QString path = Folder.path() + QLatin1Char('/') + name;
+    Prompts.PlanSaveFile(path);
+    QTest::mouseClick(window.CsvBtn, Qt::LeftButton);
+    QFile csv(path);
+    EXPECT_TRUE(csv.open(QIODevice::ReadOnly)) << name.toStdString();
+    return csv.readAll();
   }
 
   // The same chart made by the analysis alone, from the page as it stands.
@@ -300,6 +318,31 @@ TEST_F(SettingChartTest, AWindowGoneWithAChartUnderWayStopsIt) {
   QTest::mouseClick(window->MakeBtn, Qt::LeftButton);
   ASSERT_TRUE(window->Working());
   delete window;
+}
+
+// Under a locale whose decimal separator is ",", the fields and the table
+// write numbers with it and the fields read them so; the CSV is written
+// with "." as velmora-run writes it, the same chart's bytes as under ".".
+TEST_F(SettingChartTest, UnderACommaLocaleTheWindowWritesAndReadsTheComma) {
+  QTest::keyClick(&Form, Qt::Key_G, Qt::ControlModifier);
+  AskMassChart();
+  const QByteArray point = MadeCsv(Window(), QStringLiteral("point.csv"));
+
+  DefaultLocale comma{CommaLocale()};
+  auto form = StartedWindow();
+  form->SettingChartClick(form.get());
+  TSettingChartWindow& window = form->SettingChart();
+  const long double mass = form->SetupData().Entry(TEntry::ProjectileMass);
+  EXPECT_EQ(window.AcrossFromEdit->text(), QString::fromStdString(velmora::FormatFloat(mass / 2, ',')));
+  AskMassChart(window, ',');
+  EXPECT_EQ(MadeCsv(window, QStringLiteral("comma.csv")), point);
+  ASSERT_TRUE(window.LastChart());
+  EXPECT_EQ(window.Table->horizontalHeaderItem(1)->text(), QStringLiteral("0,75 kg"));
+  const velmora::TChartCell& first = window.LastChart()->Chart.Cells[0][0];
+  ASSERT_FALSE(first.OutOfReach());
+  EXPECT_EQ(window.Table->item(0, 0)->text(),
+            QString::fromStdString(velmora::ReadoutNumber(first.Settings.front(), 3, ',')));
+  EXPECT_TRUE(window.Table->item(0, 0)->text().contains(QLatin1Char(',')));
 }
 
 struct TBadRange {
