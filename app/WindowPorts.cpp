@@ -55,7 +55,7 @@ void TWindowSetupPage::SetSpinValue(velmora::TSpin spin, int32_t value) {
   Form.SpinField(spin)->setValue(value);
 }
 
-void TWindowSetupPage::SelectUnitsItem(int32_t index) {
+void TWindowSetupPage::SetUnitsIndex(int32_t index) {
   if (QAbstractButton* item = Form.UnitsGrpButtons->button(index)) item->setChecked(true);
 }
 

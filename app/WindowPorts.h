@@ -27,7 +27,7 @@ class TWindowSetupPage final : public velmora::TSetupPageView {
   void SetSpringDrive(bool spring) override;
   void SetDragLaw(velmora::TDragLaw law) override;
   void SetSpinValue(velmora::TSpin spin, int32_t value) override;
-  void SelectUnitsItem(int32_t index) override;
+  void SetUnitsIndex(int32_t index) override;
   void ShowUnitCaptions(int32_t index) override;
   void ShowCatFileName(const std::string& path) override;
   void ShowFirePage() override;

@@ -1,8 +1,9 @@
 #pragma once
 // The Setup page as the files and the unit conversion see it: where its
 // values are read from (the window's widgets, or plain data) and where they
-// are put. The window applies each value to its widget as it arrives, so the
-// change events fire in the order of a load; velmora-run stores it.
+// are put. The window's page (the session's TSetupPageView) applies each
+// value to its widget as it arrives, so the change events fire in the order
+// of a load; the plain values (TSetupValues) store it.
 
 #include <array>
 #include <cstdint>
@@ -11,17 +12,19 @@
 
 namespace velmora {
 
+// The page as a save reads it: the model's inputs and the unit system they
+// count in.
 class TSetupSource : public TModelInputs {
  public:
   // The selected item of the units group, 0 to 3.
   virtual int32_t UnitsIndex() = 0;
 };
 
+// Where a load or a conversion puts the values, one at a time.
 class TSetupSink {
  public:
   virtual ~TSetupSink() = default;
-  // The window takes the index first and then selects the item, so the
-  // selection's click finds nothing to convert and only relabels.
+  // The unit system the values count in; a load gives it before them.
   virtual void SetUnitsIndex(int32_t index) = 0;
   // Written as the entry field's Value write does: 15 significant digits.
   virtual void SetEntryValue(TEntry entry, long double value) = 0;

@@ -190,15 +190,15 @@ class TSession::TThrowListener final : public TFireListener {
   std::unique_ptr<TThrowProgress> Progress;
 };
 
-// A load's values on their way to the Setup page: the unit system is taken
-// first and then selected, so the selection's click finds nothing to convert
-// and only relabels.
+// The Setup page as a load writes it: the same page, but the unit system is
+// taken by the session first and then selected, so the selection's click
+// finds nothing to convert and only relabels.
 class TSession::TLoadSink final : public TSetupSink {
  public:
   explicit TLoadSink(TSession& session) : Session(session) {}
   void SetUnitsIndex(int32_t index) override {
     Session.State.UnitsIndex = index;
-    Session.CommandChange([&] { Session.Page.SelectUnitsItem(index); });
+    Session.CommandChange([&] { Session.Page.SetUnitsIndex(index); });
   }
   void SetEntryValue(TEntry entry, long double value) override {
     Session.Page.SetEntryValue(entry, value);
@@ -425,11 +425,10 @@ void TSession::UnitsGrpClick() {
   // them, converted or relabelled.
   if (selected != State.UnitsIndex) Presenter.ClearThrowSummary();
   if (selected != State.UnitsIndex && Prompts.AskYesNo("Convert current values?")) {
-    TLoadSink fields(*this);
     // Relabelled before the last redraw, so a catapult that faults in the
     // new units still counts in them.
     ArrivingValues([&] {
-      ConvertUnits(State.UnitsIndex, selected, Page, fields);
+      ConvertUnits(State.UnitsIndex, selected, Page, Page);
       TakeUnitSystem(selected);
     });
   } else {

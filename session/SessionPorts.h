@@ -19,21 +19,13 @@
 
 namespace velmora {
 
-// The Setup page. Values are read from and written to it one at a time, as
-// a load or a conversion reaches them; a written entry raises its change
-// handler there and then, as the window's fields do. Unlike the files'
-// TSetupSource and TSetupSink, a write here is an event of the window.
-class TSetupPageView : public TSetupSource {
+// The Setup page itself, read and written one value at a time as a load or
+// a conversion reaches it. Unlike the plain values of TSetupValues, a write
+// here is an event of the window: a written entry or drive raises its change
+// handler there and then, as the window's fields do, and a unit system set
+// selects its item of the units group, whose click runs there and then.
+class TSetupPageView : public TSetupSource, public TSetupSink {
  public:
-  virtual void SetEntryValue(TEntry entry, long double value) = 0;
-  // true checks "Fixed end spring", false "Rotational force".
-  virtual void SetSpringDrive(bool spring) = 0;
-  virtual void SetDragLaw(TDragLaw law) = 0;
-  // Already brought into the spin edit's range.
-  virtual void SetSpinValue(TSpin spin, int32_t value) = 0;
-  // Selects an item of the units group; a change of the selection raises
-  // its click there and then.
-  virtual void SelectUnitsItem(int32_t index) = 0;
   // The unit-bearing captions of a system (UnitCaptions).
   virtual void ShowUnitCaptions(int32_t index) = 0;
   // The status strip's "Current Catapult - " and the path.

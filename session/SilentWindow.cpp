@@ -78,7 +78,7 @@ void TSilentWindow::SetDragLaw(TDragLaw law) {
   if (changed) Session.Guarded([this] { Session.ParamChanged(); });
 }
 
-void TSilentWindow::SelectUnitsItem(int32_t index) {
+void TSilentWindow::SetUnitsIndex(int32_t index) {
   if (index < 0 || index >= kUnitSystemCount || index == Values.Units) return;
   Values.SetUnitsIndex(index);
   Session.Guarded([this] { Session.UnitsGrpClick(); });

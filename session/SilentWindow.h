@@ -52,7 +52,7 @@ class TSilentWindow final : public TSetupPageView,
   void SetSpringDrive(bool spring) override;
   void SetDragLaw(TDragLaw law) override;
   void SetSpinValue(TSpin spin, int32_t value) override { Values.SetSpinValue(spin, value); }
-  void SelectUnitsItem(int32_t index) override;
+  void SetUnitsIndex(int32_t index) override;
   void ShowUnitCaptions(int32_t) override {}
   void ShowCatFileName(const std::string&) override {}
   void ShowFirePage() override {}

@@ -43,6 +43,8 @@ enum class TDragLaw : int32_t { AsSpecified = 0, Quadratic = 1 };
 enum class TSpin { Maxsecs, ReturnSPS, CalcSPRet, Maxsecs2, ReturnSPS2, CalcSPRet2 };
 constexpr int kSpinCount = 6;
 
+// The page as the model build reads it and no more: without the unit system
+// a save also writes (TSetupSource) and without writes (TSetupSink).
 class TModelInputs {
  public:
   virtual ~TModelInputs() = default;

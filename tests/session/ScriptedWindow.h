@@ -88,7 +88,7 @@ class TScriptedWindow final : public TSetupPageView,
     if (changed) Command([this] { Session.ParamChanged(); });
   }
   void SetSpinValue(TSpin spin, int32_t value) override { Values.SetSpinValue(spin, value); }
-  void SelectUnitsItem(int32_t index) override {
+  void SetUnitsIndex(int32_t index) override {
     if (index == Values.Units) return;
     Values.SetUnitsIndex(index);
     Command([this] { Session.UnitsGrpClick(); });

@@ -133,7 +133,7 @@ TEST_F(SessionTest, TheProgressRunsForwardFromNoneToAll) {
 TEST_F(SessionTest, TheThrowIsPresentedWithItsPageAndSamples) {
   TScriptedWindow window;
   window.Answers = {TAnswer::No};  // relabelled, not converted
-  window.SelectUnitsItem(1);
+  window.SetUnitsIndex(1);
   window.Presented.clear();
   window.Command([&] { window.Session.FireBtnClick(); });
   EXPECT_EQ(window.Presented, (std::vector<std::string>{"progress", "clear", "list", "readout"}));
@@ -213,7 +213,7 @@ TEST_F(SessionTest, TheModifiedFlagFollowsChangesSavesAndLoads) {
   EXPECT_EQ(window.Values.EntryValue(TEntry::FinalAngle), 47.5L);
   // A conversion of the values changes them.
   window.Answers.push_back(TAnswer::Yes);
-  window.Command([&] { window.SelectUnitsItem(1); });
+  window.Command([&] { window.SetUnitsIndex(1); });
   EXPECT_TRUE(window.Session.Modified());
   // The activation's diagram starts the catapult unchanged.
   window.Command([&] { window.Session.ActivateDiagram(); });
