@@ -103,7 +103,10 @@ void DrawSpring(TDrawing& drawing, TPixelPoint from, TPixelPoint to, int32_t seg
   const long double leg = d;
   float x = static_cast<float>(from.X + int64_t{ToPixel(leg * ux)});
   float y = static_cast<float>(from.Y + int64_t{ToPixel(leg * uy)});
-  std::vector<TPixelPoint> points{from, {ToPixel(x), ToPixel(y)}};
+  TPixelPoints points;
+  points.reserve(2 + 2 * (segments / 2) + 2);
+  points.push_back(from);
+  points.push_back({ToPixel(x), ToPixel(y)});
   auto step = [&](long double byX, long double byY) {
     x = static_cast<float>(x + byX);
     y = static_cast<float>(y + byY);

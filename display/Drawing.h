@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 namespace velmora {
 
 // An RGB colour, or the window background, which is the platform's to name.
@@ -34,6 +36,11 @@ struct TPixelPoint {
   friend bool operator==(const TPixelPoint&, const TPixelPoint&) = default;
 };
 
+// A shape's points. A line, a box and the frame's triangle hold theirs in
+// place: the diagram is drawn again at every value a load or an edit
+// changes, and allocating each of its shapes anew is most of that cost.
+using TPixelPoints = boost::container::small_vector<TPixelPoint, 4>;
+
 enum class TShapeKind {
   FillImage,  // the whole image with the brush; Points holds (0, 0) and (width, height)
   Polyline,   // with the pen, through every point in turn
@@ -46,7 +53,7 @@ struct TShape {
   TShapeKind Kind = TShapeKind::Polyline;
   TPen Pen;
   TColor Brush;
-  std::vector<TPixelPoint> Points;
+  TPixelPoints Points;
 };
 
 // Records shapes the way a canvas draws them: each shape takes the pen and
@@ -58,13 +65,13 @@ struct TDrawing {
 
   void FillImage(int32_t width, int32_t height);
   void Line(TPixelPoint from, TPixelPoint to);
-  void Polyline(std::vector<TPixelPoint> points);
-  void Polygon(std::vector<TPixelPoint> points);
+  void Polyline(TPixelPoints points);
+  void Polygon(TPixelPoints points);
   void Ellipse(TPixelPoint corner1, TPixelPoint corner2);
   void Rectangle(TPixelPoint corner1, TPixelPoint corner2);
 
  private:
-  void Add(TShapeKind kind, std::vector<TPixelPoint> points);
+  void Add(TShapeKind kind, TPixelPoints points);
 };
 
 }  // namespace velmora

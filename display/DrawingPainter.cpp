@@ -16,7 +16,7 @@ namespace {
 
 QPoint ToQPoint(const TPixelPoint& p) { return {p.X, p.Y}; }
 
-QPolygon ToQPolygon(const std::vector<TPixelPoint>& points) {
+QPolygon ToQPolygon(const TPixelPoints& points) {
   QPolygon polygon;
   polygon.reserve(static_cast<int>(points.size()));
   for (const TPixelPoint& p : points) polygon << ToQPoint(p);
@@ -24,7 +24,7 @@ QPolygon ToQPolygon(const std::vector<TPixelPoint>& points) {
 }
 
 // The box between two opposite corners, whichever way round they come.
-QRectF Box(const std::vector<TPixelPoint>& corners) {
+QRectF Box(const TPixelPoints& corners) {
   const TPixelPoint a = corners[0];
   const TPixelPoint b = corners[1];
   return QRectF(a.X, a.Y, qreal(b.X) - a.X, qreal(b.Y) - a.Y).normalized();

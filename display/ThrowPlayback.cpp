@@ -146,7 +146,7 @@ const std::vector<TPixelPoint>& TThrowPlayback::DotCentres() {
     for (int32_t j = static_cast<int32_t>(Centres.size()) + 1; j <= Reach - Firing; ++j) {
       TCollected dot;
       DrawFlightDot(Catapult, start.Picture, start.Origin, j, dot);
-      const std::vector<TPixelPoint>& box = dot.Drawings.front().Shapes.front().Points;
+      const TPixelPoints& box = dot.Drawings.front().Shapes.front().Points;
       Centres.push_back({static_cast<int32_t>((int64_t{box[0].X} + box[1].X) / 2),
                          static_cast<int32_t>((int64_t{box[0].Y} + box[1].Y) / 2)});
     }

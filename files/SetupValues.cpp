@@ -17,7 +17,14 @@ TSetupValues::TSetupValues(char separator)
 
 long double TSetupValues::EntryValue(TEntry entry) {
   const std::string& text = Text(entry);
-  if (const auto value = ReadFieldText(text, Separator)) return *value;
+  TNumberRead& last = NumberReads[static_cast<int>(entry)];
+  if (last.Separator == Separator && last.Text == text) return last.Value;
+  if (const auto value = ReadFieldText(text, Separator)) {
+    last.Text = text;
+    last.Separator = Separator;
+    last.Value = *value;
+    return *value;
+  }
   if (OnNotANumber) OnNotANumber(entry, text);
   return 0;
 }

@@ -43,6 +43,19 @@ class TSetupValues final : public TSetupSource, public TSetupSink {
   TDragLaw Drag;
   int32_t Units;
   std::function<void(TEntry entry, const std::string& text)> OnNotANumber;
+
+ private:
+  // Each entry's last text that read as a number, and the number. A load
+  // or an edit builds the model again at every value it changes, reading
+  // every entry, and the others have not changed since. Such a read raises
+  // no fault flag, so the number is all there is to remember; a text that
+  // is not one is read, and passed on, each time.
+  struct TNumberRead {
+    std::string Text;  // empty reads as 0
+    char Separator = 0;
+    long double Value = 0;
+  };
+  std::array<TNumberRead, kEntryCount> NumberReads{};
 };
 
 }  // namespace velmora

@@ -41,10 +41,16 @@ bool IsCommandError(const std::string& text) {
          text == "Floating point overflow" || text == "Out of memory";
 }
 
-bool ShowsNonNumber(const std::string& line) {
-  std::string lower(line);
-  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos;
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// "nan" or "inf" in any case, looked for in place: a throw lists dozens of
+// lines, and a lowered copy of each is an allocation the sanitizer tracks.
+bool ShowsNonNumber(std::string_view line) {
+  for (size_t i = 0; i + 3 <= line.size(); ++i) {
+    const char a = Lower(line[i]), b = Lower(line[i + 1]), c = Lower(line[i + 2]);
+    if ((a == 'n' && b == 'a' && c == 'n') || (a == 'i' && b == 'n' && c == 'f')) return true;
+  }
+  return false;
 }
 
 void CheckPane(const std::vector<std::string>& pane) {

@@ -21,7 +21,13 @@ constexpr int kFaults = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
 
 EMathError::EMathError(Kind kind) : std::runtime_error(TextOf(kind)), kind_(kind) {}
 
-void ClearFpFlags() { std::feclearexcept(kFaults); }
+// Clearing rewrites the whole x87 environment, several times dearer than
+// reading the flags, and the flags are clear at nearly every call: the
+// model, the drawing and each integration step clear them before they
+// compute.
+void ClearFpFlags() {
+  if (std::fetestexcept(kFaults) != 0) std::feclearexcept(kFaults);
+}
 
 void CheckFpFlags() {
   const int raised = std::fetestexcept(kFaults);

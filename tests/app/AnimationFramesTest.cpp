@@ -245,7 +245,7 @@ TEST(PaintedBoundsTest, NoPixelChangesOutsideThem) {
     drawing.Pen = {velmora::clRed, random.bounded(0, 25)};
     drawing.Brush = velmora::clBlue;
     const TShapeKind kind = kinds[round % 5];
-    std::vector<velmora::TPixelPoint> points;
+    velmora::TPixelPoints points;
     const int count = kind == TShapeKind::Polyline || kind == TShapeKind::Polygon ? 4 : 2;
     for (int i = 0; i < count; ++i)
       points.push_back({random.bounded(-60, 220), random.bounded(-60, 180)});

@@ -13,7 +13,7 @@ namespace velmora {
 namespace {
 
 using test::DefaultCatapult;
-using Points = std::vector<TPixelPoint>;
+using Points = TPixelPoints;
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
 const TDiagramTarget kImage2{{0, 0, 513, 169}, 513, 169, true};

@@ -15,7 +15,7 @@ namespace velmora {
 namespace {
 
 using Lines = std::vector<std::string>;
-using Points = std::vector<TPixelPoint>;
+using Points = TPixelPoints;
 
 // Keeps what the animation shows, and what the picture state held at each
 // diagram; OnDelay decides whether the animation goes on.

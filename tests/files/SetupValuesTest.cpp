@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,45 @@ TEST(SetupValues, EntriesReadByTheFieldRule) {
   EXPECT_EQ(v.EntryValue(TEntry::ProjectileDist), 0);
   EXPECT_EQ(v.EntryValue(TEntry::ForceDist), 0);  // reported at every read
   EXPECT_EQ(reported, (std::vector<std::string>{"5 2.5", "6 +", "5 2.5"}));
+}
+
+// A read answers the text the entry holds now, however it came to hold it,
+// also when the same entry was read before under another text or separator.
+TEST(SetupValues, EveryReadFollowsTheTextItReads) {
+  TSetupValues v('.');
+  int notANumber = 0;
+  v.OnNotANumber = [&](TEntry, const std::string&) { ++notANumber; };
+  struct TStep {
+    const char* Why;
+    std::function<void()> Change;
+    long double Expected;
+    int NotANumberAfter;
+  };
+  const TStep steps[] = {
+      {"the start-up text", [] {}, 2.5L, 0},
+      {"written as a field writes", [&] { v.SetEntryValue(TEntry::BeamLength, 4.25L); }, 4.25L, 0},
+      {"typed over", [&] { v.Text(TEntry::BeamLength) = "7"; }, 7, 0},
+      {"the same text again", [] {}, 7, 0},
+      {"a comma under the point", [&] { v.Text(TEntry::BeamLength) = "1,5"; }, 0, 1},
+      {"and read again", [] {}, 0, 2},
+      {"the separator turned to the comma", [&] { v.Separator = ','; }, 1.5L, 2},
+      {"back to the point", [&] { v.Separator = '.'; }, 0, 3},
+      {"a text as long as any", [&] { v.Text(TEntry::BeamLength) = "-1.23456789012345E-10"; },
+       -1.23456789012345E-10L, 3},
+      {"emptied", [&] { v.Text(TEntry::BeamLength).clear(); }, 0, 3},
+      {"a copy's own change", [&] {
+         TSetupValues copy = v;
+         copy.Text(TEntry::BeamLength) = "9";
+         EXPECT_EQ(copy.EntryValue(TEntry::BeamLength), 9);
+         v.Text(TEntry::BeamLength) = "3";
+       }, 3, 3},
+  };
+  for (const TStep& step : steps) {
+    step.Change();
+    EXPECT_EQ(v.EntryValue(TEntry::BeamLength), step.Expected) << step.Why;
+    EXPECT_EQ(notANumber, step.NotANumberAfter) << step.Why;
+  }
+  EXPECT_EQ(v.EntryValue(TEntry::Gravity), 9.806L);  // the other entries untouched
 }
 
 TEST(SetupValues, ValuesAreWrittenAsTheFieldShowsThem) {
