@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-void TDrawing::Add(TShapeKind kind, TPixelPoints points) {
+void TDrawing::Add(TShapeKind kind, TPixelPoints&& points) {
   // Room for a whole diagram at once, rather than growing shape by shape.
   constexpr size_t kDiagramShapes = 12;
   if (Shapes.empty()) Shapes.reserve(kDiagramShapes);
@@ -17,11 +17,11 @@ void TDrawing::FillImage(int32_t width, int32_t height) {
 
 void TDrawing::Line(TPixelPoint from, TPixelPoint to) { Add(TShapeKind::Polyline, {from, to}); }
 
-void TDrawing::Polyline(TPixelPoints points) {
+void TDrawing::Polyline(TPixelPoints&& points) {
   Add(TShapeKind::Polyline, std::move(points));
 }
 
-void TDrawing::Polygon(TPixelPoints points) {
+void TDrawing::Polygon(TPixelPoints&& points) {
   Add(TShapeKind::Polygon, std::move(points));
 }
 

@@ -65,13 +65,13 @@ struct TDrawing {
 
   void FillImage(int32_t width, int32_t height);
   void Line(TPixelPoint from, TPixelPoint to);
-  void Polyline(TPixelPoints points);
-  void Polygon(TPixelPoints points);
+  void Polyline(TPixelPoints&& points);
+  void Polygon(TPixelPoints&& points);
   void Ellipse(TPixelPoint corner1, TPixelPoint corner2);
   void Rectangle(TPixelPoint corner1, TPixelPoint corner2);
 
  private:
-  void Add(TShapeKind kind, TPixelPoints points);
+  void Add(TShapeKind kind, TPixelPoints&& points);
 };
 
 }  // namespace velmora

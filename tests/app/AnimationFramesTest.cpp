@@ -250,8 +250,8 @@ TEST(PaintedBoundsTest, NoPixelChangesOutsideThem) {
     for (int i = 0; i < count; ++i)
       points.push_back({random.bounded(-60, 220), random.bounded(-60, 180)});
     switch (kind) {
-      case TShapeKind::Polyline: drawing.Polyline(points); break;
-      case TShapeKind::Polygon: drawing.Polygon(points); break;
+      case TShapeKind::Polyline: drawing.Polyline(std::move(points)); break;
+      case TShapeKind::Polygon: drawing.Polygon(std::move(points)); break;
       case TShapeKind::Ellipse: drawing.Ellipse(points[0], points[1]); break;
       case TShapeKind::Rectangle: drawing.Rectangle(points[0], points[1]); break;
       case TShapeKind::FillImage:
