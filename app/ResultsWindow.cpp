@@ -31,7 +31,6 @@
 #include "PlotTicks.h"
 #include "ThrowExport.h"
 #include "ThrowReadout.h"
-#include "SetupChanges.h"
 #include "Units.h"
 
 namespace {
@@ -111,6 +110,8 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
                            QStringLiteral("png"))),
       SvgDialog(SaveDialog(QStringLiteral("Export plot"), QStringLiteral("SVG images"),
                            QStringLiteral("svg"))),
+      JournalDialog(SaveDialog(QStringLiteral("Export journal"), QStringLiteral("CSV files"),
+                               QStringLiteral("csv"))),
       Prompts(prompts),
       SettingsFile(settingsFile) {
   setObjectName(QStringLiteral("ResultsWindow"));
@@ -159,6 +160,11 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
   PrintBtn->setObjectName(QStringLiteral("PrintBtn"));
   PrintBtn->setToolTip(QStringLiteral("Print a report of the catapult (Ctrl+P)"));
   PrintBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  JournalBtn = new QPushButton(QStringLiteral("Export journal\u2026"), this);
+  JournalBtn->setObjectName(QStringLiteral("JournalBtn"));
+  JournalBtn->setToolTip(
+      QStringLiteral("Save every throw of this run, with what changed and its range, as CSV"));
+  JournalBtn->setEnabled(false);
 
   auto* side = new QGridLayout;
   side->addWidget(ThrowList, 0, 0, 1, 2);
@@ -172,6 +178,7 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
   side->addWidget(SvgBtn, 4, 1);
   side->addWidget(ReportBtn, 5, 0);
   side->addWidget(PrintBtn, 5, 1);
+  side->addWidget(JournalBtn, 6, 0, 1, 2);
   auto* plots = new QVBoxLayout;
   plots->addWidget(PlotTabs, 1);
   plots->addWidget(PlotNote);
@@ -196,6 +203,7 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
   connect(CopyBtn, &QPushButton::clicked, this, &TResultsWindow::CopySummary);
   connect(ReportBtn, &QPushButton::clicked, this, &TResultsWindow::ReportAsked);
   connect(PrintBtn, &QPushButton::clicked, this, &TResultsWindow::PrintAsked);
+  connect(JournalBtn, &QPushButton::clicked, this, &TResultsWindow::ExportJournalCsv);
 
   resize(960, 560);
   if (!SettingsFile.isEmpty()) {
@@ -232,12 +240,12 @@ void TResultsWindow::AddThrow(const velmora::TCatapult& c, const velmora::TThrow
   kept.Curves = velmora::CurvesOf(c, summary);
   kept.Summary = summary;
   kept.Setup = thrown;
-  kept.Number = ++ThrowsSeen;
-  const QString change =
-      Kept.empty()
-          ? QStringLiteral("first throw")
-          : QString::fromStdString(velmora::SetupChangesText(Kept.back().Setup, thrown, separator));
-  kept.Label = QString::number(kept.Number) + QStringLiteral(": ") + change;
+  // The journal numbers the throw and says what changed, so its rows and
+  // the list agree.
+  const velmora::TJournalThrow& recorded = Record.Add(thrown, summary.Range, separator);
+  kept.Number = recorded.Number;
+  kept.Label = QString::number(recorded.Number) + QStringLiteral(": ") +
+               QString::fromStdString(recorded.Changes);
   if (!Kept.empty() && Kept.back().Summary.Range && summary.Range)
     kept.RangeChange = *summary.Range - *Kept.back().Summary.Range;
   if (Kept.size() >= kKeptThrows) Kept.pop_front();
@@ -262,7 +270,7 @@ void TResultsWindow::AddThrow(const velmora::TCatapult& c, const velmora::TThrow
 
 void TResultsWindow::ClearThrows() {
   Kept.clear();
-  ThrowsSeen = 0;
+  Record.CountAgain();
   FillThrowList();
   Replot();
 }
@@ -303,6 +311,7 @@ void TResultsWindow::FillThrowList() {
   const bool any = !Kept.empty();
   for (QPushButton* button : {HideBtn, ClearBtn, FiringCsvBtn, FlightCsvBtn, JsonBtn, CopyBtn})
     button->setEnabled(any);
+  JournalBtn->setEnabled(!Record.Throws().empty());
 }
 
 std::vector<const TResultsThrow*> TResultsWindow::ShownThrows() const {
@@ -497,6 +506,11 @@ void TResultsWindow::ExportText(TFileDialogSettings& dialog, const std::string& 
   const std::optional<QString> path = Prompts.ChooseFileToSave(dialog);
   if (!path) return;
   SaveExport(Prompts, *path, QByteArray::fromStdString(text));
+}
+
+void TResultsWindow::ExportJournalCsv() {
+  if (Record.Throws().empty()) return;
+  ExportText(JournalDialog, velmora::JournalCsv(Record));
 }
 
 void TResultsWindow::ExportFiringCsv() {

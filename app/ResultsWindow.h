@@ -17,6 +17,7 @@
 #include "DesignedSetup.h"
 #include "Prompts.h"
 #include "ReportContents.h"
+#include "ThrowJournal.h"
 #include "ThrowCurves.h"
 #include "ThrowSummary.h"
 
@@ -67,6 +68,9 @@ class TResultsWindow final : public QWidget {
   QStringList Labels() const;
   // The kept throws as a report lists them.
   std::vector<velmora::TComparedThrow> Compared() const;
+  // Every throw the window was given, also those past its list and
+  // before a "Clear all", numbered as the list numbered them.
+  const velmora::TThrowJournal& Journal() const { return Record; }
 
   // The plots, in the order of their tabs.
   enum class TPlot { Path, Firing, Flight, Energy };
@@ -81,6 +85,9 @@ class TResultsWindow final : public QWidget {
               *CopyBtn = nullptr;
   // "Report…" and "Print…": the main window's report of its catapult.
   QPushButton *ReportBtn = nullptr, *PrintBtn = nullptr;
+  // "Export journal…": the journal as CSV, after its save dialog.
+  QPushButton* JournalBtn = nullptr;
+  void ExportJournalCsv();
 
   // The exports of the latest throw, each after its save dialog.
   void ExportFiringCsv();
@@ -98,7 +105,7 @@ class TResultsWindow final : public QWidget {
   QString NoteOf(TPlot plot) const;
   std::vector<std::pair<QColor, QString>> LegendOf(TPlot plot) const;
 
-  TFileDialogSettings CsvDialog, JsonDialog, PngDialog, SvgDialog;
+  TFileDialogSettings CsvDialog, JsonDialog, PngDialog, SvgDialog, JournalDialog;
 
  signals:
   void ReportAsked();
@@ -126,7 +133,7 @@ class TResultsWindow final : public QWidget {
   IPrompts& Prompts;
   QString SettingsFile;
   std::deque<TResultsThrow> Kept;
-  int ThrowsSeen = 0;
+  velmora::TThrowJournal Record;
   bool FillingList = false;
   std::vector<QChartView*> Views;
 };
