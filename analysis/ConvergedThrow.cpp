@@ -47,7 +47,7 @@ template <size_t N>
 auto DenseStepper(double tolerance) {
   return odeint::make_dense_output(tolerance, tolerance, TStepper<N>());
 }
-using TFiringStepper = decltype(DenseStepper<2>(0));
+using TFiringStepper = decltype(DenseStepper<3>(0));
 
 // Where g, not negative at t0 and negative at t1, crosses zero, to a
 // fraction of the step or the time's last bits.
@@ -73,7 +73,10 @@ void CheckFaults(T& value) {
 }
 
 // The beam's swing: angle and angular velocity, driven by the catapult's
-// own FireAccel.
+// own FireAccel, and beside them the work of the bearing's friction, the
+// integral of |T omega|. Without friction that work's rate is 0 throughout,
+// which adds nothing to the stepper's error estimate: the swing steps as it
+// would without it.
 class TFiring {
  public:
   TFiring(TCatapult& c, std::stop_token stop) : C(c), Stop(std::move(stop)) {}
@@ -83,39 +86,49 @@ class TFiring {
   // all the stepper's own arithmetic, so the last one is kept. The whole
   // state goes in, angular velocity too, for any term of the model that
   // reads it.
-  long double Accel(const TState<2>& x) {
-    if (Evaluated && x == Last) return LastAccel;
+  long double Accel(const TState<3>& x) {
+    if (Evaluated && x[0] == Last[0] && x[1] == Last[1]) return LastAccel;
     State.Pairs[0] = {x[0], x[1]};
-    long double a = C.FireAccel(State);
+    long double friction;
+    long double a = C.FireAccelWithFriction(State, friction);
+    // The friction opposes the turning: its power is lost whichever way
+    // the beam turns.
+    long double power = C.FrictionArm == 0 ? 0 : std::fabs(friction * State.Pairs[0].Rate);
     CheckFaults(a);
+    CheckFaults(power);
     Evaluated = true;
-    Last = x;
+    Last = {x[0], x[1]};
     LastAccel = a;
+    LastPower = power;
     LastForceAngle = C.ForceAngle;
     return a;
   }
   // The force's angle to the beam in a state: with the spring drive
   // FireAccel works it out, the rotational force keeps its own.
-  long double ForceAngle(const TState<2>& x) {
+  long double ForceAngle(const TState<3>& x) {
     Accel(x);
     return LastForceAngle;
   }
   auto System() {
-    return [this](const TState<2>& x, TState<2>& dxdt, double /*t*/) {
+    return [this](const TState<3>& x, TState<3>& dxdt, double /*t*/) {
       dxdt[0] = x[1];
       dxdt[1] = static_cast<double>(Accel(x));
+      dxdt[2] = static_cast<double>(LastPower);
     };
   }
 
   TFireSample Release();
   TReleaseRule Rule = TReleaseRule::FireTimeUp;
+  // The friction's work up to the release; nullopt without friction.
+  std::optional<long double> FrictionLoss;
 
  private:
-  TFireSample At(double time, const TState<2>& x) const {
+  TFireSample At(double time, const TState<3>& x) {
     TFireSample s;
     s.Time = time;
     s.Angle = x[0];
     s.AngVel = x[1];
+    if (C.FrictionArm != 0) FrictionLoss = x[2];
     return s;
   }
   std::optional<TFireSample> ReleaseWithin(TFiringStepper& dense, double t0,
@@ -125,8 +138,8 @@ class TFiring {
   std::stop_token Stop;
   TRKState State{};
   bool Evaluated = false;
-  TState<2> Last{};
-  long double LastAccel = 0, LastForceAngle = 0;
+  std::array<double, 2> Last{};
+  long double LastAccel = 0, LastPower = 0, LastForceAngle = 0;
 };
 
 // The earliest release rule met within a step from t0 to t1, with the beam
@@ -135,11 +148,11 @@ std::optional<TFireSample> TFiring::ReleaseWithin(TFiringStepper& dense,
                                                   double t0, double t1,
                                                   long double forceAngle0) {
   auto stateAt = [&](double t) {
-    TState<2> x;
+    TState<3> x;
     dense.calc_state(t, x);
     return x;
   };
-  const TState<2> end = t1 == dense.current_time() ? dense.current_state() : stateAt(t1);
+  const TState<3> end = t1 == dense.current_time() ? dense.current_state() : stateAt(t1);
   std::optional<TFireSample> first;
   auto consider = [&](TReleaseRule rule, auto g) {
     const double t = Crossing(g, t0, t1);
@@ -172,7 +185,7 @@ std::optional<TFireSample> TFiring::ReleaseWithin(TFiringStepper& dense,
 // The firing from the cocked beam at rest until a release rule is met, or
 // the run's stop time when none is.
 TFireSample TFiring::Release() {
-  const TState<2> cocked{static_cast<double>(C.InitialAngle), 0};
+  const TState<3> cocked{static_cast<double>(C.InitialAngle), 0, 0};
   // The cocked beam is the first state the rules see. Beyond the stopper,
   // the sampled run interpolates over no angle at all: it divides by zero.
   if (C.InitialAngle > C.FinalAngle) throw EMathError(EMathError::Kind::DivisionByZero);
@@ -188,7 +201,7 @@ TFireSample TFiring::Release() {
   const double stop = static_cast<double>(C.StopTime);
   if (!(stop > 0)) return At(0, cocked);
 
-  auto dense = DenseStepper<2>(kFiringTolerance);
+  auto dense = DenseStepper<3>(kFiringTolerance);
   dense.initialize(cocked, 0, std::min(kFirstStep, stop));
   long double forceAngle0 = ForceAngle(cocked);
   for (;;) {
@@ -197,7 +210,7 @@ TFireSample TFiring::Release() {
     const double upper = std::min(t1, stop);
     if (auto release = ReleaseWithin(dense, t0, upper, forceAngle0)) return *release;
     if (t1 >= stop) {
-      TState<2> x;
+      TState<3> x;
       dense.calc_state(stop, x);
       Rule = TReleaseRule::FireTimeUp;
       return At(stop, x);
@@ -207,35 +220,42 @@ TFireSample TFiring::Release() {
 }
 
 // The projectile's flight: x, vx, y, vy by the catapult's FlightAccelX and
-// FlightAccelY.
+// FlightAccelY, and beside them the integral of the quadratic drag's power
+// per unit of mass. Under the drag as specified that power is 0 throughout,
+// which adds nothing to the stepper's error estimate: the flight steps as it
+// would without it.
 class TFlight {
  public:
   TFlight(TCatapult& c, std::stop_token stop) : C(c), Stop(std::move(stop)) {}
   auto System() {
-    return [this](const TState<4>& x, TState<4>& dxdt, double t) {
+    return [this](const TState<5>& x, TState<5>& dxdt, double t) {
       State.Time = t;
       State.Pairs[0] = {x[0], x[1]};
       State.Pairs[1] = {x[2], x[3]};
       dxdt[0] = x[1];
       const long double ax = C.FlightAccelX(State);
       const long double ay = C.FlightAccelY(State);
+      const long double power = C.QuadraticDragPower(State);
       dxdt[1] = static_cast<double>(ax);
       dxdt[2] = x[3];
       dxdt[3] = static_cast<double>(ay);
+      dxdt[4] = static_cast<double>(power);
       CheckFaults(dxdt);
     };
   }
 
   struct TPoint {
     double Time;
-    TState<4> X;
+    TState<5> X;
   };
   std::optional<TPoint> Landing;
   TPoint Apex{};
   // Still rising when the flight ended: Apex is then its last point.
   bool StillRising = false;
+  // Where the flight ends: the landing, or its last point in the air.
+  TPoint End{};
 
-  void Fly(double start, const TState<4>& launch, double stop);
+  void Fly(double start, const TState<5>& launch, double stop);
 
  private:
   TCatapult& C;
@@ -243,10 +263,11 @@ class TFlight {
   TRKState State{};
 };
 
-void TFlight::Fly(double start, const TState<4>& launch, double stop) {
+void TFlight::Fly(double start, const TState<5>& launch, double stop) {
   const double ground = -C.PivotHeight;
   bool rising = launch[3] > 0;
   Apex = {start, launch};
+  End = Apex;
   // Released below the ground, it lands where it starts.
   if (launch[2] < ground) {
     Landing = Apex;
@@ -254,7 +275,7 @@ void TFlight::Fly(double start, const TState<4>& launch, double stop) {
   }
   if (!(stop > start)) return;
 
-  auto dense = DenseStepper<4>(kFlightTolerance);
+  auto dense = DenseStepper<5>(kFlightTolerance);
   dense.initialize(launch, start, std::min(kFirstStep, stop - start));
   auto pointAt = [&](double t) {
     TPoint p{t, {}};
@@ -272,11 +293,13 @@ void TFlight::Fly(double start, const TState<4>& launch, double stop) {
     }
     if (end.X[2] < ground) {
       Landing = pointAt(Crossing([&](double t) { return pointAt(t).X[2] - ground; }, t0, upper));
+      End = *Landing;
       return;
     }
     if (t1 >= stop) {
       if (rising) Apex = end;
       StillRising = rising;
+      End = end;
       return;
     }
   }
@@ -284,7 +307,7 @@ void TFlight::Fly(double start, const TState<4>& launch, double stop) {
 
 // The flight's start from the release, as the hand-over of the sampled
 // throw works it out.
-TState<4> LaunchFrom(const TFireSample& release, long double projectileDist) {
+TState<5> LaunchFrom(const TFireSample& release, long double projectileDist) {
   const long double launchAngle = kHalfPi - release.Angle;
   const long double launchSpeed = release.AngVel * projectileDist;
   long double sinA, cosA, sinL, cosL;
@@ -293,11 +316,12 @@ TState<4> LaunchFrom(const TFireSample& release, long double projectileDist) {
   const long double launch[] = {cosA * -projectileDist, cosL * launchSpeed, sinA * projectileDist,
                                 sinL * launchSpeed};
   return {static_cast<double>(launch[0]), static_cast<double>(launch[1]),
-          static_cast<double>(launch[2]), static_cast<double>(launch[3])};
+          static_cast<double>(launch[2]), static_cast<double>(launch[3]), 0};
 }
 
-void SummariseFlight(const TFlight& flight, const TFireSample& release, const TState<4>& launch,
-                     long double ground, long double gravity, TThrowSummary& s) {
+void SummariseFlight(const TCatapult& c, const TFlight& flight, const TFireSample& release,
+                     const TState<5>& launch, TThrowSummary& s) {
+  const long double ground = -c.PivotHeight;
   if (flight.Landing) {
     const TFlight::TPoint& p = *flight.Landing;
     const long double vx = p.X[1], vy = p.X[3];
@@ -313,7 +337,8 @@ void SummariseFlight(const TFlight& flight, const TFireSample& release, const TS
   s.ApexX = flight.Apex.X[0];
   s.ApexTime = flight.Apex.Time;
   s.StillRising = flight.StillRising;
-  s.DragFreeRange = DragFreeRangeOf(s.ReleaseSpeed, gravity, launch[2] - ground);
+  s.DragFreeRange = DragFreeRangeOf(s.ReleaseSpeed, c.Gravity, launch[2] - ground);
+  if (c.DragLaw == TDragLaw::Quadratic) s.DragLoss = -(c.ProjectileMass * flight.End.X[4]);
 }
 
 }  // namespace
@@ -330,14 +355,14 @@ TConvergedThrow ConvergedThrow(TModelInputs& inputs, std::stop_token stop) {
   const TFireSample release = firing.Release();
   result.Rule = firing.Rule;
 
-  const TState<4> launch = LaunchFrom(release, c.ProjectileDist);
+  const TState<5> launch = LaunchFrom(release, c.ProjectileDist);
   TFlight flight(c, stop);
   flight.Fly(static_cast<double>(release.Time), launch,
              static_cast<double>(flightSecs + release.Time));
 
   TThrowSummary& s = result.Summary;
-  SummariseRelease(c, release, s);
-  SummariseFlight(flight, release, launch, -c.PivotHeight, c.Gravity, s);
+  SummariseRelease(c, release, firing.FrictionLoss, s);
+  SummariseFlight(c, flight, release, launch, s);
   CheckFaults(s);
   return result;
 }

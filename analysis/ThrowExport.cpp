@@ -69,16 +69,29 @@ void AddUnitMembers(std::vector<std::pair<std::string, std::string>>& members,
   members.emplace_back("force_unit", JsonString(names.ForceUnit));
 }
 
+namespace {
+
+// The summary's values as its text and JSON show them.
+std::vector<TSummaryValue> ShownValues(const TThrowSummary& summary) {
+  std::vector<TSummaryValue> values = SummaryValues(summary);
+  for (const TSummaryValue& loss : LossValues(summary)) values.push_back(loss);
+  return values;
+}
+
+}  // namespace
+
 std::string SummaryText(const TThrowSummary& summary, int32_t unitsIndex,
-                        const std::optional<TFoundValue>& found) {
+                        const std::optional<TFoundValue>& found, const std::string& options) {
   std::vector<TTextLine> lines;
   if (found) lines.push_back({"value", ShortestText(found->Value), found->KeyName});
-  for (const TSummaryValue& v : SummaryValues(summary)) {
+  for (const TSummaryValue& v : ShownValues(summary)) {
     if (v.Flag) lines.push_back({std::string(v.Name), *v.Flag ? "true" : "false", ""});
     else if (v.Number)
       lines.push_back({std::string(v.Name), ShortestText(*v.Number), UnitText(v.Unit, unitsIndex)});
   }
-  return AlignedLines(lines);
+  // A line of its own: aligned with the others, it would push their units
+  // out by its length.
+  return (options.empty() ? "" : "options: " + options + "\n") + AlignedLines(lines);
 }
 
 // nlohmann-json writes the keys and strings; the numbers are our own text.
@@ -87,10 +100,11 @@ std::string SummaryText(const TThrowSummary& summary, int32_t unitsIndex,
 // double would drop the last 11 bits: neither reads back to the engine's
 // value. The shortest round-trip text is a JSON number as it stands.
 std::string SummaryJson(const TThrowSummary& summary, int32_t unitsIndex,
-                        const std::optional<TFoundValue>& found) {
+                        const std::optional<TFoundValue>& found, const std::string& options) {
   std::vector<std::pair<std::string, std::string>> members;
+  if (!options.empty()) members.emplace_back("options", JsonString(options));
   if (found) members.emplace_back("value", ShortestText(found->Value));
-  for (const TSummaryValue& v : SummaryValues(summary)) {
+  for (const TSummaryValue& v : ShownValues(summary)) {
     if (v.Flag) members.emplace_back(v.Name, nlohmann::json(*v.Flag).dump());
     else if (v.Number) members.emplace_back(v.Name, ShortestText(*v.Number));
   }

@@ -23,14 +23,19 @@ struct TFoundValue {
   std::string KeyName;  // "Section/Key"
 };
 
-// "key value unit" lines, aligned; absent keys left out.
+// "key value unit" lines, aligned; absent keys left out, the losses of
+// the options after the keys. options (ModelOptionsText), when not empty,
+// goes first, on a line "options: ..." of its own.
 std::string SummaryText(const TThrowSummary& summary, int32_t unitsIndex,
-                        const std::optional<TFoundValue>& found = std::nullopt);
+                        const std::optional<TFoundValue>& found = std::nullopt,
+                        const std::string& options = {});
 
-// One JSON object: the summary's keys (absent ones left out), "value" first
-// for a search's answer, then length_unit, mass_unit and force_unit.
+// One JSON object: "options" when not empty, "value" for a search's answer,
+// the summary's keys (absent ones left out), the losses of the options,
+// then length_unit, mass_unit and force_unit.
 std::string SummaryJson(const TThrowSummary& summary, int32_t unitsIndex,
-                        const std::optional<TFoundValue>& found = std::nullopt);
+                        const std::optional<TFoundValue>& found = std::nullopt,
+                        const std::string& options = {});
 
 // Elements 1 to count, with a header row: "i", then every field of the
 // sample record under its own name, in the record's order.

@@ -1,5 +1,6 @@
 #include "ThrowReadout.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -12,10 +13,20 @@ namespace {
 constexpr int kLengthPlaces = 2;
 constexpr int kAnglePlaces = 1;
 constexpr int kTimePlaces = 2;
+constexpr int kMostEnergyPlaces = 12;
 
 std::string WithUnit(long double value, int places, TUnitKind unit, int32_t unitsIndex,
                      char separator) {
   return ReadoutNumber(value, places, separator) + " " + UnitText(unit, unitsIndex);
+}
+
+// A loss may be a small part of the drive's work, whose size depends on the
+// catapult and the unit system: three significant figures, and never fewer
+// places than the lengths have.
+int EnergyPlaces(long double value) {
+  if (!std::isfinite(value) || value == 0) return kLengthPlaces;
+  const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  return std::clamp(2 - magnitude, kLengthPlaces, kMostEnergyPlaces);
 }
 
 }  // namespace
@@ -37,9 +48,9 @@ std::string ReadoutNumber(long double value, int decimals, char separator) {
 
 TThrowReadout ReadoutOf(const TThrowSummary& s, int32_t unitsIndex, char separator) {
   TThrowReadout readout;
-  auto add = [&](const std::string& line, const char* hint) {
+  auto add = [&](const std::string& line, const std::string& hint) {
     readout.Lines.push_back(line);
-    readout.Hints.emplace_back(hint);
+    readout.Hints.push_back(hint);
   };
   const auto length = [&](long double v) {
     return WithUnit(v, kLengthPlaces, TUnitKind::Length, unitsIndex, separator);
@@ -66,6 +77,20 @@ TThrowReadout ReadoutOf(const TThrowSummary& s, int32_t unitsIndex, char separat
   add("Angle " +
           WithUnit(s.ReleaseAngleDeg, kAnglePlaces, TUnitKind::Degrees, unitsIndex, separator),
       "Its direction above the horizontal as it leaves the beam");
+  const auto energy = [&](long double v) {
+    return WithUnit(v, EnergyPlaces(v), TUnitKind::Energy, unitsIndex, separator);
+  };
+  if (s.FrictionLoss) {
+    std::string hint = "The work the pivot's bearing friction took from the beam before the release";
+    if (s.DriveWork != 0)
+      hint += ": " + ReadoutNumber(*s.FrictionLoss / s.DriveWork * 100, 1, separator) +
+              " % of the drive's work";
+    add("Bearing loss " + energy(*s.FrictionLoss), hint);
+  }
+  if (s.DragLoss)
+    add("Drag loss " + energy(*s.DragLoss),
+        "The energy the air's drag took from the projectile in its flight, up to where it "
+        "lands or the flight ends; negative when a wind gave it more than the drag took");
   if (s.StillRising) readout.Notes.emplace_back(kStillRising);
   if (!landed) readout.Notes.emplace_back(kDidNotLand);
   return readout;

@@ -13,9 +13,11 @@ namespace velmora {
 struct TThrowReadout {
   // "Range 12.34 m", "Range efficiency 87.3 %", "Apex height 3.21 m",
   // "Impact 15.02 m/sec", "Flight time 1.20 s", "Release 14.10 m/sec",
-  // "Angle 45.0 deg": in pairs, for two columns; a flight that ended above
-  // the ground has no range, efficiency, impact or flight time, and a path
-  // still rising at its end no apex height.
+  // "Angle 45.0 deg", with the options' losses after them ("Bearing loss
+  // 0.0621 Newtons*m", "Drag loss 7.28 Newtons*m") when they are on: in
+  // pairs, for two columns; a flight that ended above the ground has no
+  // range, efficiency, impact or flight time, and a path still rising at
+  // its end no apex height.
   std::vector<std::string> Lines;
   // What each line means, beside it.
   std::vector<std::string> Hints;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "MathError.h"
+#include "ThrowLosses.h"
 #include "Units.h"
 
 namespace velmora {
@@ -129,7 +130,8 @@ long double DriveWorkOf(const TCatapult& c, long double releaseAngle) {
 
 }  // namespace
 
-void SummariseRelease(const TCatapult& c, const TFireSample& release, TThrowSummary& s) {
+void SummariseRelease(const TCatapult& c, const TFireSample& release,
+                      std::optional<long double> frictionLoss, TThrowSummary& s) {
   s.ReleaseTime = release.Time;
   s.ReleaseSpeed = release.AngVel * c.ProjectileDist;
   s.ReleaseAngleDeg = 90 - Deg(release.Angle);
@@ -140,7 +142,13 @@ void SummariseRelease(const TCatapult& c, const TFireSample& release, TThrowSumm
   s.ProjectileShare =
       ((c.ProjectileMass * c.ProjectileDist) * c.ProjectileDist) / 3 / c.MomentOfInertia;
   s.DriveWork = DriveWorkOf(c, release.Angle);
-  if (s.DriveWork != 0) s.EnergyError = (s.BeamEnergy - s.DriveWork) / s.DriveWork;
+  s.FrictionLoss = frictionLoss;
+  if (s.DriveWork == 0) return;
+  // What the bearing took is no error: the beam holds the rest.
+  if (frictionLoss)
+    s.EnergyError = ((s.BeamEnergy + *frictionLoss) - s.DriveWork) / s.DriveWork;
+  else
+    s.EnergyError = (s.BeamEnergy - s.DriveWork) / s.DriveWork;
 }
 
 namespace {
@@ -159,6 +167,7 @@ void SummariseFlight(const TCatapult& c, TThrowSummary& s) {
                    : path.Event(StateOf(f[count - 1]),
                                 [&](const TRKState& st) { return st.Pairs[1].Value - ground; },
                                 false);
+    s.DragLoss = SampledDragLoss(c, count - 1, landing);
     const long double vx = landing.Pairs[0].Rate, vy = landing.Pairs[1].Rate;
     s.LandingTime = landing.Time;
     s.LandingX = landing.Pairs[0].Value;
@@ -166,6 +175,8 @@ void SummariseFlight(const TCatapult& c, TThrowSummary& s) {
     s.FlightTime = landing.Time - f[1].Time;
     s.ImpactSpeed = std::sqrt(vx * vx + vy * vy);
     s.ImpactAngleDeg = Deg(std::atan2(-vy, std::fabs(vx)));
+  } else {
+    s.DragLoss = SampledDragLoss(c, count, std::nullopt);
   }
 
   int32_t firstFalling = 1;
@@ -210,7 +221,7 @@ TThrowSummary SummariseThrow(const TCatapult& thrown) {
     throw std::invalid_argument("the catapult holds no flight");
   ClearFpFlags();
   TThrowSummary s;
-  SummariseRelease(thrown, thrown.FireSamples[thrown.FireCount], s);
+  SummariseRelease(thrown, thrown.FireSamples[thrown.FireCount], SampledFrictionLoss(thrown), s);
   SummariseFlight(thrown, s);
   FpBarrier(s);
   CheckFpFlags();
@@ -307,6 +318,14 @@ std::vector<TSummaryValue> SummaryValues(const TThrowSummary& s) {
     if (v.Name == "landed") v.Flag = s.Landed;
     values.push_back(v);
   }
+  return values;
+}
+
+std::vector<TSummaryValue> LossValues(const TThrowSummary& s) {
+  std::vector<TSummaryValue> values;
+  if (s.FrictionLoss)
+    values.push_back({"friction_loss", TUnitKind::Energy, s.FrictionLoss, std::nullopt});
+  if (s.DragLoss) values.push_back({"drag_loss", TUnitKind::Energy, s.DragLoss, std::nullopt});
   return values;
 }
 

@@ -37,7 +37,16 @@ struct TThrowSummary {
   std::optional<long double> DragFreeRange;
 
   long double DriveWork = 0, BeamEnergy = 0, ProjectileShare = 0;
-  // Absent when the drive did no work.
+  // What the Advanced page's options took, each present only with its
+  // option on: the work of the bearing's friction from the cocked beam to
+  // the release, and the energy the quadratic drag took from the projectile
+  // over the flight, to the landing or the flight's end (negative where a
+  // wind gave it more than the drag took). Neither is among the summary's
+  // keys: a throw without options reads as it always did.
+  std::optional<long double> FrictionLoss, DragLoss;
+  // How far the beam's energy at release, with what the friction took, is
+  // from the drive's work, as a share of it; absent when the drive did no
+  // work.
   std::optional<long double> EnergyError;
 
   // The same throw at twice the "Return samples/sec" of both columns, minus
@@ -52,8 +61,10 @@ struct TThrowSummary {
 TThrowSummary SummariseThrow(const TCatapult& thrown);
 
 // The launch and energy keys of a release from the beam of model (its Time,
-// Angle and AngVel are read). No fault check of its own.
-void SummariseRelease(const TCatapult& model, const TFireSample& release, TThrowSummary& summary);
+// Angle and AngVel are read), with the friction's work up to it (nullopt
+// without friction). No fault check of its own.
+void SummariseRelease(const TCatapult& model, const TFireSample& release,
+                      std::optional<long double> frictionLoss, TThrowSummary& summary);
 
 // Throws the catapult inputs describe, as "Fire!" does, into catapult.
 // Raises EMathError as the throw does.
@@ -100,6 +111,9 @@ struct TSummaryValue {
   std::optional<bool> Flag;
 };
 std::vector<TSummaryValue> SummaryValues(const TThrowSummary& summary);
+// What the options took, "friction_loss" and "drag_loss", those present:
+// the text and JSON outputs show them after the keys.
+std::vector<TSummaryValue> LossValues(const TThrowSummary& summary);
 
 // The number under a numeric key's name; nullopt when absent. Throws
 // std::invalid_argument for a name that is no numeric key.

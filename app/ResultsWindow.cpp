@@ -423,10 +423,23 @@ void TResultsWindow::PlotFlight() {
   heightAxis->setRange(0, top > 0 ? top * 1.05 : 1);
 }
 
+TResultsWindow::TLossesShown TResultsWindow::LossesShown() const {
+  TLossesShown losses;
+  for (const TResultsThrow* kept : ShownThrows()) {
+    losses.Bearing = losses.Bearing || kept->Summary.FrictionLoss.has_value();
+    losses.Air = losses.Air || kept->Summary.DragLoss.has_value();
+  }
+  return losses;
+}
+
 void TResultsWindow::PlotEnergy() {
   QChart* chart = Chart(TPlot::Energy);
   const std::vector<const TResultsThrow*> shown = ShownThrows();
-  chart->setTitle(QStringLiteral("Where the drive's work went at release (") +
+  const TLossesShown losses = LossesShown();
+  // The air takes its part after the release.
+  chart->setTitle((losses.Air ? QStringLiteral("Where the drive's work went, to the release and "
+                                               "in the flight (")
+                              : QStringLiteral("Where the drive's work went at release (")) +
                   QString::fromStdString(velmora::UnitText(velmora::TUnitKind::Energy,
                                                            Kept.back().Setup.UnitsIndex)) +
                   QLatin1Char(')'));
@@ -439,7 +452,10 @@ void TResultsWindow::PlotEnergy() {
     const long double projectile = s.BeamEnergy * s.ProjectileShare;
     *set << static_cast<double>(s.DriveWork) << static_cast<double>(s.BeamEnergy - projectile)
          << static_cast<double>(projectile);
-    least = std::min(least, static_cast<double>(s.DriveWork));
+    // A throw without the option lost nothing that way.
+    if (losses.Bearing) *set << static_cast<double>(s.FrictionLoss.value_or(0));
+    if (losses.Air) *set << static_cast<double>(s.DragLoss.value_or(0));
+    for (int i = 0; i < set->count(); ++i) least = std::min(least, set->at(i));
     series->append(set);
   }
   // A few throws' bars have room for their numbers; more would crowd them.
@@ -448,6 +464,8 @@ void TResultsWindow::PlotEnergy() {
   auto* categories = new QBarCategoryAxis;
   categories->append(
       {QStringLiteral("drive's work"), QStringLiteral("beam"), QStringLiteral("projectile")});
+  if (losses.Bearing) categories->append(QStringLiteral("bearing"));
+  if (losses.Air) categories->append(QStringLiteral("air"));
   chart->addAxis(categories, Qt::AlignBottom);
   QValueAxis* energy = NewAxis(chart, QStringLiteral("energy"), Qt::AlignLeft);
   Attach(series, categories, energy);
@@ -474,6 +492,17 @@ QString TResultsWindow::NoteOf(TPlot plot) const {
       "beam's moment of inertia: set by the masses and distances alone, it is the same for "
       "every throw of one geometry. The numerical error is how far the beam's energy at "
       "release is from the drive's work.");
+  const TLossesShown losses = LossesShown();
+  if (losses.Bearing)
+    note += QStringLiteral(
+        " The bearing is the work its friction took from the beam before the release, the "
+        "power |T\u00b7\u03c9| summed over the firing's samples; the numerical error counts "
+        "it with the beam's energy.");
+  if (losses.Air)
+    note += QStringLiteral(
+        " The air is what the quadratic drag took from the projectile in its flight, its "
+        "power summed over the flight's samples to the landing; a wind can give more than "
+        "the drag takes.");
   const QLocale locale;
   for (const TResultsThrow* kept : ShownThrows()) {
     const velmora::TThrowSummary& s = kept->Summary;

@@ -120,6 +120,11 @@ class TResultsWindow final : public QWidget {
   void PlotFiring();
   void PlotFlight();
   void PlotEnergy();
+  // Which of the options' losses a shown throw has: their bars and notes.
+  struct TLossesShown {
+    bool Bearing = false, Air = false;
+  };
+  TLossesShown LossesShown() const;
   void ShowNote();
   std::vector<const TResultsThrow*> ShownThrows() const;
   QString LengthUnit() const;

@@ -394,6 +394,17 @@ long double TCatapult::FrictionTorque(const TRKState& state) {
   return BearingTorque(torque, sinF, state.Pairs[0].Rate);
 }
 
+long double TCatapult::FireAccelWithFriction(const TRKState& state, long double& friction) {
+  long double sinF;
+  const long double torque = DriveTorque(state, sinF);
+  if (FrictionArm == 0) {
+    friction = 0;
+    return torque / MomentOfInertia;
+  }
+  friction = BearingTorque(torque, sinF, state.Pairs[0].Rate);
+  return (torque - friction) / MomentOfInertia;
+}
+
 bool TCatapult::RecordFireSample(const TRKState& state) {
   // A fault in the steps since the last sample ends the run before anything
   // of this state is kept.
@@ -439,6 +450,12 @@ TRealPoint TCatapult::QuadraticDrag(const TRKState& state) const {
   const long double ry = state.Pairs[1].Rate;
   const long double perSpeed = DragPerMass * std::hypot(rx, ry);
   return {-perSpeed * rx, -perSpeed * ry};
+}
+
+long double TCatapult::QuadraticDragPower(const TRKState& state) const {
+  if (DragLaw != TDragLaw::Quadratic) return 0;
+  const TRealPoint drag = QuadraticDrag(state);
+  return drag.X * state.Pairs[0].Rate + drag.Y * state.Pairs[1].Rate;
 }
 
 long double TCatapult::FlightAccelX(const TRKState& state) {

@@ -138,10 +138,18 @@ class TCatapult : public TCatapultModel, public TThrow {
   // FireAccel subtracts from the drive's torque. Rewrites the spring's
   // force and angles as FireAccel does. 0 without friction.
   long double FrictionTorque(const TRKState& state);
+  // Both at once, for one evaluation of the drive: FireAccel's value, and
+  // the friction torque into friction.
+  long double FireAccelWithFriction(const TRKState& state, long double& friction);
   bool RecordFireSample(const TRKState& state);
 
   long double FlightAccelX(const TRKState& state);
   long double FlightAccelY(const TRKState& state);
+  // The power of the quadratic drag on each unit of the projectile's mass
+  // at a state of the flight: its deceleration along the velocity over the
+  // ground, negative while it slows the ball, positive while a wind pushes
+  // it on. 0 under the drag as specified, which is no option to account.
+  long double QuadraticDragPower(const TRKState& state) const;
   bool StoreFlightSample(const TRKState& state);
   // The flight run from initial over the times given, into RKResult: its
   // equations, the two accelerations and StoreFlightSample, are bound at

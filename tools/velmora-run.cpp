@@ -34,6 +34,7 @@
 #include "IniFile.h"
 #include "KeySweep.h"
 #include "MathError.h"
+#include "ModelOptions.h"
 #include "MostReliable.h"
 #include "NumberText.h"
 #include "RunOptions.h"
@@ -172,9 +173,13 @@ int Guarded(Work work) {
   }
 }
 
-int PrintSummaryOf(const TRunOptions& options, const TThrowSummary& summary, int32_t units) {
-  std::cout << (options.Format == TRunFormat::Json ? SummaryJson(summary, units)
-                                                   : SummaryText(summary, units));
+// The summary of a throw of model, led by the options it was thrown with.
+int PrintSummaryOf(const TRunOptions& options, const TThrowSummary& summary,
+                   const TCatapultModel& model, int32_t units) {
+  const std::string thrownWith = ModelOptionsText(model, units);
+  std::cout << (options.Format == TRunFormat::Json
+                    ? SummaryJson(summary, units, std::nullopt, thrownWith)
+                    : SummaryText(summary, units, std::nullopt, thrownWith));
   return 0;
 }
 
@@ -195,7 +200,8 @@ int PrintSpecifiedSummary(const TRunOptions& options, const std::string& path,
   return Guarded([&] {
     TThrowSummary summary = SummariseThrow(run.Window.Session.Catapult());
     SetRangeChange(summary, doubled.get());
-    return PrintSummaryOf(options, summary, run.Window.Session.UnitsIndex());
+    return PrintSummaryOf(options, summary, run.Window.Session.Catapult(),
+                          run.Window.Session.UnitsIndex());
   });
 }
 
@@ -205,7 +211,9 @@ int PrintConvergedSummary(const TRunOptions& options, const std::string& path,
   Load(run, path, text);
   return Guarded([&] {
     const TThrowSummary summary = ConvergedSummary(run.Window.Values);
-    return PrintSummaryOf(options, summary, run.Window.Session.UnitsIndex());
+    // The load has built the model from the page the throw reads.
+    return PrintSummaryOf(options, summary, run.Window.Session.Catapult(),
+                          run.Window.Session.UnitsIndex());
   });
 }
 

@@ -103,6 +103,46 @@ TEST(ThrowReadout, AThrowThatDidNotLandSaysSoInPlaceOfItsLanding) {
   EXPECT_EQ(rising.Notes, (std::vector<std::string>{"Still rising at the end: no apex", kDidNotLand}));
 }
 
+// With the options on, what they took follows the launch, to three
+// significant figures at least, in the system's energy unit; the bearing's
+// hint gives its share of the drive's work.
+TEST(ThrowReadout, TheOptionsLossesFollowTheLaunch) {
+  struct TCase {
+    std::optional<long double> Friction, Drag;
+    int32_t Units;
+    char Separator;
+    std::vector<std::string> Losses;
+  };
+  const std::string joules = " " + UnitText(TUnitKind::Energy, 0);
+  const std::string english = " " + UnitText(TUnitKind::Energy, 2);
+  const TCase cases[] = {
+      {0.062049L, std::nullopt, 0, '.', {"Bearing loss 0.0620" + joules}},
+      {std::nullopt, 7.2816L, 0, '.', {"Drag loss 7.28" + joules}},
+      {1234.5678L, -0.5L, 2, ',', {"Bearing loss 1234,57" + english, "Drag loss -0,500" + english}},
+      {0.0L, 0.000123456L, 0, '.', {"Bearing loss 0.00" + joules, "Drag loss 0.000123" + joules}},
+  };
+  for (const TCase& c : cases) {
+    TThrowSummary s = Landed();
+    s.DriveWork = 40.6L;
+    s.FrictionLoss = c.Friction;
+    s.DragLoss = c.Drag;
+    const TThrowReadout readout = ReadoutOf(s, c.Units, c.Separator);
+    const TThrowReadout without = ReadoutOf(Landed(), c.Units, c.Separator);
+    std::vector<std::string> expected = without.Lines;
+    expected.insert(expected.end(), c.Losses.begin(), c.Losses.end());
+    EXPECT_EQ(readout.Lines, expected);
+    ASSERT_EQ(readout.Hints.size(), readout.Lines.size());
+    if (c.Friction) {
+      const std::string share =
+          ReadoutNumber(*c.Friction / 40.6L * 100, 1, c.Separator) + " % of the drive's work";
+      EXPECT_NE(readout.Hints[without.Lines.size()].find(share), std::string::npos)
+          << readout.Hints[without.Lines.size()];
+    }
+    if (c.Drag)
+      EXPECT_NE(readout.Hints.back().find("drag"), std::string::npos) << readout.Hints.back();
+  }
+}
+
 // The answer is the converged throw's; the sign says the animated throw
 // lands more than a tenth of a percent of the range away, or lands where
 // the answer does not, or the other way round.
