@@ -4,6 +4,7 @@
 // exports read back against what velmora-run prints for the same file; its
 // size and place kept for the next start.
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -182,6 +183,54 @@ TEST_F(ResultsTest, ThePlotsAreTheThrowsOwnSamples) {
       QStringLiteral(" %, numerical error ") +
       QString::number(static_cast<double>(*summary.EnergyError), 'g', 3)))
       << note.toStdString();
+}
+
+// With the bearing's friction and the quadratic drag on, the energy plot
+// has a bar for what each took, the throw's own sampled figures, and a
+// throw without them none; hidden, their bars and words go with it.
+TEST_F(ResultsTest, TheEnergyPlotCountsWhatTheBearingAndTheAirTook) {
+  const auto categories = [&] {
+    QStringList names;
+    for (QAbstractAxis* axis : Chart(TPlot::Energy)->axes(Qt::Horizontal))
+      if (auto* bars = qobject_cast<QBarCategoryAxis*>(axis)) names = bars->categories();
+    return names;
+  };
+  const auto energies = [&](int set) {
+    return qobject_cast<QBarSeries*>(Chart(TPlot::Energy)->series().at(0))->barSets().at(set);
+  };
+  Fire();
+  const QString plainTitle = Chart(TPlot::Energy)->title();
+  const QStringList plain{QStringLiteral("drive's work"), QStringLiteral("beam"),
+                          QStringLiteral("projectile")};
+  EXPECT_EQ(categories(), plain);
+  Window().PlotTabs->setCurrentIndex(static_cast<int>(TPlot::Energy));
+  const QString plainNote = Window().PlotNote->text();
+
+  Form.PageControl1->setCurrentWidget(Form.SetUpSheet);
+  Form.EntryField(TEntry::BearingFriction)->SetValue(0.3L);
+  Form.SetDragLaw(velmora::TDragLaw::Quadratic);
+  Fire();
+  const velmora::TThrowSummary summary = velmora::AnalyseThrow(Form.Inputs());
+  ASSERT_TRUE(summary.FrictionLoss && summary.DragLoss);
+  EXPECT_EQ(categories(), plain + QStringList({QStringLiteral("bearing"), QStringLiteral("air")}));
+  ASSERT_EQ(energies(1)->count(), 5);
+  EXPECT_EQ(energies(1)->at(3), static_cast<double>(*summary.FrictionLoss));
+  EXPECT_EQ(energies(1)->at(4), static_cast<double>(*summary.DragLoss));
+  EXPECT_GT(energies(1)->at(3), 0);
+  // The first throw lost nothing to either.
+  ASSERT_EQ(energies(0)->count(), 5);
+  EXPECT_EQ(energies(0)->at(3), 0);
+  EXPECT_EQ(energies(0)->at(4), 0);
+  EXPECT_NE(Chart(TPlot::Energy)->title(), plainTitle);
+  EXPECT_TRUE(Chart(TPlot::Energy)->title().contains(QStringLiteral("flight")));
+  const QString note = Window().PlotNote->text();
+  EXPECT_TRUE(note.contains(QStringLiteral("The bearing is the work"))) << note.toStdString();
+  EXPECT_TRUE(note.contains(QStringLiteral("The air is what"))) << note.toStdString();
+
+  Window().SetThrowHidden(1, true);
+  EXPECT_EQ(categories(), plain);
+  EXPECT_EQ(Chart(TPlot::Energy)->title(), plainTitle);
+  EXPECT_EQ(Window().PlotNote->text(), plainNote);
 }
 
 // Every checked throw is in every plot, from its own curves: the others

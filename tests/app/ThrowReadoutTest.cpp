@@ -213,6 +213,27 @@ TEST_F(ReadoutTest, EveryLineShowsWhole) {
   }
 }
 
+// With the bearing's friction and the quadratic drag on, the readout says
+// what each took, whole, after the launch.
+TEST_F(ReadoutTest, WithTheOptionsOnItSaysWhatTheyTook) {
+  Form.EntryField(TEntry::BearingFriction)->SetValue(0.3L);
+  Form.SetDragLaw(velmora::TDragLaw::Quadratic);
+  Form.EntryField(TEntry::WindSpeed)->SetValue(-3);
+  Fire();
+  const velmora::TThrowSummary summary = Analysed();
+  ASSERT_TRUE(summary.FrictionLoss && summary.DragLoss);
+  const QStringList lines = Form.ThrowReadout->Lines();
+  EXPECT_EQ(lines, ExpectedLines(summary, '.'));
+  ASSERT_EQ(lines.size(), 9);
+  EXPECT_NEAR(ShownNumber(lines[7], QStringLiteral("Bearing loss"), QLatin1Char('.')),
+              static_cast<double>(*summary.FrictionLoss), 0.005);
+  EXPECT_NEAR(ShownNumber(lines[8], QStringLiteral("Drag loss"), QLatin1Char('.')),
+              static_cast<double>(*summary.DragLoss), 0.005);
+  EXPECT_TRUE(lines[7].endsWith(QString::fromStdString(
+      " " + velmora::UnitText(velmora::TUnitKind::Energy, Form.Session().UnitsIndex()))));
+  ExpectEveryLineWhole();
+}
+
 TEST_F(ReadoutTest, CockItClearsIt) {
   Fire();
   ASSERT_FALSE(Form.ThrowReadout->Lines().isEmpty());
