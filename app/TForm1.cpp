@@ -375,7 +375,8 @@ velmora::TReportContents TForm1::Report() {
                                : QFileInfo(FromLocalPath(Work.CatFileName())).fileName().toStdString();
   return velmora::ReportOfPage(SetupData(), name, ::DecimalSeparator(), Extras,
                                ResultsWin ? ResultsWin->Compared()
-                                          : std::vector<velmora::TComparedThrow>{});
+                                          : std::vector<velmora::TComparedThrow>{},
+                               ResultsWin ? ResultsWin->Journal() : velmora::TThrowJournal());
 }
 
 void TForm1::ReportBtnClick(QObject*) {

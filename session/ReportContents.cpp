@@ -119,7 +119,8 @@ TReportBars EnergyBars(const TThrowSummary& s, int32_t units) {
 
 TReportContents ReportOf(TSilentWindow& window, const std::string& name,
                          const TReportExtras& extras,
-                         const std::vector<TComparedThrow>& compared) {
+                         const std::vector<TComparedThrow>& compared,
+                         const TThrowJournal& journal) {
   TReportContents report;
   const int32_t units = window.Session.UnitsIndex();
   const char separator = window.Values.Separator;
@@ -135,6 +136,8 @@ TReportContents ReportOf(TSilentWindow& window, const std::string& name,
       WorkedExample(converged, window.Values.EntryValue(TEntry::Gravity), units, separator);
   report.Energy = EnergyBars(converged, units);
   report.Sections = ReportSections(compared, extras, PageOf(window.Values), separator);
+  // The whole run, after the latest throws and the studies: the longest part.
+  if (!journal.Throws().empty()) report.Sections.push_back(JournalSection(journal, separator));
 
   const TThrowListing listing = window.Fire();
   if (!listing.Error.empty()) throw std::runtime_error(listing.Error);
@@ -144,10 +147,11 @@ TReportContents ReportOf(TSilentWindow& window, const std::string& name,
 
 TReportContents ReportOfPage(const TSetupData& page, const std::string& name, char separator,
                              const TReportExtras& extras,
-                             const std::vector<TComparedThrow>& compared) {
+                             const std::vector<TComparedThrow>& compared,
+                             const TThrowJournal& journal) {
   TSilentWindow window(separator);
   window.Load(name, TIniReader(CatapultText(page)));
-  return ReportOf(window, name, extras, compared);
+  return ReportOf(window, name, extras, compared, journal);
 }
 
 }  // namespace velmora

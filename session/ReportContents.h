@@ -48,12 +48,14 @@ inline constexpr const char* kDragFreeFormula = "(v/g)\u00b7\u221a(v\u00b2 + 2gh
 // as the throw does, std::runtime_error when the throw fails.
 TReportContents ReportOf(TSilentWindow& window, const std::string& name,
                          const TReportExtras& extras = {},
-                         const std::vector<TComparedThrow>& compared = {});
+                         const std::vector<TComparedThrow>& compared = {},
+                         const TThrowJournal& journal = TThrowJournal());
 
 // The same for the catapult of a Setup page, thrown without disturbing the
 // window that holds it; separator as the window writes numbers.
 TReportContents ReportOfPage(const TSetupData& page, const std::string& name, char separator,
                              const TReportExtras& extras,
-                             const std::vector<TComparedThrow>& compared);
+                             const std::vector<TComparedThrow>& compared,
+                             const TThrowJournal& journal = TThrowJournal());
 
 }  // namespace velmora

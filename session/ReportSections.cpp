@@ -214,6 +214,20 @@ TReportSection Spread(const TReportSpread& spread, const TSetupData& now, char s
 
 }  // namespace
 
+TReportSection JournalSection(const TThrowJournal& journal, char separator) {
+  TReportSection section{kJournalTitle, {}, TReportTable{}, {}};
+  section.Lines.push_back(
+      "Every throw of this run, with what changed from the throw before it and where it landed; "
+      "the count starts again where the results window's list was cleared.");
+  section.Table->Header = {"Throw", "What changed", "Range"};
+  for (const TJournalThrow& t : journal.Throws())
+    section.Table->Rows.push_back(
+        {std::to_string(t.Number), t.Changes,
+         t.Range ? Fixed(*t.Range, 2, separator) + " " + LengthOf(t.Setup.UnitsIndex)
+                 : kDidNotLand});
+  return section;
+}
+
 std::vector<TReportSection> ReportSections(const std::vector<TComparedThrow>& compared,
                                            const TReportExtras& extras, const TSetupData& now,
                                            char separator) {

@@ -13,6 +13,7 @@
 
 #include "DesignedSetup.h"
 #include "ReportExtras.h"
+#include "ThrowJournal.h"
 
 namespace velmora {
 
@@ -64,6 +65,7 @@ inline constexpr const char* kChartTitle = "Setting chart";
 inline constexpr const char* kSpreadTitle = "Spread of throws";
 inline constexpr const char* kHistogramTitle = "Spread: landing distances";
 inline constexpr const char* kOutOfReach = "out of reach";
+inline constexpr const char* kJournalTitle = "Throw journal";
 
 // The sections for what compared and extras hold, in that order, the
 // catapult on the Setup page now being now; numbers written with
@@ -71,5 +73,9 @@ inline constexpr const char* kOutOfReach = "out of reach";
 std::vector<TReportSection> ReportSections(const std::vector<TComparedThrow>& compared,
                                            const TReportExtras& extras, const TSetupData& now,
                                            char separator);
+
+// Every throw of the journal: its number, what changed and its range, each
+// in the length unit it was thrown in; numbers written with separator.
+TReportSection JournalSection(const TThrowJournal& journal, char separator);
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "DesignedSetup.h"
+#include "PdfTools.h"
 #include "SetupChanges.h"
 #include "StudyShards.h"
 #include "ThrowJournal.h"
@@ -133,6 +134,29 @@ TEST_F(ThrowJournalTest, ClearingTheListKeepsTheJournalAndItsNumbersFollowTheLis
   Prompts.PlanSaveFile(std::nullopt);
   QTest::mouseClick(Window().JournalBtn, Qt::LeftButton);
   EXPECT_TRUE(Prompts.Texts(ScriptedPrompts::Kind::Error).isEmpty());
+}
+
+// The report closes with the whole journal, past the eight throws the
+// results window's list keeps.
+TEST_F(ThrowJournalTest, TheReportEndsWithTheWholeJournal) {
+  for (int i = 0; i < 10; ++i) FireWith(TEntry::FinalAngle, 40 + i);
+  const QString pdf = Folder.path() + QStringLiteral("/report.pdf");
+  Prompts.PlanSaveFile(pdf);
+  QTest::mouseClick(Window().ReportBtn, Qt::LeftButton);
+  const QString text = PdfText(pdf);
+  const int journal = text.lastIndexOf(QStringLiteral("Throw journal"));
+  ASSERT_GE(journal, 0) << text.toStdString();
+  const QString rows = text.mid(journal);
+  const std::vector<velmora::TJournalThrow>& thrown = Window().Journal().Throws();
+  ASSERT_EQ(thrown.size(), 10u);
+  for (int i = 0; i < 10; ++i) {
+    const QString changes = i == 0 ? QStringLiteral("first throw")
+                                   : QStringLiteral("Final Angle %1 \u2192 %2").arg(39 + i).arg(40 + i);
+    ASSERT_TRUE(thrown[i].Range);
+    const QString row = QString::number(i + 1) + QLatin1Char(' ') + changes + QLatin1Char(' ') +
+                        QString::number(double(*thrown[i].Range), 'f', 2) + QStringLiteral(" m");
+    EXPECT_TRUE(rows.contains(row)) << row.toStdString() << " in " << rows.toStdString();
+  }
 }
 
 }  // namespace

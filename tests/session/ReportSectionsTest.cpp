@@ -168,5 +168,30 @@ TEST(ReportSections, ASpreadGivesItsFiguresAndItsHistogram) {
   EXPECT_NEAR(static_cast<double>(outline.back().first), 16, 1e-12);
 }
 
+// The journal's section: a row per throw, the range in the unit it was
+// thrown in, and a throw that did not land said so.
+TEST(ReportSections, TheJournalListsEveryThrowInItsOwnUnit) {
+  TThrowJournal journal;
+  TSetupData page = DesignedSetup();
+  journal.Add(page, 12.345L, ',');
+  page.Entries[static_cast<int>(TEntry::FinalAngle)] = 80;
+  journal.Add(page, std::nullopt, ',');
+  page.UnitsIndex = 2;
+  journal.Add(page, 40.5L, ',');
+  journal.CountAgain();
+  journal.Add(page, 41, ',');
+  const TReportSection section = JournalSection(journal, ',');
+  EXPECT_EQ(section.Title, kJournalTitle);
+  ASSERT_TRUE(section.Table);
+  EXPECT_EQ(section.Table->Header, (std::vector<std::string>{"Throw", "What changed", "Range"}));
+  const std::vector<std::vector<std::string>> rows = {
+      {"1", "first throw", "12,35 m"},
+      {"2", "Final Angle 50 \u2192 80", "Did not land within the flight time"},
+      {"3", "Units m \u2192 ft", "40,50 ft"},
+      {"1", "first throw", "41,00 ft"},
+  };
+  EXPECT_EQ(section.Table->Rows, rows);
+}
+
 }  // namespace
 }  // namespace velmora
