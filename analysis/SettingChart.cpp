@@ -13,6 +13,7 @@
 #include "NumberText.h"
 #include "StudyStop.h"
 #include "ThrowExport.h"
+#include "ThrowSummary.h"
 
 namespace velmora {
 namespace {
@@ -21,6 +22,16 @@ namespace {
 // 1e-10 degrees of a final angle's interval, far inside 1e-6 m of range.
 constexpr long double kRootWidth = 1e-12L;
 constexpr boost::uintmax_t kMaxRootSteps = 100;
+
+// The throw at the file's rates, ended at the sample after a stop is asked:
+// at the Simulator's highest rates a whole throw takes seconds, the steps
+// between two samples a fraction of a millisecond.
+TThrowSummary SampledSummary(TSetupValues& setup, const std::stop_token& stop) {
+  TStudyListener listener(stop);
+  TCatapult thrown;
+  thrown.Fire(setup, listener);
+  return SummariseThrow(thrown);
+}
 
 // A throw's range at one setting, as the entry holds it; absent when the
 // throw failed or did not land.
@@ -46,7 +57,7 @@ class TChartThrower {
       StopIfAsked(Study.Stop);
       const TThrowSummary s = Study.Kind == TThrowKind::Converged
                                   ? ConvergedSummary(setup, Study.Stop)
-                                  : SpecifiedSummary(setup);
+                                  : SampledSummary(setup, Study.Stop);
       probe.Range = s.Range;
     } catch (const EMathError&) {
     } catch (const std::bad_alloc&) {
@@ -116,10 +127,7 @@ std::optional<long double> MissSd(const TSettingChartStudy& study, long double a
   TSpreadStudy spread{study.Text, study.Separator, study.Tolerances, study.Seed,
                       study.Kind == TThrowKind::Converged
                           ? TThrower([stop](TSetupValues& s) { return ConvergedSummary(s, stop); })
-                          : TThrower([stop](TSetupValues& s) {
-                              StopIfAsked(stop);
-                              return SpecifiedSummary(s);
-                            })};
+                          : TThrower([stop](TSetupValues& s) { return SampledSummary(s, stop); })};
   const TKeyOverride fixed[] = {{study.Across, across}, {study.Vary, setting}};
   std::vector<uint64_t> indices(study.Throws);
   for (uint64_t i = 0; i < study.Throws; ++i) indices[i] = i;

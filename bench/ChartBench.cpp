@@ -2,7 +2,8 @@
 // masses across, targets from 5 to 20 m down, the stopper angle set over 10
 // to 85 degrees, on one thread and on all of them; and the same chart with
 // a half-degree tolerance on the stopper, 200 throws per cell; and how soon
-// a chart under way ends once asked to stop.
+// a chart under way ends once asked to stop, of converged throws and of
+// throws as animated at the Simulator's highest rates.
 
 #include <benchmark/benchmark.h>
 #include <tbb/task_arena.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "CatapultSetup.h"
 #include "KeySweep.h"
 #include "SettingChart.h"
 #include "StudyStop.h"
@@ -62,12 +64,10 @@ BENCHMARK(BM_Chart5x16WithTolerance)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// How long a chart of 75,005 cells, on every core with its progress told
-// as the window tells it, takes to end once a stop is asked 20 ms into it:
-// the window's Cancel.
-void BM_ChartStop(benchmark::State& state) {
-  TSettingChartStudy study = MassChart();
-  study.Targets = SweepValues(5, 20, 0.001L);
+// How long a chart, on every core with its progress told as the window
+// tells it, takes to end once a stop is asked 20 ms into it: the window's
+// Cancel.
+void StopChart(benchmark::State& state, TSettingChartStudy study) {
   for (auto _ : state) {
     std::stop_source stop;
     study.Stop = stop.get_token();
@@ -86,7 +86,30 @@ void BM_ChartStop(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(ended - asked).count());
   }
 }
+
+// 75,005 cells of converged throws.
+void BM_ChartStop(benchmark::State& state) {
+  TSettingChartStudy study = MassChart();
+  study.Targets = SweepValues(5, 20, 0.001L);
+  StopChart(state, study);
+}
 BENCHMARK(BM_ChartStop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Throws as animated, every rate at its edit's highest and a gravity that
+// keeps the projectile up for the whole flight: each throw takes seconds.
+void BM_ChartStopAsAnimated(benchmark::State& state) {
+  TSettingChartStudy study = MassChart();
+  for (const auto& [key, value] :
+       {std::pair<TCatapultKey, const char*>{{"General", "Gravity"}, "0.05"},
+        {{"Simulator", "Fire Max Secs"}, "100"}, {{"Simulator", "Flight Max Secs"}, "100"},
+        {{"Simulator", "Fire Return rate"}, "1000"}, {{"Simulator", "Flight Return rate"}, "1000"},
+        {{"Simulator", "Fire Calc per return"}, "100"},
+        {{"Simulator", "Flight Calc per return"}, "100"}})
+    study.Text = WithKey(study.Text, key, value);
+  study.Kind = TThrowKind::Specified;
+  StopChart(state, study);
+}
+BENCHMARK(BM_ChartStopAsAnimated)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

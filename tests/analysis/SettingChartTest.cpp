@@ -6,6 +6,7 @@
 
 #include <tbb/task_arena.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "CatapultSetup.h"
 #include "SettingChart.h"
 #include "StudyStop.h"
 
@@ -215,6 +217,55 @@ TEST(SettingChart, AStopEndsItWhereverItIsAsked) {
   });
   EXPECT_THROW(MakeSettingChart(study), TStudyStopped);
   stopper.join();
+}
+
+// Every rate at its edit's highest and a gravity that keeps the projectile
+// up for the whole flight: each throw as animated takes seconds.
+std::string SlowText() {
+  std::string text = SampleText();
+  for (const auto& [key, value] :
+       {std::pair<TCatapultKey, const char*>{{"General", "Gravity"}, "0.05"},
+        {{"Simulator", "Fire Max Secs"}, "100"}, {{"Simulator", "Flight Max Secs"}, "100"},
+        {{"Simulator", "Fire Return rate"}, "1000"}, {{"Simulator", "Flight Return rate"}, "1000"},
+        {{"Simulator", "Fire Calc per return"}, "100"},
+        {{"Simulator", "Flight Calc per return"}, "100"}})
+    text = WithKey(text, key, value);
+  return text;
+}
+
+// A chart of such throws as animated, asked to stop while they run, ends
+// inside them: before one throw of the same catapult, begun before the
+// chart, is done.
+TEST(SettingChart, AStopEndsAnAsAnimatedChartInsideItsThrows) {
+  TSettingChartStudy study = MassChart();
+  study.Text = SlowText();
+  study.AcrossValues = {1};
+  study.Targets = {10};
+  study.Kind = TThrowKind::Specified;
+  std::atomic<bool> referenceDone{false};
+  std::jthread reference([&] {
+    const TKeyOverride at[] = {{kMass, 1}, {kFinalAngle, 45}};
+    TSetupValues setup = TStudyBase(study.Text, '.').With(at);
+    SpecifiedSummary(setup);
+    referenceDone = true;
+  });
+  std::stop_source stop;
+  study.Stop = stop.get_token();
+  bool stopped = false, endedFirst = false;
+  std::jthread chart([&] {
+    try {
+      MakeSettingChart(study);
+    } catch (const TStudyStopped&) {
+      stopped = true;
+    }
+    endedFirst = !referenceDone;
+  });
+  // The chart's throws under way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  stop.request_stop();
+  chart.join();
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(endedFirst);
 }
 
 TEST(SettingChart, CsvAndJsonHoldEveryCell) {
