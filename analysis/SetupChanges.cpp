@@ -14,15 +14,19 @@ std::string Change(std::string_view name, const std::string& before, const std::
 
 std::string_view DriveName(bool spring) { return spring ? "spring" : "rotational"; }
 
+// The quadratic drag's values act only under that law: a throw under the
+// linear drag never reads them (its page as thrown holds zeros there), so
+// they are compared only between two quadratic throws.
+bool OnlyQuadratic(TEntry entry) {
+  return entry == TEntry::DragCd || entry == TEntry::ProjectileDiameter ||
+         entry == TEntry::AirDensity || entry == TEntry::WindSpeed;
+}
+
 }  // namespace
 
 std::string_view DragLawName(TDragLaw law) {
   return law == TDragLaw::Quadratic ? "quadratic" : "as specified";
 }
-
-namespace {
-
-}  // namespace
 
 std::string_view EntryShortName(TEntry entry) {
   switch (entry) {
@@ -67,6 +71,9 @@ std::vector<std::string> SetupChanges(const TSetupData& before, const TSetupData
   std::vector<std::string> changes;
   for (int i = 0; i < kEntryCount; ++i) {
     const auto entry = static_cast<TEntry>(i);
+    const bool bothQuadratic =
+        before.DragLaw == TDragLaw::Quadratic && after.DragLaw == TDragLaw::Quadratic;
+    if (OnlyQuadratic(entry) && !bothQuadratic) continue;
     // Compared as the fields show them: a value the field writes the same
     // is no change to its user.
     const std::string was = FormatFloat(before.Entry(entry), separator);

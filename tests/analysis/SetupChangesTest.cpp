@@ -52,6 +52,25 @@ TEST(SetupChanges, TheDriveTheSpinValuesAndTheUnits) {
   EXPECT_EQ(SetupChanges(before, after, '.'), expected);
 }
 
+TEST(SetupChanges, TheQuadraticDragsValuesCountOnlyBetweenQuadraticThrows) {
+  // A throw under the linear drag reads none of them: its page holds zeros.
+  TSetupData linear = DesignedSetup();
+  for (TEntry entry : {TEntry::DragCd, TEntry::ProjectileDiameter, TEntry::AirDensity,
+                       TEntry::WindSpeed})
+    linear.Entries[static_cast<int>(entry)] = 0;
+  TSetupData quadratic = DesignedSetup();
+  quadratic.DragLaw = TDragLaw::Quadratic;
+  quadratic.Entries[static_cast<int>(TEntry::WindSpeed)] = -3;
+  EXPECT_EQ(SetupChanges(linear, quadratic, '.'),
+            std::vector<std::string>{"Drag law as specified \u2192 quadratic"});
+  EXPECT_EQ(SetupChanges(quadratic, linear, '.'),
+            std::vector<std::string>{"Drag law quadratic \u2192 as specified"});
+  TSetupData headWind = quadratic;
+  headWind.Entries[static_cast<int>(TEntry::WindSpeed)] = -5;
+  EXPECT_EQ(SetupChanges(quadratic, headWind, '.'),
+            std::vector<std::string>{"Wind Speed -3 \u2192 -5"});
+}
+
 TEST(SetupChanges, EveryQuantityHasANameOfItsOwn) {
   std::vector<std::string_view> names;
   for (int i = 0; i < kEntryCount; ++i) names.push_back(EntryShortName(static_cast<TEntry>(i)));
