@@ -81,7 +81,8 @@ TThrowReadout ReadoutOf(const TThrowSummary& s, int32_t unitsIndex, char separat
     return WithUnit(v, EnergyPlaces(v), TUnitKind::Energy, unitsIndex, separator);
   };
   if (s.FrictionLoss) {
-    std::string hint = "The work the pivot's bearing friction took from the beam before the release";
+    std::string hint =
+        "The work the pivot's bearing friction took from the beam before the release";
     if (s.DriveWork != 0)
       hint += ": " + ReadoutNumber(*s.FrictionLoss / s.DriveWork * 100, 1, separator) +
               " % of the drive's work";

@@ -458,8 +458,10 @@ void TResultsWindow::PlotEnergy() {
     for (int i = 0; i < set->count(); ++i) least = std::min(least, set->at(i));
     series->append(set);
   }
-  // A few throws' bars have room for their numbers; more would crowd them.
+  // A few throws' bars have room for their numbers; more would crowd them,
+  // and the losses' bars narrow them to room for fewer digits.
   series->setLabelsVisible(shown.size() <= 2);
+  if (losses.Bearing || losses.Air) series->setLabelsPrecision(4);
   chart->addSeries(series);
   auto* categories = new QBarCategoryAxis;
   categories->append(

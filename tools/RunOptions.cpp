@@ -329,7 +329,9 @@ constexpr TRunOption kOptions[] = {
     {"--summary", false, Summary, "--summary",
      "the throw answered, one \"key value unit\" line\n"
      "each: release, landing, range, apex, energy and\n"
-     "the range change at doubled return rates"},
+     "the range change at doubled return rates; with\n"
+     "the Advanced page's options, a line \"options:\"\n"
+     "first and what they took last"},
     {"--converged", false, Converged, "--converged",
      "the summary, sweep or search of the model's own\n"
      "answer, converged to 1e-9 whatever the file's\n"
