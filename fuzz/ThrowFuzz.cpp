@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,16 +42,11 @@ bool IsCommandError(const std::string& text) {
          text == "Floating point overflow" || text == "Out of memory";
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// "nan" or "inf" in any case, looked for in place: a throw lists dozens of
-// lines, and a lowered copy of each is an allocation the sanitizer tracks.
-bool ShowsNonNumber(std::string_view line) {
-  for (size_t i = 0; i + 3 <= line.size(); ++i) {
-    const char a = Lower(line[i]), b = Lower(line[i + 1]), c = Lower(line[i + 2]);
-    if ((a == 'n' && b == 'a' && c == 'n') || (a == 'i' && b == 'n' && c == 'f')) return true;
-  }
-  return false;
+// "nan" or "inf" in any case. The C library looks: this file is built with
+// comparison tracing, which would hand every character of every line to
+// the fuzzer, at a cost, as something to steer by.
+bool ShowsNonNumber(const std::string& line) {
+  return strcasestr(line.c_str(), "nan") != nullptr || strcasestr(line.c_str(), "inf") != nullptr;
 }
 
 void CheckPane(const std::vector<std::string>& pane) {
