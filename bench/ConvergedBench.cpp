@@ -17,11 +17,22 @@ namespace {
 
 using namespace velmora;
 
-TSetupValues StartUpCatapult() {
+std::string StartUpText() {
   std::ifstream in(VELMORA_SAMPLES_DIR "/Sample.cat", std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  return LoadedSetup(text.str(), '.');
+  return text.str();
+}
+
+TSetupValues StartUpCatapult() { return LoadedSetup(StartUpText(), '.'); }
+
+// The same with the Advanced page's options on: the bearing's friction,
+// whose work the firing integrates beside the swing, and the quadratic drag
+// in a head wind, whose work the flight integrates beside the path.
+TSetupValues StartUpCatapultWithOptions() {
+  std::string text = StartUpText();
+  text.insert(text.find('\n', text.find("[Geometry]")) + 1, "Bearing Friction=0.3\n");
+  return LoadedSetup(text + "\n[Air]\nDrag Law=1\nWind Speed=-3\n", '.');
 }
 
 void BM_SampledThrow(benchmark::State& state) {
@@ -39,6 +50,22 @@ void BM_ConvergedThrow(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ConvergedSummary(inputs));
 }
 BENCHMARK(BM_ConvergedThrow)->Unit(benchmark::kMicrosecond);
+
+void BM_SampledThrowWithOptions(benchmark::State& state) {
+  TSetupValues inputs = StartUpCatapultWithOptions();
+  for (auto _ : state) {
+    TCatapult c;
+    FireSilently(inputs, c);
+    benchmark::DoNotOptimize(SummariseThrow(c));
+  }
+}
+BENCHMARK(BM_SampledThrowWithOptions)->Unit(benchmark::kMicrosecond);
+
+void BM_ConvergedThrowWithOptions(benchmark::State& state) {
+  TSetupValues inputs = StartUpCatapultWithOptions();
+  for (auto _ : state) benchmark::DoNotOptimize(ConvergedSummary(inputs));
+}
+BENCHMARK(BM_ConvergedThrowWithOptions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
