@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,11 +18,13 @@
 #include <QScatterSeries>
 #include <QSplitter>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 
 #include "FloatText.h"
@@ -81,6 +84,13 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
   ThrowBox = new QComboBox(this);
   ThrowBox->addItems({QStringLiteral("Converged: the model's own answer"),
                       QStringLiteral("As animated: at the Setup page's rates")});
+  ToleranceBox = new QCheckBox(QStringLiteral("With the Spread window's tolerances"), this);
+  CellThrowsBox = new QSpinBox(this);
+  CellThrowsBox->setRange(2, 1000000);
+  // As velmora-run's --chart throws each cell without --spread.
+  CellThrowsBox->setValue(static_cast<int>(TSettingChartStudy{}.Throws));
+  CellThrowsBox->setToolTip(QStringLiteral("How many throws under the tolerances give each "
+                                           "cell's landing miss"));
   auto edit = [this](const QString& text = QString()) {
     auto* e = new QLineEdit(text, this);
     e->setMaximumWidth(110);
@@ -145,6 +155,8 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
             {QStringLiteral("within"), VaryFromEdit},
             {QStringLiteral("to"), VaryToEdit}});
   place(3, {{QStringLiteral("Throws"), ThrowBox}});
+  form->addWidget(ToleranceBox, 4, 0, 1, 2);
+  place(4, {{QString(), nullptr}, {QStringLiteral("throws per cell"), CellThrowsBox}});
   form->setColumnStretch(1, 1);
   Split = new QSplitter(this);
   Split->addWidget(Table);
@@ -169,6 +181,8 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
   VaryChosen();
   connect(AcrossBox, &QComboBox::currentIndexChanged, this, &TSettingChartWindow::AcrossChosen);
   connect(VaryBox, &QComboBox::currentIndexChanged, this, &TSettingChartWindow::VaryChosen);
+  connect(ToleranceBox, &QCheckBox::toggled, this, &TSettingChartWindow::TolerancesChanged);
+  TolerancesChanged();
   connect(MakeBtn, &QPushButton::clicked, this, &TSettingChartWindow::Make);
   connect(CancelBtn, &QPushButton::clicked, this, &TSettingChartWindow::Cancel);
   connect(CsvBtn, &QPushButton::clicked, this, &TSettingChartWindow::ExportCsv);
@@ -193,6 +207,38 @@ QString TSettingChartWindow::Shown(long double value) const {
 }
 
 void TSettingChartWindow::Say(const QString& text) { Answer->setText(text); }
+
+// A landing's standard deviation to two significant figures, as the report
+// gives it, a larger one to the whole unit.
+QString TSettingChartWindow::Miss(long double sd) const {
+  const int decimals = sd > 0 ? std::max(0, 1 - static_cast<int>(std::floor(std::log10(sd)))) : 0;
+  return Text(ReadoutNumber(sd, decimals, Separator));
+}
+
+void TSettingChartWindow::SetToleranceSource(std::function<TGivenTolerances()> source) {
+  ToleranceSource = std::move(source);
+  TolerancesChanged();
+}
+
+// The box offered while the Spread window gives tolerances, its tooltip
+// saying what it throws or why it cannot.
+void TSettingChartWindow::TolerancesChanged() {
+  const TGivenTolerances given = ToleranceSource ? ToleranceSource() : TGivenTolerances{};
+  const bool offered = !given.Tolerances.empty();
+  ToleranceBox->setEnabled(offered);
+  CellThrowsBox->setEnabled(offered && ToleranceBox->isChecked());
+  if (!given.Error.isEmpty())
+    ToleranceBox->setToolTip(QStringLiteral("The Spread window's table: ") + given.Error);
+  else if (!offered)
+    ToleranceBox->setToolTip(QStringLiteral(
+        "Give a tolerance in the Spread window's table to see each cell's landing miss."));
+  else
+    ToleranceBox->setToolTip(
+        QStringLiteral("Each cell's setting thrown under the tolerances of the Spread window's "
+                       "table, drawn from its seed %1: after \u00b1, the landing's standard "
+                       "deviation.")
+            .arg(given.Seed));
+}
 
 // The quantities and the targets as the Setup page names them now, in its
 // unit system.
@@ -314,6 +360,13 @@ std::optional<TChartRun> TSettingChartWindow::Asked() {
   study.Lo = *lo;
   study.Hi = *hi;
   study.Kind = ThrowBox->currentIndex() == 0 ? TThrowKind::Converged : TThrowKind::Specified;
+  // Offered, the box has tolerances behind it.
+  if (ToleranceBox->isEnabled() && ToleranceBox->isChecked()) {
+    const TGivenTolerances given = ToleranceSource();
+    study.Tolerances = given.Tolerances;
+    study.Seed = given.Seed;
+    study.Throws = static_cast<uint64_t>(CellThrowsBox->value());
+  }
   return run;
 }
 
@@ -390,6 +443,12 @@ void TSettingChartWindow::Show(std::optional<TChartRun> run) {
           .arg(reached)
           .arg(unreached)
           .arg(several));
+  if (!Last->Study.Tolerances.empty())
+    Say(Answer->text() +
+        QStringLiteral(" After \u00b1: the landing's standard deviation (%1) of %2 throws under "
+                       "the Spread window's tolerances.")
+            .arg(Text(UnitText(TUnitKind::Length, Last->UnitsIndex)))
+            .arg(Last->Study.Throws));
   ShowTable(*Last);
   ShowPlot(*Last);
   CsvBtn->setEnabled(true);
@@ -449,6 +508,18 @@ void TSettingChartWindow::ShowTable(const TChartRun& run) {
           item->setToolTip(QStringLiteral("%1 settings land here: %2.")
                                .arg(cell.Settings.size())
                                .arg(WithUnit(whole.join(QString::fromLatin1(kOr)), varyUnit)));
+        }
+        // The miss, of the lowest setting, follows it in the unit of the
+        // targets, set apart from the setting's own.
+        if (cell.MissSd) {
+          settings.front() += QString::fromUtf8(kMiss) + WithUnit(Miss(*cell.MissSd), lengthUnit);
+          item->setText(settings.join(QString::fromLatin1(kOr)));
+          item->setToolTip(item->toolTip() +
+                           QStringLiteral("\nThe landing's standard deviation at %1 under the "
+                                          "tolerances: %2, of %3 throws.")
+                               .arg(WithUnit(whole.front(), varyUnit),
+                                    WithUnit(Shown(*cell.MissSd), lengthUnit))
+                               .arg(run.Study.Throws));
         }
       }
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -6,8 +6,10 @@
 // every core while the window goes on, with progress and Cancel; the chart
 // shows as a table (out-of-reach cells marked, every setting of a cell
 // listed) and as a plot of the set value against the target, one curve per
-// value across. Export CSV writes the chart as velmora-run's --chart does;
-// "Add to report" hands it to the window's report.
+// value across. With the Spread window's tolerances, each cell also shows
+// the landing's standard deviation at its setting under them. Export CSV
+// writes the chart as velmora-run's --chart does; "Add to report" hands it
+// to the window's report.
 
 #include <QDialog>
 #include <functional>
@@ -18,14 +20,17 @@
 #include "DesignSearch.h"
 #include "Prompts.h"
 #include "SettingChart.h"
+#include "SpreadWindow.h"
 
 class QChart;
 class QChartView;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QSplitter;
 class QTableWidget;
 
@@ -53,6 +58,10 @@ class TSettingChartWindow final : public QDialog {
   QComboBox *AcrossBox = nullptr, *VaryBox = nullptr;
   // Which throw the chart makes: converged (the first item) or as animated.
   QComboBox* ThrowBox = nullptr;
+  // Each cell's setting thrown CellThrowsBox times under the Spread
+  // window's tolerances, drawn from its seed; enabled while it has some.
+  QCheckBox* ToleranceBox = nullptr;
+  QSpinBox* CellThrowsBox = nullptr;
   QLineEdit *AcrossFromEdit = nullptr, *AcrossToEdit = nullptr, *AcrossStepEdit = nullptr;
   QLineEdit *TargetFromEdit = nullptr, *TargetToEdit = nullptr, *TargetStepEdit = nullptr;
   QLineEdit *VaryFromEdit = nullptr, *VaryToEdit = nullptr;
@@ -68,6 +77,8 @@ class TSettingChartWindow final : public QDialog {
   // are set apart.
   static constexpr const char* kOutOfReach = "out of reach";
   static constexpr const char* kOr = " or ";
+  // What sets a cell's landing miss apart from its setting.
+  static constexpr const char* kMiss = " \u00b1 ";
 
   void Make();
   // Asks the chart under way to stop; it ends within a throw's step and is
@@ -77,6 +88,10 @@ class TSettingChartWindow final : public QDialog {
   // The latest chart made whole.
   const std::optional<TChartRun>& LastChart() const { return Last; }
   void ExportCsv();
+  // Where the tolerances come from (the Spread window's table), and a
+  // look at them again when they change there.
+  void SetToleranceSource(std::function<TGivenTolerances()> source);
+  void TolerancesChanged();
 
  signals:
   // Make came to its end: made or cancelled.
@@ -106,9 +121,11 @@ class TSettingChartWindow final : public QDialog {
   void ShowPlot(const TChartRun& run);
   void Say(const QString& text);
   QString Shown(long double value) const;
+  QString Miss(long double sd) const;
 
   QSplitter* Split = nullptr;
   std::function<velmora::TSetupData()> Page;
+  std::function<TGivenTolerances()> ToleranceSource;
   IPrompts& Prompts;
   char Separator;
   TFileDialogSettings CsvDialog;

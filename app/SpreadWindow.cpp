@@ -103,6 +103,7 @@ TSpreadWindow::TSpreadWindow(std::function<TSetupData()> page,
     auto* law = new QComboBox(Table);
     law->addItems({QStringLiteral("SD (normal)"), QStringLiteral("\u00b1 (even)")});
     Table->setCellWidget(i, kLaw, law);
+    connect(law, &QComboBox::currentIndexChanged, this, &TSpreadWindow::TolerancesChanged);
     ReliableBox->addItem(name);
   }
   ReliableBox->setCurrentIndex(static_cast<int>(TEntry::FinalAngle));
@@ -191,6 +192,10 @@ TSpreadWindow::TSpreadWindow(std::function<TSetupData()> page,
     ApplyBtn->setEnabled(false);
     ShowPage();
   });
+  connect(Table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (item->column() == kTolerance) emit TolerancesChanged();
+  });
+  connect(SeedEdit, &QLineEdit::textChanged, this, &TSpreadWindow::TolerancesChanged);
   connect(CsvBtn, &QPushButton::clicked, this, &TSpreadWindow::ExportCsv);
   connect(PngBtn, &QPushButton::clicked, this, &TSpreadWindow::ExportPng);
   connect(SvgBtn, &QPushButton::clicked, this, &TSpreadWindow::ExportSvg);
@@ -227,31 +232,44 @@ void TSpreadWindow::ShowPage() {
   ReliableToEdit->setText(Shown(hi));
 }
 
-std::optional<TSpreadStudy> TSpreadWindow::StudyOfTable(const TSetupData& page) {
-  TSpreadStudy study;
-  study.Text = CatapultText(page);
-  study.Separator = '.';
+TGivenTolerances TSpreadWindow::GivenTolerances() const {
+  TGivenTolerances given;
   const std::optional<uint64_t> seed = WholeNumber(SeedEdit->text());
   if (!seed) {
-    Answer->setText(QStringLiteral("The seed is a whole number from 0 up."));
-    return std::nullopt;
+    given.Error = QStringLiteral("The seed is a whole number from 0 up.");
+    return given;
   }
-  study.Seed = *seed;
+  given.Seed = *seed;
   for (int i = 0; i < kEntryCount; ++i) {
     const QString text = Table->item(i, kTolerance)->text().trimmed();
     if (text.isEmpty()) continue;
     const std::optional<long double> width = ReadFieldText(text.toStdString(), Separator);
     if (!width || !(*width > 0)) {
-      Answer->setText(QStringLiteral("The tolerance of ") + Table->item(i, kQuantity)->text() +
-                      QStringLiteral(" is a number above 0, or empty to hold it fixed."));
-      return std::nullopt;
+      given.Tolerances.clear();
+      given.Error = QStringLiteral("The tolerance of ") + Table->item(i, kQuantity)->text() +
+                    QStringLiteral(" is a number above 0, or empty to hold it fixed.");
+      return given;
     }
     const auto* law = static_cast<QComboBox*>(Table->cellWidget(i, kLaw));
-    study.Tolerances.push_back({QuantityKey(EntryQuantity(static_cast<TEntry>(i))),
+    given.Tolerances.push_back({QuantityKey(EntryQuantity(static_cast<TEntry>(i))),
                                 law->currentIndex() == 0 ? TToleranceKind::Normal
                                                          : TToleranceKind::Uniform,
                                 *width});
   }
+  return given;
+}
+
+std::optional<TSpreadStudy> TSpreadWindow::StudyOfTable(const TSetupData& page) {
+  const TGivenTolerances given = GivenTolerances();
+  if (!given.Error.isEmpty()) {
+    Answer->setText(given.Error);
+    return std::nullopt;
+  }
+  TSpreadStudy study;
+  study.Text = CatapultText(page);
+  study.Separator = '.';
+  study.Seed = given.Seed;
+  study.Tolerances = given.Tolerances;
   return study;
 }
 

@@ -10,6 +10,7 @@
 // typed. The throws export as CSV, the plots as PNG or SVG.
 
 #include <QDialog>
+#include <QString>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -31,6 +32,15 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+
+// What the tolerance table and the seed give a study: the tolerances, each
+// as a run takes it, and the seed; or, when one of them is not what it must
+// be, why not, and no tolerances.
+struct TGivenTolerances {
+  std::vector<velmora::TTolerance> Tolerances;
+  uint64_t Seed = 0;
+  QString Error;
+};
 
 // What one run made: the page and the study as it was asked, its throws,
 // their statistics and the sensitivities.
@@ -79,6 +89,7 @@ class TSpreadWindow final : public QDialog {
   bool Working() const { return Worker.joinable() && !Finished; }
   const std::optional<TSpreadRun>& LastRun() const { return Last; }
   const std::optional<velmora::TMostReliable>& LastReliable() const { return Reliable; }
+  TGivenTolerances GivenTolerances() const;
 
   void ExportCsv();
   void ExportPng();
@@ -87,6 +98,8 @@ class TSpreadWindow final : public QDialog {
  signals:
   // A run or a search came to its end, answered or cancelled.
   void WorkFinished();
+  // A tolerance, its law or the seed was edited.
+  void TolerancesChanged();
 
  private:
   // The study of page the table, N and the seed describe; empty, with the

@@ -461,6 +461,9 @@ TSpreadWindow& TForm1::Spread() {
           Guarded([&] { EntryField(entry)->SetValue(value); });
         },
         Prompts, ::DecimalSeparator(), this);
+    connect(SpreadWin, &TSpreadWindow::TolerancesChanged, this, [this] {
+      if (ChartWin) ChartWin->TolerancesChanged();
+    });
     // A run's landing zone is the band to hit on the Fire! page's ground.
     connect(SpreadWin, &TSpreadWindow::WorkFinished, this, [this] {
       const std::optional<TSpreadRun>& run = SpreadWin->LastRun();
@@ -494,6 +497,8 @@ TSettingChartWindow& TForm1::SettingChart() {
   if (!ChartWin) {
     ChartWin = new TSettingChartWindow([this] { return SetupData(); }, Prompts,
                                        ::DecimalSeparator(), this);
+    ChartWin->SetToleranceSource(
+        [this] { return SpreadWin ? SpreadWin->GivenTolerances() : TGivenTolerances{}; });
     connect(ChartWin, &TSettingChartWindow::ReportWanted, this, [this] {
       const TChartRun& run = *ChartWin->LastChart();
       Extras.SetChart(run.Page, run.Study, run.Chart);

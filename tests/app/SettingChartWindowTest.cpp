@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QSignalSpy>
+#include <QCheckBox>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QValueAxis>
@@ -22,6 +24,7 @@
 #include "DesignSearch.h"
 #include "FloatText.h"
 #include "KeySweep.h"
+#include "ReportSections.h"
 #include "ThrowReadout.h"
 #include "ThrowTest.h"
 
@@ -279,6 +282,188 @@ TEST_F(SettingChartTest, ExportCsvWritesWhatTheCommandLinePrints) {
   const QByteArray printed = run.readAllStandardOutput();
   EXPECT_TRUE(printed.startsWith("target,0.5,0.75,1,1.25,1.5\n5,")) << printed.toStdString();
   EXPECT_EQ(csv.readAll(), printed);
+}
+
+// The Spread window's tolerance table: the text of row entry's tolerance
+// and its law (0: a standard deviation, 1: a half-width).
+void GiveTolerance(TSpreadWindow& spread, TEntry entry, const QString& text, int law = 0) {
+  const int row = static_cast<int>(entry);
+  static_cast<QComboBox*>(spread.Table->cellWidget(row, TSpreadWindow::kLaw))->setCurrentIndex(law);
+  spread.Table->item(row, TSpreadWindow::kTolerance)->setText(text);
+}
+
+// The box is offered while the Spread window's table gives tolerances,
+// whether that window came before the chart's or after it, and follows
+// its edits; its tooltip says why it is not.
+TEST_F(SettingChartTest, TheToleranceBoxIsOfferedWhileTheSpreadWindowGivesTolerances) {
+  QTest::keyClick(&Form, Qt::Key_G, Qt::ControlModifier);
+  EXPECT_FALSE(Window().ToleranceBox->isEnabled()) << "no Spread window yet";
+  EXPECT_FALSE(Window().CellThrowsBox->isEnabled());
+  TSpreadWindow& spread = Form.Spread();
+  struct TStep {
+    const char* Tolerance;
+    const char* Seed;
+    bool Offered;
+    const char* Tip;
+  };
+  const TStep steps[] = {
+      {"", "1", false, "Give a tolerance in the Spread window's table"},
+      {"0.5", "1", true, "drawn from its seed 1:"},
+      {"0.5", "42", true, "drawn from its seed 42:"},
+      {"half", "42", false, "The Spread window's table: The tolerance of Final Angle is a number "
+                            "above 0, or empty to hold it fixed."},
+      {"-1", "42", false, "is a number above 0"},
+      {"0.5", "x", false, "The Spread window's table: The seed is a whole number from 0 up."},
+      {"", "x", false, "The seed is a whole number"},
+      {"0.25", "3", true, "drawn from its seed 3:"},
+  };
+  for (const TStep& step : steps) {
+    spread.SeedEdit->setText(QString::fromLatin1(step.Seed));
+    GiveTolerance(spread, TEntry::FinalAngle, QString::fromLatin1(step.Tolerance));
+    EXPECT_EQ(Window().ToleranceBox->isEnabled(), step.Offered) << step.Tolerance << " " << step.Seed;
+    EXPECT_TRUE(Window().ToleranceBox->toolTip().contains(QString::fromLatin1(step.Tip)))
+        << Window().ToleranceBox->toolTip().toStdString();
+    // The throws per cell count only with the box checked.
+    for (const bool checked : {false, true}) {
+      Window().ToleranceBox->setChecked(checked);
+      EXPECT_EQ(Window().CellThrowsBox->isEnabled(), step.Offered && checked) << step.Tolerance;
+    }
+  }
+
+  // A chart window made after the Spread window sees its table at once.
+  Window().close();
+  auto form = StartedWindow();
+  GiveTolerance(form->Spread(), TEntry::ProjectileMass, QStringLiteral("0.01"), 1);
+  form->SettingChartClick(form.get());
+  EXPECT_TRUE(form->SettingChart().ToleranceBox->isEnabled());
+}
+
+// With the Spread window's tolerances checked, each cell's miss is the
+// analysis' own under the same tolerances, seed and throws: shown after the
+// setting in the unit of the targets, whole in the tooltip, and handed to
+// the report, whose chart prints it.
+TEST_F(SettingChartTest, EachCellShowsTheMissOfItsSettingUnderTheSpreadWindowsTolerances) {
+  TSpreadWindow& spread = Form.Spread();
+  GiveTolerance(spread, TEntry::ProjectileMass, QStringLiteral("0.02"), 1);
+  GiveTolerance(spread, TEntry::FinalAngle, QStringLiteral("0.5"));
+  spread.SeedEdit->setText(QStringLiteral("7"));
+  QTest::keyClick(&Form, Qt::Key_G, Qt::ControlModifier);
+  AskMassChart();
+  Window().AcrossStepEdit->setText(QStringLiteral("0.5"));
+  Window().TargetStepEdit->setText(QStringLiteral("5"));
+  Window().ToleranceBox->setChecked(true);
+  Window().CellThrowsBox->setValue(40);
+  MakeAndWait();
+  ASSERT_TRUE(Window().LastChart());
+
+  velmora::TSettingChartStudy study = MassStudy();
+  study.AcrossValues = {0.5L, 1, 1.5L};
+  study.Targets = {5, 10, 15, 20};
+  // In the table's order, as the Spread window throws them.
+  study.Tolerances = {{{"Geometry", "Projectile Mass"}, velmora::TToleranceKind::Uniform, 0.02L},
+                      {{"Geometry", "Final Angle"}, velmora::TToleranceKind::Normal, 0.5L}};
+  study.Seed = 7;
+  study.Throws = 40;
+  const velmora::TSettingChart expected = velmora::MakeSettingChart(study);
+  const velmora::TSettingChart& made = Window().LastChart()->Chart;
+  size_t missed = 0;
+  for (int t = 0; t < 4; ++t)
+    for (int a = 0; a < 3; ++a) {
+      const velmora::TChartCell& cell = expected.Cells[t][a];
+      ASSERT_EQ(made.Cells[t][a].Settings, cell.Settings) << t << ", " << a;
+      ASSERT_EQ(made.Cells[t][a].MissSd, cell.MissSd) << t << ", " << a;
+      const QString text = Cell(t, a);
+      if (!cell.MissSd) {
+        EXPECT_FALSE(text.contains(QChar(0x00b1))) << text.toStdString();
+        continue;
+      }
+      ++missed;
+      // "41.234 ± 0.21 m": the lowest setting, the miss to two figures
+      // after it, then the further settings.
+      QStringList settings;
+      for (const long double s : cell.Settings)
+        settings << QString::fromStdString(velmora::ReadoutNumber(s, 3, '.'));
+      const QString further = QStringList(settings.mid(1)).join(QString::fromLatin1(TSettingChartWindow::kOr));
+      const QString head = settings.front() + QString::fromUtf8(TSettingChartWindow::kMiss);
+      ASSERT_TRUE(text.startsWith(head)) << text.toStdString();
+      const QString tail = QStringLiteral(" m") + (further.isEmpty() ? QString() : QString::fromLatin1(TSettingChartWindow::kOr) + further);
+      ASSERT_TRUE(text.endsWith(tail)) << text.toStdString();
+      const QString miss = text.mid(head.size(), text.size() - head.size() - tail.size());
+      bool number = false;
+      const double shown = miss.toDouble(&number);
+      ASSERT_TRUE(number) << text.toStdString();
+      EXPECT_NEAR(shown, static_cast<double>(*cell.MissSd), 0.05 * static_cast<double>(*cell.MissSd))
+          << text.toStdString();
+      EXPECT_TRUE(Window().Table->item(t, a)->toolTip().contains(Shown(*cell.MissSd) + QStringLiteral(" m")))
+          << Window().Table->item(t, a)->toolTip().toStdString();
+    }
+  EXPECT_GT(missed, 0u);
+  EXPECT_TRUE(Window().Answer->text().contains(
+      QStringLiteral("of 40 throws under the Spread window's tolerances")))
+      << Window().Answer->text().toStdString();
+
+  QTest::mouseClick(Window().ReportBtn, Qt::LeftButton);
+  const std::optional<velmora::TReportChart>& reported = Form.ReportExtras().Chart();
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(reported->Study.Throws, 40u);
+  EXPECT_EQ(reported->Study.Seed, 7u);
+  const std::vector<velmora::TReportSection> sections =
+      velmora::ReportSections({}, Form.ReportExtras(), Form.SetupData(), '.');
+  const auto chart = std::find_if(sections.begin(), sections.end(), [](const auto& s) {
+    return s.Title == velmora::kChartTitle;
+  });
+  ASSERT_NE(chart, sections.end());
+  ASSERT_TRUE(chart->Table);
+  ASSERT_EQ(chart->Table->Rows.size(), 4u);
+  for (int t = 0; t < 4; ++t)
+    for (int a = 0; a < 3; ++a)
+      EXPECT_EQ(chart->Table->Rows[t][a + 1].find("\u00b1") != std::string::npos,
+                expected.Cells[t][a].MissSd.has_value())
+          << chart->Table->Rows[t][a + 1];
+}
+
+// With the Spread window's tolerances, Export CSV writes what velmora-run's
+// --chart prints with the same --tolerance, --seed and --spread (or none,
+// for the window's default throws per cell).
+TEST_F(SettingChartTest, ExportCsvWithTolerancesWritesWhatTheCommandLinePrints) {
+  const QString sample = QStringLiteral(SAMPLES_DIR "/Sample.cat");
+  Form.LoadCatapult(sample);
+  TSpreadWindow& spread = Form.Spread();
+  GiveTolerance(spread, TEntry::ProjectileMass, QStringLiteral("0.02"), 1);
+  GiveTolerance(spread, TEntry::FinalAngle, QStringLiteral("0.5"));
+  spread.SeedEdit->setText(QStringLiteral("11"));
+  QTest::keyClick(&Form, Qt::Key_G, Qt::ControlModifier);
+  struct TCase {
+    int Throws;  // 0: as the window starts
+    QStringList Spread;
+  };
+  const TCase cases[] = {{0, {}}, {25, {QStringLiteral("--spread"), QStringLiteral("25")}}};
+  for (const TCase& c : cases) {
+    AskMassChart();
+    Window().AcrossStepEdit->setText(QStringLiteral("0.5"));
+    Window().TargetStepEdit->setText(QStringLiteral("5"));
+    Window().ToleranceBox->setChecked(true);
+    if (c.Throws > 0) Window().CellThrowsBox->setValue(c.Throws);
+    const QByteArray written = MadeCsv(Window(), QStringLiteral("chart%1.csv").arg(c.Throws));
+    QProcess run;
+    run.start(QStringLiteral(VELMORA_RUN),
+              QStringList{QStringLiteral("--chart"), QStringLiteral("--across"),
+                          QStringLiteral("Geometry/Projectile Mass=0.5:1.5:0.5"),
+                          QStringLiteral("--targets"), QStringLiteral("range=5:20:5"),
+                          QStringLiteral("--vary"), QStringLiteral("Geometry/Final Angle=10:85"),
+                          QStringLiteral("--tolerance"),
+                          QStringLiteral("Geometry/Projectile Mass=\u00b10.02"),
+                          QStringLiteral("--tolerance"), QStringLiteral("Geometry/Final Angle=0.5"),
+                          QStringLiteral("--seed"), QStringLiteral("11"),
+                          QStringLiteral("--format=csv")} +
+                  c.Spread + QStringList{sample});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QByteArray printed = run.readAllStandardOutput();
+    EXPECT_TRUE(printed.startsWith("target,0.5,1,1.5,miss_sd@0.5,miss_sd@1,miss_sd@1.5\n"))
+        << printed.toStdString();
+    EXPECT_EQ(written, printed) << c.Throws;
+  }
 }
 
 // Cancel, or closing the window, stops a chart of many cells soon after it
