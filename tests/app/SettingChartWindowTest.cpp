@@ -20,11 +20,17 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QValueAxis>
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
+#include "CatapultSetup.h"
 #include "DesignSearch.h"
 #include "FloatText.h"
 #include "KeySweep.h"
 #include "ReportSections.h"
+#include "Spread.h"
 #include "ThrowReadout.h"
 #include "ThrowTest.h"
 
@@ -494,6 +500,49 @@ TEST_F(SettingChartTest, CancelAndClosingStopAChartUnderWay) {
     EXPECT_TRUE(Window().MakeBtn->isEnabled());
     EXPECT_FALSE(Window().CsvBtn->isEnabled());
   }
+}
+
+// At the Simulator's highest rates, with a gravity that keeps the
+// projectile up for the whole flight, a throw as animated takes seconds;
+// Cancel ends such a chart inside its throws, before one throw of the same
+// catapult, begun before Make, is done.
+TEST_F(SettingChartTest, CancelEndsAChartAsAnimatedInsideItsThrows) {
+  std::ifstream in(SAMPLES_DIR "/Sample.cat", std::ios::binary);
+  std::stringstream sample;
+  sample << in.rdbuf();
+  std::string text = sample.str();
+  for (const auto& [key, value] :
+       {std::pair<velmora::TCatapultKey, const char*>{{"General", "Gravity"}, "0.05"},
+        {{"Simulator", "Fire Max Secs"}, "100"}, {{"Simulator", "Flight Max Secs"}, "100"},
+        {{"Simulator", "Fire Return rate"}, "1000"}, {{"Simulator", "Flight Return rate"}, "1000"},
+        {{"Simulator", "Fire Calc per return"}, "100"},
+        {{"Simulator", "Flight Calc per return"}, "100"}})
+    text = velmora::WithKey(text, key, value);
+  const QString path = Folder.path() + QStringLiteral("/Slow.cat");
+  std::ofstream(path.toStdString(), std::ios::binary) << text;
+  Form.LoadCatapult(path);
+  QTest::keyClick(&Form, Qt::Key_G, Qt::ControlModifier);
+  AskMassChart();
+  Window().AcrossStepEdit->setText(QStringLiteral("1"));
+  Window().TargetStepEdit->setText(QStringLiteral("15"));
+  Window().ThrowBox->setCurrentIndex(1);
+
+  std::atomic<bool> referenceDone{false};
+  std::jthread reference([&] {
+    velmora::TSetupValues setup = velmora::LoadedSetup(text, '.');
+    velmora::SpecifiedSummary(setup);
+    referenceDone = true;
+  });
+  QSignalSpy finished(&Window(), &TSettingChartWindow::ChartFinished);
+  QTest::mouseClick(Window().MakeBtn, Qt::LeftButton);
+  // The chart's throws under way.
+  QTest::qWait(200);
+  ASSERT_TRUE(Window().Working());
+  QTest::mouseClick(Window().CancelBtn, Qt::LeftButton);
+  ASSERT_TRUE(finished.wait(60000));
+  EXPECT_FALSE(referenceDone);
+  EXPECT_EQ(Window().Answer->text(), QStringLiteral("Cancelled."));
+  EXPECT_FALSE(Window().LastChart());
 }
 
 // A window that goes with a chart under way stops it and goes.
