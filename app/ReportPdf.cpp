@@ -159,14 +159,15 @@ QRectF PaintFrame(QPainter& painter, const QRectF& box, const QString& xTitle,
 
 const QColor kCurveColour(0, 0, 200);
 const QColor kBandColour(220, 40, 40);
+const QColor kMarkColour(200, 90, 0);
 
-// Curves against titled, ticked axes: x over the data, y from the ground
-// (or below it) to the highest point.
+// Curves and marks against titled, ticked axes: x over the data, y from
+// the ground (or below it) to the highest point.
 void PaintPlot(QPainter& painter, const TReportPlot& plot, const QRectF& box, char separator) {
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
   bool any = false;
-  for (const TReportPlot::TPoints& curve : plot.Curves)
-    for (const auto& [px, py] : curve) {
+  const auto take = [&](const TReportPlot::TPoints& points) {
+    for (const auto& [px, py] : points) {
       const double x = static_cast<double>(px), y = static_cast<double>(py);
       minX = any ? std::min(minX, x) : x;
       maxX = any ? std::max(maxX, x) : x;
@@ -174,6 +175,9 @@ void PaintPlot(QPainter& painter, const TReportPlot& plot, const QRectF& box, ch
       maxY = std::max(maxY, y);
       any = true;
     }
+  };
+  for (const TReportPlot::TPoints& curve : plot.Curves) take(curve);
+  take(plot.Marks);
   if (plot.Band) {
     minX = any ? std::min(minX, static_cast<double>(plot.Band->first)) : static_cast<double>(plot.Band->first);
     maxX = any ? std::max(maxX, static_cast<double>(plot.Band->second)) : static_cast<double>(plot.Band->second);
@@ -205,6 +209,10 @@ void PaintPlot(QPainter& painter, const TReportPlot& plot, const QRectF& box, ch
     painter.setPen(QPen(kCurveColour, line / 8));
     painter.drawPath(path);
   }
+  // Marked over the curves, so a point on a line still shows.
+  painter.setPen(QPen(kMarkColour, line / 10));
+  painter.setBrush(QColor(kMarkColour.red(), kMarkColour.green(), kMarkColour.blue(), 90));
+  for (const auto& [px, py] : plot.Marks) painter.drawEllipse(at(px, py), line / 4, line / 4);
   painter.restore();
 }
 
@@ -328,8 +336,8 @@ void PaintSection(TPageFlow& flow, const velmora::TReportSection& section, char 
   PaintHeading(flow, Text(section.Title), 12, std::min(keep, flow.Page.height() / 2));
   PaintLines(flow, section.Lines);
   if (section.Table) PaintTable(flow, *section.Table);
-  if (section.Plot)
-    PaintFigure(flow, *section.Plot, flow.Page.width() * 0.45, separator, PaintPlot);
+  for (const TReportPlot& plot : section.Plots)
+    PaintFigure(flow, plot, flow.Page.width() * 0.45, separator, PaintPlot);
 }
 
 }  // namespace

@@ -369,17 +369,22 @@ TResultsWindow& TForm1::Results() {
   return *ResultsWin;
 }
 
-velmora::TReportContents TForm1::Report() {
-  const std::string name =
-      Work.CatFileName().empty() ? std::string()
-                               : QFileInfo(FromLocalPath(Work.CatFileName())).fileName().toStdString();
-  return velmora::ReportOfPage(SetupData(), name, ::DecimalSeparator(), Extras,
-                               ResultsWin ? ResultsWin->Compared()
-                                          : std::vector<velmora::TComparedThrow>{},
-                               ResultsWin ? ResultsWin->Journal() : velmora::TThrowJournal());
+std::string TForm1::ReportName() const {
+  return Work.CatFileName().empty()
+             ? std::string()
+             : QFileInfo(FromLocalPath(Work.CatFileName())).fileName().toStdString();
+}
+
+void TForm1::GatherReport(TReportGathering::TReady ready) {
+  Reporting.Start(SetupData(), ReportName(), ::DecimalSeparator(), Extras,
+                  ResultsWin ? ResultsWin->Compared() : std::vector<velmora::TComparedThrow>{},
+                  ResultsWin ? ResultsWin->Journal() : velmora::TThrowJournal(),
+                  std::move(ready));
 }
 
 void TForm1::ReportBtnClick(QObject*) {
+  // One report at a time; the one under way shows its progress.
+  if (Reporting.Gathering()) return;
   // Suggested by the catapult's name, in the folder of the last report or
   // else of the catapult.
   const QFileInfo catapult(FromLocalPath(Work.CatFileName()));
@@ -392,22 +397,27 @@ void TForm1::ReportBtnClick(QObject*) {
   const std::optional<QString> path = Prompts.ChooseFileToSave(ReportDialog);
   if (!path) return;
   ReportFolder = QFileInfo(*path).absolutePath();
-  QString error;
-  if (!WriteReportPdf(Report(), ReportDate(), *path, error))
-    Prompts.ShowError(error + QLatin1Char('.'));
+  GatherReport([this, path = *path](const velmora::TReportContents& report) {
+    QString error;
+    if (!WriteReportPdf(report, ReportDate(), path, error))
+      Prompts.ShowError(error + QLatin1Char('.'));
+  });
 }
 
 void TForm1::PrintBtnClick(QObject*) {
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpReportPage(printer);
-  const velmora::TReportContents report = Report();
-  printer.setDocName(QString::fromStdString(report.Title));
-  if (!Prompts.ChoosePrinter(printer)) return;
-  if (!PaintReport(printer, report, ReportDate())) {
-    const QString target = printer.outputFileName().isEmpty() ? printer.printerName()
-                                                              : printer.outputFileName();
-    Prompts.ShowError(QStringLiteral("Unable to print to ") + target + QLatin1Char('.'));
-  }
+  if (Reporting.Gathering()) return;
+  // The printer is chosen first, and painted once the report is made.
+  auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+  SetUpReportPage(*printer);
+  printer->setDocName(QString::fromStdString(velmora::ReportTitle(ReportName())));
+  if (!Prompts.ChoosePrinter(*printer)) return;
+  GatherReport([this, printer](const velmora::TReportContents& report) {
+    if (!PaintReport(*printer, report, ReportDate())) {
+      const QString target = printer->outputFileName().isEmpty() ? printer->printerName()
+                                                                 : printer->outputFileName();
+      Prompts.ShowError(QStringLiteral("Unable to print to ") + target + QLatin1Char('.'));
+    }
+  });
 }
 
 velmora::TSetupData TForm1::SetupData() {
@@ -548,6 +558,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // A throw being animated must not hold the window, nor the program's exit,
   // in its pause.
   Work.EndAnimation();
+  Reporting.Cancel();
   if (ResultsWin) ResultsWin->close();
   if (MeasuredWin) {
     MeasuredWin->CancelFit();

@@ -15,6 +15,7 @@
 #include "PlaybackBar.h"
 #include "Prompts.h"
 #include "ReportExtras.h"
+#include "ReportGathering.h"
 #include "ResultsWindow.h"
 #include "SettingChartWindow.h"
 #include "SpreadWindow.h"
@@ -177,9 +178,12 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   const velmora::TReportExtras& ReportExtras() const { return Extras; }
   // "Report…" and "Print…" in the results window, and Ctrl+E and Ctrl+P:
   // the report of the Setup page's catapult with what the studies and the
-  // compared throws add, saved as a PDF or printed.
+  // compared throws add, saved as a PDF or printed. The file or the printer
+  // is asked for first; the report is then made in a worker, of the page as
+  // it was, and saved or printed when made.
   virtual void ReportBtnClick(QObject* Sender);
   virtual void PrintBtnClick(QObject* Sender);
+  TReportGathering& Reports() { return Reporting; }
   TFileDialogSettings ReportDialog{
       QStringLiteral("Save a report"),
       {{QStringLiteral("PDF files (*.pdf)"), QStringLiteral("*.pdf")},
@@ -207,8 +211,10 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void CentreOnScreen();
   // Runs a handler body: see TSession::Guarded.
   void Guarded(const std::function<void()>& body);
-  // The report of the Setup page's catapult; raises what its throw raises.
-  velmora::TReportContents Report();
+  // The catapult file's name, empty for none.
+  std::string ReportName() const;
+  // Makes the report of the Setup page's catapult; ready gets it.
+  void GatherReport(TReportGathering::TReady ready);
 
   const QString ProgramDir;
   IPrompts& Prompts;
@@ -225,4 +231,5 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   velmora::TReportExtras Extras;
   QString ReportFolder;  // where the last report went
   TSettingChartWindow* ChartWin = nullptr;
+  TReportGathering Reporting{*this, Prompts};
 };

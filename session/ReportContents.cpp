@@ -8,6 +8,7 @@
 #include "DesignSearch.h"
 #include "IniFile.h"
 #include "SetupChanges.h"
+#include "StudyStop.h"
 #include "ThrowCurves.h"
 #include "ThrowReadout.h"
 #include "Units.h"
@@ -97,14 +98,14 @@ void PlotThrow(const TCatapult& c, const std::string& length, TReportContents& r
   TThrowCurves curves;
   if (c.FlightCount >= 1) curves = CurvesOf(c, SummariseThrow(c), kPlotPoints);
   report.Path = {kPathPlotTitle, "Distance (" + length + ")", "Height (" + length + ")", {{}},
-                 false, {}};
+                 false, {}, {}};
   // Ending where it lands, not at the first sample below the ground.
   for (const TCurvePoint& p : curves.Path)
     report.Path.Curves.front().emplace_back(p.X - c.FlightSamples[1].X, p.Y);
   report.FiringAngle = {kFiringAngleTitle, "Time (s)", "Beam angle (deg)",
-                        {PointsOf(curves.Angle)}, false, {}};
+                        {PointsOf(curves.Angle)}, false, {}, {}};
   report.FiringSpeed = {kFiringSpeedTitle, "Time (s)", "Angular velocity (deg/sec)",
-                        {PointsOf(curves.AngVel)}, false, {}};
+                        {PointsOf(curves.AngVel)}, false, {}, {}};
 }
 
 TReportBars EnergyBars(const TThrowSummary& s, int32_t units) {
@@ -117,20 +118,24 @@ TReportBars EnergyBars(const TThrowSummary& s, int32_t units) {
 
 }  // namespace
 
+std::string ReportTitle(const std::string& name) {
+  return "Velmora report: " + (name.empty() ? std::string("start-up catapult") : name);
+}
+
 TReportContents ReportOf(TSilentWindow& window, const std::string& name,
                          const TReportExtras& extras,
                          const std::vector<TComparedThrow>& compared,
-                         const TThrowJournal& journal) {
+                         const TThrowJournal& journal, std::stop_token stop) {
   TReportContents report;
   const int32_t units = window.Session.UnitsIndex();
   const char separator = window.Values.Separator;
-  report.Title = "Velmora report: " + (name.empty() ? std::string("start-up catapult") : name);
+  report.Title = ReportTitle(name);
   report.Separator = separator;
   report.Setup = SetupLines(window.Values, units);
   DrawDiagram(window, report);
 
   TSetupValues page = window.Values;
-  const TThrowSummary converged = ConvergedSummary(page);
+  const TThrowSummary converged = ConvergedSummary(page, stop);
   report.Readout = ReadoutOf(converged, units, separator).Lines;
   report.Worked =
       WorkedExample(converged, window.Values.EntryValue(TEntry::Gravity), units, separator);
@@ -140,6 +145,8 @@ TReportContents ReportOf(TSilentWindow& window, const std::string& name,
   if (!journal.Throws().empty()) report.Sections.push_back(JournalSection(journal, separator));
 
   const TThrowListing listing = window.Fire();
+  // A stopped throw ends quietly, as a cancelled one does in the window.
+  StopIfAsked(stop);
   if (!listing.Error.empty()) throw std::runtime_error(listing.Error);
   PlotThrow(window.Session.Catapult(), std::string(UnitNames(units).LengthUnit), report);
   return report;
@@ -148,10 +155,11 @@ TReportContents ReportOf(TSilentWindow& window, const std::string& name,
 TReportContents ReportOfPage(const TSetupData& page, const std::string& name, char separator,
                              const TReportExtras& extras,
                              const std::vector<TComparedThrow>& compared,
-                             const TThrowJournal& journal) {
+                             const TThrowJournal& journal, const TReportWatch& watch) {
   TSilentWindow window(separator);
   window.Load(name, TIniReader(CatapultText(page)));
-  return ReportOf(window, name, extras, compared, journal);
+  window.Watch(watch.Stop, watch.Progress);
+  return ReportOf(window, name, extras, compared, journal, watch.Stop);
 }
 
 }  // namespace velmora

@@ -6,7 +6,9 @@
 // simulated one, and what the window adds: the compared throws, the
 // measured throws against the predictions, a setting chart and a spread.
 
+#include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,20 +44,38 @@ inline constexpr const char* kFiringSpeedTitle = "Firing: the beam's angular vel
 inline constexpr const char* kEnergyTitle = "Energy: where the drive's work went at release";
 inline constexpr const char* kDragFreeFormula = "(v/g)\u00b7\u221a(v\u00b2 + 2gh)";
 
+// "Velmora report: Sample.cat" for the file's name, empty for the start-up
+// catapult.
+std::string ReportTitle(const std::string& name);
+
 // The report of the catapult window holds, loaded and not yet fired; fires
-// it. name is the file's name, empty for the start-up catapult; extras and
-// compared are what the window's studies and throws add. Raises EMathError
-// as the throw does, std::runtime_error when the throw fails.
+// it. name is the file's name, empty for the start-up catapult; extras,
+// compared and journal are what the window's studies and throws add. Raises EMathError
+// as the throw does, std::runtime_error when the throw fails, and
+// TStudyStopped once a stop is requested on stop (which the window's
+// throws must watch too: TSilentWindow::Watch).
 TReportContents ReportOf(TSilentWindow& window, const std::string& name,
                          const TReportExtras& extras = {},
                          const std::vector<TComparedThrow>& compared = {},
-                         const TThrowJournal& journal = TThrowJournal());
+                         const TThrowJournal& journal = TThrowJournal(),
+                         std::stop_token stop = {});
+
+// How the throws of a report being made are watched from elsewhere: a stop
+// requested on Stop ends them where they are, and each sample of the listed
+// throw hands Progress its share done, 0 to 1, on the thread making it.
+struct TReportWatch {
+  std::stop_token Stop;
+  std::function<void(long double)> Progress;
+};
 
 // The same for the catapult of a Setup page, thrown without disturbing the
-// window that holds it; separator as the window writes numbers.
+// window that holds it; separator as the window writes numbers. Needs
+// nothing of the window, so another thread may make it; raises
+// TStudyStopped once a stop is requested on watch.Stop.
 TReportContents ReportOfPage(const TSetupData& page, const std::string& name, char separator,
                              const TReportExtras& extras,
                              const std::vector<TComparedThrow>& compared,
-                             const TThrowJournal& journal = TThrowJournal());
+                             const TThrowJournal& journal = TThrowJournal(),
+                             const TReportWatch& watch = {});
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "ReportSections.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -93,6 +94,45 @@ std::string FittedLine(const TFittedValue& v, int32_t units, char separator) {
                   : " (no error estimate: as many values as quantities)");
 }
 
+// "range", "apex_height", "release_angle_deg" as words: "range", "apex
+// height", "release angle" (its unit says degrees).
+std::string OutcomeWords(const std::string& key) {
+  std::string words = key;
+  if (words.ends_with("_deg")) words.resize(words.size() - 4);
+  for (char& c : words)
+    if (c == '_') c = ' ';
+  return words;
+}
+
+// Each measured outcome against its prediction, one plot for each outcome,
+// in the order the table first has it, with the line on which they agree
+// from 0 (or the lowest value below it).
+std::vector<TReportPlot> MeasuredPlots(const TCalibration& c, int32_t units) {
+  std::vector<TReportPlot> plots;
+  std::vector<std::string> keys;
+  for (const TThrowFit& t : c.Throws)
+    for (const TOutcomeFit& o : t.Outcomes)
+      if (std::find(keys.begin(), keys.end(), o.Key) == keys.end()) keys.push_back(o.Key);
+  for (const std::string& key : keys) {
+    const std::string words = OutcomeWords(key), unit = OutcomeUnit(key, units);
+    TReportPlot plot{kMeasuredPlotTitle + words, WithUnit("Measured " + words, unit),
+                     WithUnit("Predicted " + words, unit), {}, false, {}, {}};
+    long double lo = 0, hi = 0;
+    for (const TThrowFit& t : c.Throws)
+      for (const TOutcomeFit& o : t.Outcomes) {
+        if (o.Key != key) continue;
+        plot.Marks.emplace_back(o.Measured, o.Predicted);
+        lo = std::min({lo, o.Measured, o.Predicted});
+        hi = std::max({hi, o.Measured, o.Predicted});
+      }
+    // A little past the highest, so that no mark sits on the plot's frame.
+    const long double end = hi + (hi - lo) / 20;
+    plot.Curves.push_back({{lo, lo}, {end, end}});
+    plots.push_back(std::move(plot));
+  }
+  return plots;
+}
+
 TReportSection Measured(const TReportMeasured& measured, const TSetupData& now, char separator) {
   const TCalibration& c = measured.Calibration;
   const int32_t units = measured.Page.UnitsIndex;
@@ -115,6 +155,7 @@ TReportSection Measured(const TReportMeasured& measured, const TSetupData& now, 
            o.Measured != 0 ? Signed((o.Predicted - o.Measured) / o.Measured * 100, 2, separator)
                            : "-"});
     }
+  section.Plots = MeasuredPlots(c, units);
   return section;
 }
 
@@ -167,7 +208,7 @@ std::string ToleranceText(const TTolerance& t, int32_t units, char separator) {
 // both ends.
 TReportPlot Histogram(const TReportSpread& spread, const std::string& length) {
   TReportPlot plot{kHistogramTitle, WithUnit("Landing distance", length), "Throws", {{}}, true,
-                   {}};
+                   {}, {}};
   const TRangeHistogram& h = spread.Histogram;
   TReportPlot::TPoints& outline = plot.Curves.front();
   long double left = h.From;
@@ -208,7 +249,7 @@ TReportSection Spread(const TReportSpread& spread, const TSetupData& now, char s
         Fixed(s.Hit->Se * 100, 1, separator) + " % for the target " +
         FormatFloat(spread.Zone->Centre, separator) + " \u00b1 " +
         FormatFloat(spread.Zone->HalfWidth, separator) + " " + length + ".");
-  if (!spread.Histogram.Counts.empty()) section.Plot = Histogram(spread, length);
+  if (!spread.Histogram.Counts.empty()) section.Plots.push_back(Histogram(spread, length));
   return section;
 }
 

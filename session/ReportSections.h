@@ -27,13 +27,15 @@ struct TComparedThrow {
 
 // A plot as the report paints it: curves of (x, y) points against axes
 // titled with their units, the area under the first filled for a
-// histogram, and a band across x (a target) where there is one.
+// histogram, a band across x (a target) where there is one, and points
+// each marked on its own (measurements), not joined.
 struct TReportPlot {
   using TPoints = std::vector<std::pair<long double, long double>>;
   std::string Title, XAxis, YAxis;  // "Distance (m)"
   std::vector<TPoints> Curves;
   bool Filled = false;
   std::optional<std::pair<long double, long double>> Band;
+  TPoints Marks;
 };
 
 // Bars side by side, each named below it, against a titled value axis.
@@ -51,16 +53,18 @@ struct TReportTable {
 
 // A part of the report past the catapult's own throw: what the window's
 // studies and compared throws add. Each of its pieces is painted when
-// there.
+// there, the plots after the table.
 struct TReportSection {
   std::string Title;
   std::vector<std::string> Lines;  // paragraphs
   std::optional<TReportTable> Table;
-  std::optional<TReportPlot> Plot;
+  std::vector<TReportPlot> Plots;
 };
 
 inline constexpr const char* kComparedTitle = "Compared throws";
 inline constexpr const char* kMeasuredTitle = "Measured throws against the predictions";
+// Followed by the outcome in words: "Measured against predicted: range".
+inline constexpr const char* kMeasuredPlotTitle = "Measured against predicted: ";
 inline constexpr const char* kChartTitle = "Setting chart";
 inline constexpr const char* kSpreadTitle = "Spread of throws";
 inline constexpr const char* kHistogramTitle = "Spread: landing distances";

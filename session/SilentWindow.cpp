@@ -1,5 +1,7 @@
 #include "SilentWindow.h"
 
+#include <cfenv>
+
 #include "Units.h"
 
 namespace velmora {
@@ -12,19 +14,43 @@ constexpr int32_t kImage2Width = 513, kImage2Height = 169;
 // The panes of one throw; an animation that paints nothing and never pauses.
 class TListedThrow final : public TThrowView {
  public:
-  explicit TListedThrow(TThrowListing& listing) : Listing(listing) {}
+  TListedThrow(TThrowListing& listing, std::stop_token stop)
+      : Listing(listing), Stop(std::move(stop)) {}
   void End() override {}
   void ClearPane(TPane pane) override { Pane(pane).clear(); }
   void AppendLine(TPane pane, const std::string& line) override { Pane(pane).push_back(line); }
   void RepaintNow() override {}
   void PaintDrawing(const TDrawing&) override {}
-  bool AnimationDelay() override { return true; }
+  bool AnimationDelay() override { return !Stop.stop_requested(); }
 
  private:
   std::vector<std::string>& Pane(TPane pane) {
     return pane == TPane::Firing ? Listing.Firing : Listing.Flight;
   }
   TThrowListing& Listing;
+  std::stop_token Stop;
+};
+
+// A watched throw's computation: its share done handed on at each sample,
+// ended once a stop is requested.
+class TWatchedThrow final : public TThrowProgress {
+ public:
+  TWatchedThrow(std::stop_token stop, std::function<void(long double)> progress)
+      : Stop(std::move(stop)), Progress(std::move(progress)) {}
+  bool Continue(long double done) override {
+    if (Progress) {
+      // Whatever the watcher does, the throw's fault flags are as they were.
+      std::fenv_t state;
+      std::fegetenv(&state);
+      Progress(done);
+      std::fesetenv(&state);
+    }
+    return !Stop.stop_requested();
+  }
+
+ private:
+  std::stop_token Stop;
+  std::function<void(long double)> Progress;
 };
 
 }  // namespace
@@ -40,6 +66,7 @@ void TSilentWindow::Restart() {
   Values = StartValues;
   Session.StartOver(Start);
   LastError.clear();
+  Watch({}, nullptr);
 }
 
 void TSilentWindow::Load(const std::string& path, const TIniReader& contents) {
@@ -93,7 +120,17 @@ int32_t TSilentWindow::ImageHeight(TImage image) {
 }
 
 std::unique_ptr<TThrowView> TSilentWindow::StartThrowView() {
-  return std::make_unique<TListedThrow>(*Listing);
+  return std::make_unique<TListedThrow>(*Listing, WatchStop);
+}
+
+void TSilentWindow::Watch(std::stop_token stop, std::function<void(long double)> progress) {
+  WatchStop = std::move(stop);
+  WatchProgress = std::move(progress);
+}
+
+std::unique_ptr<TThrowProgress> TSilentWindow::StartThrowProgress() {
+  if (!WatchStop.stop_possible() && !WatchProgress) return nullptr;
+  return std::make_unique<TWatchedThrow>(WatchStop, WatchProgress);
 }
 
 }  // namespace velmora

@@ -4,6 +4,8 @@
 // painted, and nobody to answer a question. velmora-run prints what the
 // panes hold after the animation; the fuzzers run it.
 
+#include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,11 @@ class TSilentWindow final : public TSetupPageView,
   void Load(const std::string& path, const TIniReader& contents);
   // As "Fire!" throws, listed as the panes hold it after the animation.
   TThrowListing Fire();
+  // Every throw from now on watched from elsewhere: each sample of its
+  // computation hands progress its share done (0 to 1), and a stop
+  // requested on stop ends the computation, or its replay, where it is. A
+  // throw stopped so lists no error and leaves the catapult as before it.
+  void Watch(std::stop_token stop, std::function<void(long double)> progress);
 
   TSetupValues Values;
   TSession Session;
@@ -64,9 +71,9 @@ class TSilentWindow final : public TSetupPageView,
   void PaintImage(TImage, const TDrawing&) override {}
   std::unique_ptr<TThrowView> StartThrowView() override;
 
-  // No progress, no list of throws and no readout: the listing is the panes
-  // alone.
-  std::unique_ptr<TThrowProgress> StartThrowProgress() override { return nullptr; }
+  // No list of throws and no readout: the listing is the panes alone. A
+  // progress only for a watched throw.
+  std::unique_ptr<TThrowProgress> StartThrowProgress() override;
   bool ShowsThrowSummary() override { return false; }
   void ListThrow(const TThrowSummary&, const TSetupData&, const TCatapult&) override {}
   void ShowThrowSummary(const TThrowSummary&, const std::optional<TThrowSummary>&,
@@ -87,6 +94,8 @@ class TSilentWindow final : public TSetupPageView,
   const TSetupValues StartValues;
   const TSession::TStart Start;
   TThrowListing* Listing = nullptr;  // of the throw under way
+  std::stop_token WatchStop;
+  std::function<void(long double)> WatchProgress;
 };
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 #include "FloatText.h"
 #include "NumberText.h"
 #include "PdfTools.h"
+#include "ReportGathering.h"
 #include "ReportPdf.h"
 #include "ThrowTest.h"
 
@@ -36,6 +38,17 @@ class ReportWindowTest : public ThrowWindowTest {
   }
 
   QString InFolder(const QString& name) const { return Folder.filePath(name); }
+
+  // Runs ask, and waits for the report it started, if any, to come to its
+  // end.
+  void Reported(const std::function<void()>& ask) {
+    QSignalSpy finished(&Form.Reports(), &TReportGathering::Finished);
+    ask();
+    if (Form.Reports().Gathering()) {
+      ASSERT_TRUE(finished.wait(60000));
+    }
+    EXPECT_FALSE(Form.Reports().Gathering());
+  }
 
   void FireWith(TEntry entry, long double value) {
     Form.EntryField(entry)->SetValue(value);
@@ -79,6 +92,22 @@ class ReportWindowTest : public ThrowWindowTest {
     spread.Run();
     ASSERT_TRUE(finished.wait(60000));
     ASSERT_TRUE(spread.LastRun());
+  }
+
+  // A catapult whose throw takes long: every rate at its finest, both runs
+  // as long as they may be, and a beam that hardly moves under a weak
+  // spring and a weak gravity.
+  void MakeHeavy(TForm1& form) {
+    for (int spin = 0; spin < velmora::kSpinCount; ++spin) {
+      TSpinEdit* field = form.SpinField(static_cast<velmora::TSpin>(spin));
+      field->setValue(field->maximum());
+    }
+    form.EntryField(TEntry::Gravity)->SetValue(0.01L);
+    form.EntryField(TEntry::SpringK)->SetValue(0.001L);
+  }
+
+  static QProgressDialog* ProgressOf(TForm1& form) {
+    return form.findChild<QProgressDialog*>(QStringLiteral("ReportProgress"));
   }
 
   velmora::TSettingChart MakeChart() {
@@ -140,7 +169,7 @@ TEST_F(ReportWindowTest, ReportAndPrintAreTheResultsWindowsButtonsAndTheMainWind
 TEST_F(ReportWindowTest, TheSaveDialogSuggestsTheCatapultsNameAndTheFileIsItsReport) {
   const QString pdf = InFolder(QStringLiteral("chosen.pdf"));
   Prompts.PlanSaveFile(pdf);
-  Form.ReportBtnClick(nullptr);
+  Reported([&] { Form.ReportBtnClick(nullptr); });
   ASSERT_EQ(Prompts.Shown().size(), 1u);
   const TFileDialogSettings& asked = Prompts.Shown()[0].dialog;
   EXPECT_EQ(QFileInfo(asked.InitialDir).fileName(), QStringLiteral("Sample.pdf"));
@@ -159,7 +188,7 @@ TEST_F(ReportWindowTest, TheSaveDialogSuggestsTheCatapultsNameAndTheFileIsItsRep
   // The next report starts where this one went.
   Prompts.Clear();
   Prompts.PlanSaveFile(std::nullopt);
-  Form.ReportBtnClick(nullptr);
+  Reported([&] { Form.ReportBtnClick(nullptr); });
   EXPECT_EQ(QFileInfo(Prompts.Shown().at(0).dialog.InitialDir).absolutePath(),
             QFileInfo(pdf).absolutePath());
 }
@@ -168,9 +197,9 @@ TEST_F(ReportWindowTest, PrintingPaintsThePagesTheReportSaves) {
   const QString saved = InFolder(QStringLiteral("saved.pdf"));
   const QString printed = InFolder(QStringLiteral("printed.pdf"));
   Prompts.PlanSaveFile(saved);
-  Form.ReportBtnClick(nullptr);
+  Reported([&] { Form.ReportBtnClick(nullptr); });
   Prompts.PlanPrint(printed);
-  Form.PrintBtnClick(nullptr);
+  Reported([&] { Form.PrintBtnClick(nullptr); });
   EXPECT_EQ(Prompts.Texts(ScriptedPrompts::Kind::Print),
             QStringList{QStringLiteral("Velmora report: Sample.cat")});
   EXPECT_TRUE(Prompts.Texts(ScriptedPrompts::Kind::Error).isEmpty());
@@ -195,16 +224,117 @@ TEST_F(ReportWindowTest, AFileThatCannotBeWrittenIsSaidAndNothingIsLeft) {
     Prompts.Clear();
     if (c.Print) {
       Prompts.PlanPrint(pdf);
-      Form.PrintBtnClick(nullptr);
+      Reported([&] { Form.PrintBtnClick(nullptr); });
     } else {
       Prompts.PlanSaveFile(pdf);
-      Form.ReportBtnClick(nullptr);
+      Reported([&] { Form.ReportBtnClick(nullptr); });
     }
     const QStringList errors = Prompts.Texts(ScriptedPrompts::Kind::Error);
     ASSERT_EQ(errors.size(), 1) << c.Print;
     EXPECT_TRUE(errors[0].startsWith(c.Says)) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].endsWith(QLatin1Char('.')));
     EXPECT_FALSE(QFileInfo::exists(pdf));
+  }
+}
+
+TEST_F(ReportWindowTest, AHeavyReportIsMadeWhileTheWindowGoesOnAndCancelWritesNothing) {
+  MakeHeavy(Form);
+  ASSERT_TRUE(Prompts.Texts(ScriptedPrompts::Kind::Error).isEmpty());
+  Form.Reports().ShowAfterMs = 0;
+  // Ticks while the report is being made: the window's events run.
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ticks += Form.Reports().Gathering(); });
+  ticker.start(5);
+  QSignalSpy finished(&Form.Reports(), &TReportGathering::Finished);
+
+  const QString pdf = InFolder(QStringLiteral("heavy.pdf"));
+  Prompts.PlanSaveFile(pdf);
+  Form.ReportBtnClick(nullptr);
+  EXPECT_TRUE(Form.Reports().Gathering()) << "the command waited for the report";
+  QTRY_VERIFY_WITH_TIMEOUT(ProgressOf(Form) && ProgressOf(Form)->isVisible(), 10000);
+  QProgressDialog& progress = *ProgressOf(Form);
+  EXPECT_EQ(progress.windowModality(), Qt::NonModal);
+  QTRY_VERIFY_WITH_TIMEOUT(progress.value() > 0, 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 10000);
+  ASSERT_TRUE(Form.Reports().Gathering()) << "the heavy throw ended before it was cancelled";
+  // Another report is not started over the one under way.
+  Form.ReportBtnClick(nullptr);
+  Form.PrintBtnClick(nullptr);
+  EXPECT_EQ(Prompts.Shown().size(), 1u);
+
+  QPushButton* cancel = progress.findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  EXPECT_EQ(finished.size(), 1);
+  EXPECT_FALSE(Form.Reports().Gathering());
+  QTRY_COMPARE_WITH_TIMEOUT(ProgressOf(Form), nullptr, 10000);
+  // The stopped worker ends on its own; it has written nothing, nor said
+  // anything.
+  QTRY_COMPARE_WITH_TIMEOUT(TReportGathering::Running(), 0, 60000);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+  EXPECT_EQ(Prompts.Shown().size(), 1u);
+  EXPECT_EQ(finished.size(), 1);
+
+  // The next report is made whole, of the catapult as it is now: the one
+  // made of the same page without a window.
+  Form.EntryField(TEntry::SpringK)->SetValue(30);
+  Form.EntryField(TEntry::Gravity)->SetValue(9.806L);
+  const QString next = InFolder(QStringLiteral("next.pdf"));
+  Prompts.PlanSaveFile(next);
+  Reported([&] { Form.ReportBtnClick(nullptr); });
+  EXPECT_TRUE(Prompts.Texts(ScriptedPrompts::Kind::Error).isEmpty());
+  const QString alone = InFolder(QStringLiteral("alone.pdf"));
+  QString error;
+  ASSERT_TRUE(WriteReportPdf(velmora::ReportOfPage(Form.SetupData(), "Sample.cat", '.', {}, {}),
+                             ReportDate(), alone, error));
+  EXPECT_EQ(PdfText(next), PdfText(alone));
+}
+
+TEST_F(ReportWindowTest, ClosingTheWindowStopsItsReportAndGoesWithoutIt) {
+  std::unique_ptr<TForm1> other = StartedWindow();
+  MakeHeavy(*other);
+  other->Reports().ShowAfterMs = 0;
+  const QString pdf = InFolder(QStringLiteral("closed.pdf"));
+  Prompts.Clear();
+  Prompts.PlanSaveFile(pdf);
+  QSignalSpy finished(&other->Reports(), &TReportGathering::Finished);
+  other->ReportBtnClick(nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(ProgressOf(*other) && ProgressOf(*other)->value() > 0, 30000);
+  ASSERT_TRUE(other->Reports().Gathering());
+  other->close();
+  EXPECT_FALSE(other->Reports().Gathering());
+  EXPECT_EQ(finished.size(), 1);
+
+  // Started again and the window taken down under it: the worker outlives
+  // it, reporting to nobody.
+  Prompts.PlanSaveFile(pdf);
+  other->show();
+  other->ReportBtnClick(nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(TReportGathering::Running() >= 1, 10000);
+  ASSERT_TRUE(other->Reports().Gathering());
+  other.reset();
+  QTRY_COMPARE_WITH_TIMEOUT(TReportGathering::Running(), 0, 60000);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+  EXPECT_TRUE(Prompts.Texts(ScriptedPrompts::Kind::Error).isEmpty());
+}
+
+TEST_F(ReportWindowTest, AThrowThatFaultsSaysItsErrorAndLeavesNoFile) {
+  // A beam of no length: the catapult's build divides by it.
+  Form.EntryField(TEntry::BeamLength)->SetValue(0);
+  ASSERT_FALSE(Prompts.Texts(ScriptedPrompts::Kind::Error).isEmpty());
+  const QString pdf = InFolder(QStringLiteral("faulty.pdf"));
+  for (const bool print : {false, true}) {
+    Prompts.Clear();
+    if (print) Prompts.PlanPrint(pdf);
+    else Prompts.PlanSaveFile(pdf);
+    Reported([&] { print ? Form.PrintBtnClick(nullptr) : Form.ReportBtnClick(nullptr); });
+    EXPECT_EQ(Prompts.Texts(ScriptedPrompts::Kind::Error),
+              QStringList{QStringLiteral("Floating point division by zero.")})
+        << print;
+    EXPECT_FALSE(QFileInfo::exists(pdf)) << print;
   }
 }
 
@@ -223,7 +353,7 @@ TEST_F(ReportWindowTest, TheReportHoldsTheComparedThrowsAndWhatTheStudiesMade) {
 
   const QString pdf = InFolder(QStringLiteral("everything.pdf"));
   Prompts.PlanSaveFile(pdf);
-  QTest::mouseClick(Form.Results().ReportBtn, Qt::LeftButton);
+  Reported([&] { QTest::mouseClick(Form.Results().ReportBtn, Qt::LeftButton); });
   EXPECT_TRUE(Prompts.Texts(ScriptedPrompts::Kind::Error).isEmpty());
   const QString text = PdfText(pdf);
 
@@ -244,6 +374,11 @@ TEST_F(ReportWindowTest, TheReportHoldsTheComparedThrowsAndWhatTheStudiesMade) {
   EXPECT_TRUE(text.contains(QStringLiteral("Spring K (Newtons/m): %1 \u00b1 %2")
                                 .arg(QString::number(double(fit.Fit[0].Value), 'g', 6),
                                      QString::number(double(*fit.Fit[0].Sigma), 'g', 2))));
+  // Beside the table, the plot of the measured against the predicted.
+  for (const QString& part : {QStringLiteral("Measured against predicted: range"),
+                              QStringLiteral("Measured range (m)"),
+                              QStringLiteral("Predicted range (m)")})
+    EXPECT_TRUE(text.contains(part)) << part.toStdString();
   ASSERT_EQ(fit.Throws.size(), 3u);
   for (const velmora::TThrowFit& t : fit.Throws) {
     const velmora::TOutcomeFit& o = t.Outcomes.at(0);

@@ -4,6 +4,7 @@
 // save dialog.
 #include <QFile>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 #include <cstdlib>
 #include <sstream>
@@ -142,7 +143,9 @@ TEST_F(ThrowJournalTest, TheReportEndsWithTheWholeJournal) {
   for (int i = 0; i < 10; ++i) FireWith(TEntry::FinalAngle, 40 + i);
   const QString pdf = Folder.path() + QStringLiteral("/report.pdf");
   Prompts.PlanSaveFile(pdf);
+  QSignalSpy made(&Form.Reports(), &TReportGathering::Finished);
   QTest::mouseClick(Window().ReportBtn, Qt::LeftButton);
+  ASSERT_TRUE(made.wait(60000));
   const QString text = PdfText(pdf);
   const int journal = text.lastIndexOf(QStringLiteral("Throw journal"));
   ASSERT_GE(journal, 0) << text.toStdString();

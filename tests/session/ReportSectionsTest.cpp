@@ -79,6 +79,56 @@ TEST(ReportSections, MeasuredThrowsCarryTheirErrorAndTheFitItsSigma) {
   EXPECT_EQ(measured->Table->Header.back(), "Error (%)");
 }
 
+TEST(ReportSections, EachMeasuredOutcomeIsPlottedAgainstItsPredictionWithTheLineOfAgreement) {
+  TSetupData page = DesignedSetup();
+  page.UnitsIndex = 1;  // centimetres, to see the units are the page's
+  TCalibration fit;
+  fit.Throws = {{2, {{"range", 1000, 1050, std::nullopt, 0}, {"apex_height", 300, 280, std::nullopt, 0}}},
+                {3, {{"range", 2000, 1990, std::nullopt, 0}}},
+                {4, {{"release_angle_deg", 40, 42.5L, std::nullopt, 0}}},
+                {5, {{"range", -10, 5, std::nullopt, 0}}}};
+  TReportExtras extras;
+  extras.SetMeasured(page, fit);
+  const std::vector<TReportSection> sections = ReportSections({}, extras, page, '.');
+  const TReportSection* measured = Titled(sections, kMeasuredTitle);
+  ASSERT_NE(measured, nullptr);
+  // One plot for each outcome, in the order the table first has it; the
+  // line of agreement runs from 0, or the lowest value below it, to a
+  // little past the highest.
+  const struct {
+    std::string Title, X, Y;
+    TReportPlot::TPoints Marks;
+    long double Lowest, Highest;
+  } plots[] = {
+      {"Measured against predicted: range", "Measured range (cm)", "Predicted range (cm)",
+       {{1000, 1050}, {2000, 1990}, {-10, 5}}, -10, 2000},
+      {"Measured against predicted: apex height", "Measured apex height (cm)",
+       "Predicted apex height (cm)", {{300, 280}}, 0, 300},
+      {"Measured against predicted: release angle", "Measured release angle (deg)",
+       "Predicted release angle (deg)", {{40, 42.5L}}, 0, 42.5L},
+  };
+  ASSERT_EQ(measured->Plots.size(), std::size(plots));
+  for (size_t i = 0; i < std::size(plots); ++i) {
+    const TReportPlot& plot = measured->Plots[i];
+    EXPECT_EQ(plot.Title, plots[i].Title);
+    EXPECT_EQ(plot.XAxis, plots[i].X);
+    EXPECT_EQ(plot.YAxis, plots[i].Y);
+    EXPECT_EQ(plot.Marks, plots[i].Marks) << plot.Title;
+    ASSERT_EQ(plot.Curves.size(), 1u);
+    const TReportPlot::TPoints& line = plot.Curves[0];
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_EQ(line.front(), std::make_pair(plots[i].Lowest, plots[i].Lowest)) << plot.Title;
+    EXPECT_EQ(line.back().first, line.back().second) << plot.Title;
+    const long double span = plots[i].Highest - plots[i].Lowest;
+    EXPECT_GT(line.back().first, plots[i].Highest) << plot.Title;
+    EXPECT_LE(line.back().first, plots[i].Highest + span / 10) << plot.Title;
+    EXPECT_FALSE(plot.Filled);
+  }
+  // No measured throws, no plot.
+  extras.SetMeasured(page, {});
+  EXPECT_TRUE(Titled(ReportSections({}, extras, page, '.'), kMeasuredTitle)->Plots.empty());
+}
+
 TEST(ReportSections, AStudyOfAnEarlierCatapultSaysWhatChangedSince) {
   TSetupData made = DesignedSetup();
   made.Entries[static_cast<int>(TEntry::FinalAngle)] = 45;
@@ -152,15 +202,16 @@ TEST(ReportSections, ASpreadGivesItsFiguresAndItsHistogram) {
   EXPECT_TRUE(HasLine(*spread, "4 throws under the tolerances Final Angle \u00b10.5 deg (normal, 1 sd): 4 landed."));
   EXPECT_TRUE(HasLine(*spread, "mean 15.50 m, standard deviation 0.125 m, 90 % between 15.25 m and 15.75 m"));
   EXPECT_TRUE(HasLine(*spread, "Hit probability 50.0 % \u00b1 25.0 % for the target 15.5 \u00b1 0.25 m."));
-  ASSERT_TRUE(spread->Plot);
-  EXPECT_EQ(spread->Plot->XAxis, "Landing distance (m)");
-  EXPECT_EQ(spread->Plot->YAxis, "Throws");
-  ASSERT_TRUE(spread->Plot->Band);
-  EXPECT_EQ(spread->Plot->Band->first, 15.25L);
-  EXPECT_EQ(spread->Plot->Band->second, 15.75L);
+  ASSERT_EQ(spread->Plots.size(), 1u);
+  const TReportPlot& histogram = spread->Plots[0];
+  EXPECT_EQ(histogram.XAxis, "Landing distance (m)");
+  EXPECT_EQ(histogram.YAxis, "Throws");
+  ASSERT_TRUE(histogram.Band);
+  EXPECT_EQ(histogram.Band->first, 15.25L);
+  EXPECT_EQ(histogram.Band->second, 15.75L);
   // The outline's steps hold every throw once: count × width summed.
   long double area = 0;
-  const TReportPlot::TPoints& outline = spread->Plot->Curves.at(0);
+  const TReportPlot::TPoints& outline = histogram.Curves.at(0);
   for (size_t i = 1; i + 1 < outline.size(); i += 2)
     area += outline[i].second * (outline[i + 1].first - outline[i].first);
   EXPECT_NEAR(static_cast<double>(area), 4 * (16 - 15) / 30.0, 1e-12);
