@@ -24,11 +24,24 @@ std::string Signed(long double value, int decimals, char separator) {
 }
 
 // value to digits significant figures: a fit's numbers and their errors
-// span many decades.
+// span many decades. Written positionally while that stays short, so a miss
+// of a few hundred metres reads "213", not "2.1e+02"; exponents only far out.
 std::string Significant(long double value, int digits, char separator) {
   char text[64];
-  const auto end =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+  const long double size = std::fabs(value);
+  std::to_chars_result end{};
+  if (size == 0 || (size >= 1e-4L && size < 1e15L)) {
+    const int exponent = size == 0 ? 0 : static_cast<int>(std::floor(std::log10(size)));
+    end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
+                        std::max(0, digits - 1 - exponent));
+    // As the general form writes it: no trailing zeros, no bare point.
+    if (std::find(text, end.ptr, '.') != end.ptr) {
+      while (end.ptr[-1] == '0') --end.ptr;
+      if (end.ptr[-1] == '.') --end.ptr;
+    }
+  } else {
+    end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+  }
   std::string written(text, end.ptr);
   for (char& c : written)
     if (c == '.') c = separator;

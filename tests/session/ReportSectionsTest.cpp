@@ -153,9 +153,10 @@ TEST(ReportSections, AChartCellHoldsEverySettingItsMissOrOutOfReach) {
   study.Tolerances = {{{"Geometry", "Final Angle"}, TToleranceKind::Normal, 0.5L}};
   TSettingChart chart;
   chart.Across = {1, 1.5L};
-  chart.Targets = {15, 20};
+  chart.Targets = {15, 20, 25};
   chart.Cells = {{{{42.554L, 84.301L}, 15, 0.21L}, {{50.0L}, 15, 0.375L}},
-                 {{{}, std::nullopt, std::nullopt}, {{}, std::nullopt, std::nullopt}}};
+                 {{{}, std::nullopt, std::nullopt}, {{}, std::nullopt, std::nullopt}},
+                 {{{60.0L}, 25, 213.4L}, {{61.0L}, 25, 0.00012345L}}};
   TReportExtras extras;
   extras.SetChart(DesignedSetup(), study, chart);
   const std::vector<TReportSection> sections = ReportSections({}, extras, DesignedSetup(), '.');
@@ -166,6 +167,8 @@ TEST(ReportSections, AChartCellHoldsEverySettingItsMissOrOutOfReach) {
   const std::vector<std::vector<std::string>> rows = {
       {"15", "42.55 or 84.30 \u00b10.21", "50.00 \u00b10.38"},
       {"20", kOutOfReach, kOutOfReach},
+      // Large and small misses are written out, not in exponents.
+      {"25", "60.00 \u00b1213", "61.00 \u00b10.00012"},
   };
   EXPECT_EQ(made->Table->Rows, rows);
   EXPECT_TRUE(HasLine(*made, "Final Angle (deg) to set, found from 10 to 85"));
