@@ -622,6 +622,11 @@ std::string WhyNotRunnable(const TRunOptions& options) {
     if (!IsCatapultKey(key)) return "--vary: no catapult key " + named(key.Section, key.Key);
     if (IsWholeNumberKey(key))
       return "--vary: " + key.Name() + " takes whole numbers; sweep it with --sweep";
+    // A chart's cell throws the value it sets over the value across: a
+    // chart of one quantity against itself would print each column alike.
+    if (options.Across && EntryOfKey(key) &&
+        EntryOfKey(KeyOf(options.Across->Section, options.Across->Key)) == EntryOfKey(key))
+      return "--across and --vary name the same key, " + named(key.Section, key.Key);
   }
   for (const TToleranceArgument& t : options.Tolerances)
     if (!EntryOfKey(KeyOf(t.Section, t.Key)))

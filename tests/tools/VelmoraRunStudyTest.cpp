@@ -457,6 +457,13 @@ TEST(VelmoraRunStudies, ChartIsTheLibrarysAsCsvAndJson) {
        "--vary 'Geometry/Final Angle=10:85'", "--targets takes range=FROM:TO:STEP"},
       {"--chart --across 'Geometry/Projectile Mas=1:2:1' --targets range=5:20:1 "
        "--vary 'Geometry/Final Angle=10:85'", "--across: no catapult key"},
+      // The set value would overwrite the value across in every cell.
+      {"--chart --across 'Geometry/Final Angle=30:60:10' --targets range=5:20:1 "
+       "--vary 'Geometry/Final Angle=10:85'",
+       "--across and --vary name the same key, Geometry/Final Angle"},
+      {"--chart --across 'geometry/final angle=30:60:10' --targets range=5:20:1 "
+       "--vary 'Geometry/Final Angle=10:85'",
+       "--across and --vary name the same key, Geometry/Final Angle"},
   };
   for (const TCase& c : refused) {
     const TRunResult run = VelmoraRun(c.Args + " " + Quoted(Sample("Sample.cat")));
