@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include "CatapultFile.h"
 #include "DecimalSeparator.h"
@@ -42,6 +43,7 @@ class TPageFlow {
   void NewPage() {
     Device.newPage();
     Y = Page.top();
+    ++Pages;
   }
   qreal LineSpacing() const { return QFontMetricsF(Painter.font(), &Device).lineSpacing(); }
 
@@ -49,6 +51,7 @@ class TPageFlow {
   QPagedPaintDevice& Device;
   const QRectF Page;
   qreal Y;
+  int Pages = 1;  // begun so far
 };
 
 // The font of a heading, points high.
@@ -242,21 +245,45 @@ void PaintBars(QPainter& painter, const TReportBars& bars, const QRectF& box, ch
   }
 }
 
-// A plot, or bars, under its title: height high, all on one page.
+// A part of the page's width.
+struct TColumn {
+  qreal Left, Width;
+};
+
+QFont FigureTitleFont(const QFont& body) { return HeadingFont(body, 11); }
+
+// The room a figure's title takes above it, wrapped to width: a space,
+// and its lines.
+qreal TitleHeight(const TPageFlow& flow, const QString& title, qreal width) {
+  const QFontMetricsF metrics(FigureTitleFont(flow.Painter.font()), &flow.Device);
+  return metrics.lineSpacing() / 2 +
+         metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, title).height();
+}
+
+// A plot, or bars, under its title, in column: height high, all on one
+// page.
+template <class TFigure, class TPaint>
+void PaintFigureIn(TPageFlow& flow, const TFigure& figure, TColumn column, qreal height,
+                   char separator, TPaint paint) {
+  const QFont body = flow.Painter.font();
+  const QString text = Text(figure.Title);
+  const qreal title = TitleHeight(flow, text, column.Width);
+  const qreal gap = QFontMetricsF(FigureTitleFont(body), &flow.Device).lineSpacing() / 2;
+  flow.Need(title + height);
+  flow.Painter.setFont(FigureTitleFont(body));
+  flow.Painter.drawText(QRectF(column.Left, flow.Y + gap, column.Width, title - gap),
+                        Qt::TextWordWrap, text);
+  flow.Painter.setFont(body);
+  flow.Y += title;
+  paint(flow.Painter, figure, QRectF(column.Left, flow.Y, column.Width, height), separator);
+  flow.Y += height;
+}
+
+// The same across the page.
 template <class TFigure, class TPaint>
 void PaintFigure(TPageFlow& flow, const TFigure& figure, qreal height, char separator,
                  TPaint paint) {
-  const QFont body = flow.Painter.font();
-  const QFont title = HeadingFont(body, 11);
-  const qreal titleLine = QFontMetricsF(title, &flow.Device).lineSpacing();
-  flow.Need(titleLine * 1.5 + height);
-  flow.Painter.setFont(title);
-  flow.Y += titleLine * 1.5;
-  flow.Painter.drawText(QPointF(flow.Page.left(), flow.Y), Text(figure.Title));
-  flow.Painter.setFont(body);
-  paint(flow.Painter, figure, QRectF(flow.Page.left(), flow.Y, flow.Page.width(), height),
-        separator);
-  flow.Y += height;
+  PaintFigureIn(flow, figure, {flow.Page.left(), flow.Page.width()}, height, separator, paint);
 }
 
 // Each column as wide as its widest cell, the first taking what is left
@@ -281,13 +308,28 @@ std::vector<qreal> ColumnWidths(const QFontMetricsF& metrics, const QFontMetrics
   return widths;
 }
 
-void PaintTable(TPageFlow& flow, const TReportTable& table) {
-  QPainter& painter = flow.Painter;
-  const QFont body = painter.font();
+QFont BoldOf(const QFont& body) {
   QFont bold = body;
   bold.setBold(true);
+  return bold;
+}
+
+// The space between a cell's text and its edges.
+qreal CellPad(const TPageFlow& flow) { return flow.LineSpacing() / 4; }
+
+qreal TableWidth(const TPageFlow& flow, const TReportTable& table) {
+  const QFontMetricsF metrics(flow.Painter.font(), &flow.Device);
+  const QFontMetricsF bold(BoldOf(flow.Painter.font()), &flow.Device);
+  qreal width = 0;
+  for (qreal w : ColumnWidths(metrics, bold, table, flow.Page.width(), CellPad(flow))) width += w;
+  return width;
+}
+
+void PaintTable(TPageFlow& flow, const TReportTable& table) {
+  QPainter& painter = flow.Painter;
+  const QFont body = painter.font(), bold = BoldOf(body);
   const QFontMetricsF metrics(body, &flow.Device), boldMetrics(bold, &flow.Device);
-  const qreal pad = metrics.lineSpacing() / 4;
+  const qreal pad = CellPad(flow);
   const std::vector<qreal> widths =
       ColumnWidths(metrics, boldMetrics, table, flow.Page.width(), pad);
   qreal tableWidth = 0;
@@ -329,15 +371,46 @@ void PaintTable(TPageFlow& flow, const TReportTable& table) {
   flow.Y += pad * 2;
 }
 
+// Where a table's first plot goes beside it: the width the table leaves,
+// when that is a third of the page or more.
+std::optional<TColumn> BesideTable(const TPageFlow& flow, const velmora::TReportSection& section) {
+  if (!section.Table || section.Plots.empty()) return std::nullopt;
+  const qreal left = flow.Page.left() + TableWidth(flow, *section.Table) + 2 * flow.LineSpacing();
+  const TColumn beside{left, flow.Page.right() - left};
+  if (beside.Width < flow.Page.width() / 3) return std::nullopt;
+  return beside;
+}
+
 void PaintSection(TPageFlow& flow, const velmora::TReportSection& section, char separator) {
-  // The heading, the text and the start of a table stay together.
+  const std::optional<TColumn> beside = BesideTable(flow, section);
+  const qreal besideHeight = beside ? beside->Width * 0.85 : 0;
+  // The heading, the text and the start of a table, or the plot beside it,
+  // stay together.
   qreal keep = section.Table ? 4 * flow.LineSpacing() : 0;
+  if (beside)
+    keep = std::max(keep, TitleHeight(flow, Text(section.Plots[0].Title), beside->Width) +
+                              besideHeight);
   for (const std::string& line : section.Lines) keep += ParagraphHeight(flow, Text(line));
   PaintHeading(flow, Text(section.Title), 12, std::min(keep, flow.Page.height() / 2));
   PaintLines(flow, section.Lines);
-  if (section.Table) PaintTable(flow, *section.Table);
-  for (const TReportPlot& plot : section.Plots)
-    PaintFigure(flow, plot, flow.Page.width() * 0.45, separator, PaintPlot);
+  size_t below = 0;  // the first plot under the table
+  if (beside) {
+    // From the table's top: the table, whose rows may go on over the page,
+    // and the plot beside its start.
+    flow.Need(TitleHeight(flow, Text(section.Plots[0].Title), beside->Width) + besideHeight);
+    const qreal top = flow.Y;
+    const int page = flow.Pages;
+    PaintFigureIn(flow, section.Plots[0], *beside, besideHeight, separator, PaintPlot);
+    const qreal plotBottom = flow.Y;
+    flow.Y = top;
+    PaintTable(flow, *section.Table);
+    if (flow.Pages == page) flow.Y = std::max(flow.Y, plotBottom);
+    below = 1;
+  } else if (section.Table) {
+    PaintTable(flow, *section.Table);
+  }
+  for (size_t i = below; i < section.Plots.size(); ++i)
+    PaintFigure(flow, section.Plots[i], flow.Page.width() * 0.45, separator, PaintPlot);
 }
 
 }  // namespace

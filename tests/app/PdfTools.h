@@ -27,6 +27,13 @@ inline QString PdfText(const QString& pdf) {
       .simplified();
 }
 
+// pdftotext's reading in the order the text was written, not by its place
+// on the page: a title wrapped in a narrow column reads as one.
+inline QString PdfTextInOrder(const QString& pdf) {
+  return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})
+      .simplified();
+}
+
 // The text of one page, 1 the first.
 inline QString PdfPageText(const QString& pdf, int page) {
   const QString n = QString::number(page);

@@ -374,11 +374,27 @@ TEST_F(ReportWindowTest, TheReportHoldsTheComparedThrowsAndWhatTheStudiesMade) {
   EXPECT_TRUE(text.contains(QStringLiteral("Spring K (Newtons/m): %1 \u00b1 %2")
                                 .arg(QString::number(double(fit.Fit[0].Value), 'g', 6),
                                      QString::number(double(*fit.Fit[0].Sigma), 'g', 2))));
-  // Beside the table, the plot of the measured against the predicted.
+  // Beside the table, the plot of the measured against the predicted,
+  // titled in words, its axes with their units.
+  const QString inOrder = PdfTextInOrder(pdf);
   for (const QString& part : {QStringLiteral("Measured against predicted: range"),
                               QStringLiteral("Measured range (m)"),
                               QStringLiteral("Predicted range (m)")})
-    EXPECT_TRUE(text.contains(part)) << part.toStdString();
+    EXPECT_TRUE(inOrder.contains(part)) << part.toStdString();
+  // On the table's page, to its right.
+  const int pageCount =
+      QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(PdfInfo(pdf)).captured(1).toInt();
+  int measuredPage = 0;
+  for (int n = pageCount; n >= 1; --n)
+    if (PdfPageText(pdf, n).contains(QString::fromUtf8(velmora::kMeasuredTitle))) measuredPage = n;
+  ASSERT_GT(measuredPage, 0);
+  const QString layout = RunTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-layout"), QStringLiteral("-f"),
+                                  QString::number(measuredPage), QStringLiteral("-l"),
+                                  QString::number(measuredPage), pdf, QStringLiteral("-")});
+  const QRegularExpression besideHeader(
+      QStringLiteral("Error \\(%\\) +Measured against predicted"));
+  EXPECT_TRUE(besideHeader.match(layout).hasMatch()) << layout.toStdString();
   ASSERT_EQ(fit.Throws.size(), 3u);
   for (const velmora::TThrowFit& t : fit.Throws) {
     const velmora::TOutcomeFit& o = t.Outcomes.at(0);
