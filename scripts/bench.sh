@@ -5,8 +5,9 @@
 # (velmora-sweep-bench), the converged throw against the sampled one
 # (velmora-converged-bench), a spread of 10,000 throws on one thread and
 # on all (velmora-spread-bench), a 5 x 16 setting chart
-# (velmora-chart-bench), and a long throw added to the results window
-# (velmora-results-bench). Any arguments go to each, e.g.
+# (velmora-chart-bench), a long throw added to the results window
+# (velmora-results-bench), and the window's report made in its worker
+# (velmora-report-bench). Any arguments go to each, e.g.
 # --benchmark_repetitions=10.
 #
 #   bench.sh worst-throw [N]   plays instead the heaviest throw the Setup page
@@ -22,7 +23,8 @@ if [ "${1:-}" = worst-throw ]; then
   exec "$bin/velmora-frame-bench" "--worst_throw${2:+=$2}"
 fi
 bash "$here/build.sh" --target velmora-bench velmora-frame-bench velmora-sweep-bench \
-  velmora-converged-bench velmora-spread-bench velmora-chart-bench velmora-results-bench
+  velmora-converged-bench velmora-spread-bench velmora-chart-bench velmora-results-bench \
+  velmora-report-bench
 "$bin/velmora-bench" "$@"
 "$bin/velmora-frame-bench" "$@"
 "$bin/velmora-sweep-bench" "$@"
@@ -30,3 +32,4 @@ bash "$here/build.sh" --target velmora-bench velmora-frame-bench velmora-sweep-b
 "$bin/velmora-spread-bench" "$@"
 "$bin/velmora-chart-bench" "$@"
 "$bin/velmora-results-bench" "$@"
+"$bin/velmora-report-bench" "$@"
