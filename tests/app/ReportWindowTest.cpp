@@ -246,36 +246,45 @@ TEST_F(ReportWindowTest, AHeavyReportIsMadeWhileTheWindowGoesOnAndCancelWritesNo
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&] { ticks += Form.Reports().Gathering(); });
   ticker.start(5);
-  QSignalSpy finished(&Form.Reports(), &TReportGathering::Finished);
 
-  const QString pdf = InFolder(QStringLiteral("heavy.pdf"));
-  Prompts.PlanSaveFile(pdf);
-  Form.ReportBtnClick(nullptr);
-  EXPECT_TRUE(Form.Reports().Gathering()) << "the command waited for the report";
-  QTRY_VERIFY_WITH_TIMEOUT(ProgressOf(Form) && ProgressOf(Form)->isVisible(), 10000);
-  QProgressDialog& progress = *ProgressOf(Form);
-  EXPECT_EQ(progress.windowModality(), Qt::NonModal);
-  QTRY_VERIFY_WITH_TIMEOUT(progress.value() > 0, 30000);
-  QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 10000);
-  ASSERT_TRUE(Form.Reports().Gathering()) << "the heavy throw ended before it was cancelled";
-  // Another report is not started over the one under way.
-  Form.ReportBtnClick(nullptr);
-  Form.PrintBtnClick(nullptr);
-  EXPECT_EQ(Prompts.Shown().size(), 1u);
+  for (const bool print : {false, true}) {
+    Prompts.Clear();
+    ticks = 0;
+    QSignalSpy finished(&Form.Reports(), &TReportGathering::Finished);
+    const QString pdf = InFolder(print ? QStringLiteral("printed.pdf") : QStringLiteral("heavy.pdf"));
+    if (print) {
+      Prompts.PlanPrint(pdf);
+      Form.PrintBtnClick(nullptr);
+    } else {
+      Prompts.PlanSaveFile(pdf);
+      Form.ReportBtnClick(nullptr);
+    }
+    EXPECT_TRUE(Form.Reports().Gathering()) << "the command waited for the report";
+    QTRY_VERIFY_WITH_TIMEOUT(ProgressOf(Form) && ProgressOf(Form)->isVisible(), 10000);
+    QProgressDialog& progress = *ProgressOf(Form);
+    EXPECT_EQ(progress.windowModality(), Qt::NonModal);
+    QTRY_VERIFY_WITH_TIMEOUT(progress.value() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 10000);
+    ASSERT_TRUE(Form.Reports().Gathering()) << "the heavy throw ended before it was cancelled";
+    // Another report is not started over the one under way.
+    Form.ReportBtnClick(nullptr);
+    Form.PrintBtnClick(nullptr);
+    EXPECT_EQ(Prompts.Shown().size(), 1u);
 
-  QPushButton* cancel = progress.findChild<QPushButton*>();
-  ASSERT_NE(cancel, nullptr);
-  QTest::mouseClick(cancel, Qt::LeftButton);
-  EXPECT_EQ(finished.size(), 1);
-  EXPECT_FALSE(Form.Reports().Gathering());
-  QTRY_COMPARE_WITH_TIMEOUT(ProgressOf(Form), nullptr, 10000);
-  // The stopped worker ends on its own; it has written nothing, nor said
-  // anything.
-  QTRY_COMPARE_WITH_TIMEOUT(TReportGathering::Running(), 0, 60000);
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(QFileInfo::exists(pdf));
-  EXPECT_EQ(Prompts.Shown().size(), 1u);
-  EXPECT_EQ(finished.size(), 1);
+    QPushButton* cancel = progress.findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_FALSE(Form.Reports().Gathering());
+    QTRY_COMPARE_WITH_TIMEOUT(ProgressOf(Form), nullptr, 10000);
+    // The stopped worker ends on its own; it has written nothing, nor said
+    // anything.
+    QTRY_COMPARE_WITH_TIMEOUT(TReportGathering::Running(), 0, 60000);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(pdf)) << print;
+    EXPECT_EQ(Prompts.Shown().size(), 1u);
+    EXPECT_EQ(finished.size(), 1);
+  }
 
   // The next report is made whole, of the catapult as it is now: the one
   // made of the same page without a window.
