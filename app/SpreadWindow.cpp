@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,6 +28,7 @@
 
 #include "FloatText.h"
 #include "PlotExport.h"
+#include "PlotTicks.h"
 #include "SetupChanges.h"
 #include "SpreadExport.h"
 #include "Units.h"
@@ -37,6 +39,16 @@ using namespace velmora;
 
 constexpr int kHistogramBins = 30;
 constexpr int kReliableCandidates = 40;
+// The tornado chart's height beside its rows: the title, the axis below
+// with its title, and the margins.
+constexpr int kTornadoFrame = 100;
+
+// The quantities' names beside the tornado's bars, smaller than the text.
+QFont TornadoLabelsFont() {
+  QFont small;
+  small.setPointSizeF(small.pointSizeF() * 0.8);
+  return small;
+}
 
 TFileDialogSettings SaveDialog(const QString& title, const QString& type, const QString& ext) {
   return {title,
@@ -144,7 +156,11 @@ TSpreadWindow::TSpreadWindow(std::function<TSetupData()> page,
   Tornado->legend()->hide();
   Tornado->setTitle(QStringLiteral("Range change each tolerance makes"));
   TornadoView = new QChartView(Tornado, this);
-  TornadoView->setMinimumSize(420, 220);
+  // A bar for each quantity, each named beside it: the chart elides a
+  // category's name to "..." where the row is lower than a line of text.
+  const int rowHeight = QFontMetrics(TornadoLabelsFont()).height() + 3;
+  TornadoView->setMinimumSize(420, kTornadoFrame + Table->rowCount() * rowHeight);
+  for (QChart* chart : {Histogram, Tornado}) KeepTicksNice(chart);
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Throws"), ThrowsBox);
@@ -501,6 +517,7 @@ void TSpreadWindow::DrawHistogram(const TSpreadRun& run) {
   }
   x->setRange(from, to);
   y->setRange(0, static_cast<double>(most) * 1.05 + 1);
+  TickNewAxes(Histogram);
 }
 
 void TSpreadWindow::DrawTornado(const TSpreadRun& run) {
@@ -523,15 +540,14 @@ void TSpreadWindow::DrawTornado(const TSpreadRun& run) {
   Tornado->addSeries(series);
   auto* keys = new QBarCategoryAxis;
   keys->append(names);
-  QFont small = keys->labelsFont();
-  small.setPointSizeF(small.pointSizeF() * 0.8);
-  keys->setLabelsFont(small);
+  keys->setLabelsFont(TornadoLabelsFont());
   auto* change = new QValueAxis;
   change->setTitleText(QStringLiteral("Range change (%1)").arg(LengthUnit()));
   Tornado->addAxis(keys, Qt::AlignLeft);
   Tornado->addAxis(change, Qt::AlignBottom);
   series->attachAxis(keys);
   series->attachAxis(change);
+  TickNewAxes(Tornado);
 }
 
 void TSpreadWindow::ExportCsv() {

@@ -3,11 +3,16 @@
 // tornado chart, and exports the throws; "Most reliable…" finds the value
 // the analysis finds, and Apply types it; Cancel stops a run and changes
 // nothing.
+#include <cmath>
+
 #include <QAreaSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +23,11 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QValueAxis>
 
 #include "FloatText.h"
+#include "SetupChanges.h"
+#include "Spread.h"
 #include "SpreadExport.h"
 #include "ThrowTest.h"
 
@@ -149,6 +157,51 @@ TEST_F(SpreadWindowTest, TheMostReliableValueIsTheAnalysissAndApplyTypesIt) {
   // Another interval, and the found value is no answer to it.
   Window().ReliableToEdit->setText(QStringLiteral("55"));
   EXPECT_FALSE(Window().ApplyBtn->isEnabled());
+}
+
+// The texts a chart's scene shows: its title, axis titles and labels.
+QStringList ShownTexts(QChartView* view) {
+  QStringList texts;
+  for (QGraphicsItem* item : view->scene()->items())
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+      texts << text->toPlainText();
+  return texts;
+}
+
+bool IsNiceStep(double step) {
+  const double power = std::pow(10.0, std::floor(std::log10(step)));
+  for (const double nice : {1.0, 2.0, 5.0, 10.0})
+    if (std::fabs(step - nice * power) <= 1e-9 * step) return true;
+  return false;
+}
+
+// Both plots as the window first shows them: the counts and distances
+// ticked at nice numbers, every quantity of the tornado chart named whole
+// beside its bar.
+TEST_F(SpreadWindowTest, ThePlotsAreTickedAtNiceNumbersAndNameEveryQuantityWhole) {
+  Tolerate(TEntry::FinalAngle, QStringLiteral("0.5"));
+  Window().ThrowsBox->setValue(300);
+  RunAndWait(Window().RunBtn);
+  ASSERT_TRUE(Window().LastRun());
+  QTest::qWait(50);
+  for (QChart* chart : {Window().Histogram, Window().Tornado})
+    for (QAbstractAxis* axis : chart->axes()) {
+      auto* values = qobject_cast<QValueAxis*>(axis);
+      if (!values) continue;
+      EXPECT_EQ(values->tickType(), QValueAxis::TicksDynamic) << chart->title().toStdString();
+      EXPECT_TRUE(IsNiceStep(values->tickInterval())) << values->tickInterval();
+    }
+  const QStringList shown = ShownTexts(Window().TornadoView);
+  int named = 0;
+  for (const velmora::TSensitivity& row : Window().LastRun()->Sensitivities) {
+    if (!row.DRange) continue;
+    const QString name =
+        QString::fromStdString(std::string(velmora::EntryShortName(*velmora::EntryOfKey(row.Key))));
+    EXPECT_TRUE(shown.contains(name)) << name.toStdString() << " in "
+                                      << shown.join(QLatin1Char('|')).toStdString();
+    ++named;
+  }
+  EXPECT_GE(named, 8) << "the start-up catapult's range depends on most of its quantities";
 }
 
 TEST_F(SpreadWindowTest, CancelStopsARunAndBadEntriesAreSaid) {
