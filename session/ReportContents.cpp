@@ -28,10 +28,15 @@ std::string CaptionOf(TEntry entry, int32_t units) {
   return unit.empty() ? name : name + " (" + unit + ")";
 }
 
-std::vector<std::string> SetupLines(const TSetupValues& values, int32_t units) {
+// The drag law heads the quadratic drag's values: a reader sees which of
+// the two drags, the coefficient per second or those, the throw met.
+std::vector<std::string> SetupLines(TSetupValues& values, int32_t units) {
   std::vector<std::string> lines;
-  for (int i = 0; i < kEntryCount; ++i)
+  for (int i = 0; i < kEntryCount; ++i) {
+    if (static_cast<TEntry>(i) == TEntry::DragCd)
+      lines.push_back("Drag law: " + std::string(DragLawName(values.DragLaw())));
     lines.push_back(CaptionOf(static_cast<TEntry>(i), units) + ": " + values.Texts[i]);
+  }
   return lines;
 }
 
