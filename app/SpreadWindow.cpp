@@ -238,8 +238,16 @@ QString TSpreadWindow::Shown(long double value) const {
 
 void TSpreadWindow::ShowPage() {
   const TSetupData page = Page();
-  for (int i = 0; i < kEntryCount; ++i)
-    Table->item(i, kValue)->setText(Shown(page.Entry(static_cast<TEntry>(i))));
+  // The value and its tolerance are in the unit the quantity's name says,
+  // the page's own.
+  for (int i = 0; i < kEntryCount; ++i) {
+    const auto entry = static_cast<TEntry>(i);
+    const std::string unit = EntryUnitText(entry, page.UnitsIndex);
+    const std::string name(EntryShortName(entry));
+    Table->item(i, kQuantity)
+        ->setText(QString::fromStdString(unit.empty() ? name : name + " (" + unit + ")"));
+    Table->item(i, kValue)->setText(Shown(page.Entry(entry)));
+  }
   // An interval about the chosen quantity's value, as the design search has.
   const long double value = page.Entry(static_cast<TEntry>(ReliableBox->currentIndex()));
   const long double lo = value > 0 ? value * 0.8L : value - 1;

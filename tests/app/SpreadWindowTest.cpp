@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QButtonGroup>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -202,6 +203,38 @@ TEST_F(SpreadWindowTest, ThePlotsAreTickedAtNiceNumbersAndNameEveryQuantityWhole
     ++named;
   }
   EXPECT_GE(named, 8) << "the start-up catapult's range depends on most of its quantities";
+}
+
+// The table's values, and the tolerances typed beside them, are in the
+// page's units, which each quantity's name says.
+TEST_F(SpreadWindowTest, EveryQuantityIsNamedWithThePagesUnit) {
+  const struct {
+    int Units;
+    TEntry Entry;
+    const char* Name;
+  } cases[] = {
+      {0, TEntry::FinalAngle, "Final Angle (deg)"},
+      {0, TEntry::ProjectileMass, "Projectile Mass (kg)"},
+      {0, TEntry::BeamLength, "Beam Length (m)"},
+      {1, TEntry::BeamLength, "Beam Length (cm)"},
+      {1, TEntry::ProjectileMass, "Projectile Mass (gram)"},
+      {2, TEntry::ProjectileMass, "Projectile Mass (lb)"},
+      {3, TEntry::BeamLength, "Beam Length (inch)"},
+      {3, TEntry::BearingFriction, "Bearing Friction"},
+  };
+  int units = 0;
+  for (const auto& c : cases) {
+    Window().close();
+    Form.PageControl1->setCurrentWidget(Form.SetUpSheet);
+    // The values are kept as they stand, only their units change.
+    if (c.Units != units) Prompts.PlanYesNo(false);
+    units = c.Units;
+    Form.UnitsGrpButtons->button(c.Units)->click();
+    Form.PageControl1->setCurrentWidget(Form.TabSheet2);
+    QTest::mouseClick(Form.SpreadBtn, Qt::LeftButton);
+    EXPECT_EQ(Window().Table->item(static_cast<int>(c.Entry), TSpreadWindow::kQuantity)->text(),
+              QString::fromUtf8(c.Name));
+  }
 }
 
 TEST_F(SpreadWindowTest, CancelStopsARunAndBadEntriesAreSaid) {
