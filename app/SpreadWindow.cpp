@@ -270,7 +270,9 @@ TGivenTolerances TSpreadWindow::GivenTolerances() const {
     const std::optional<long double> width = ReadFieldText(text.toStdString(), Separator);
     if (!width || !(*width > 0)) {
       given.Tolerances.clear();
-      given.Error = QStringLiteral("The tolerance of ") + Table->item(i, kQuantity)->text() +
+      const QString name =
+          QString::fromStdString(std::string(EntryShortName(static_cast<TEntry>(i))));
+      given.Error = QStringLiteral("The tolerance of ") + name +
                     QStringLiteral(" is a number above 0, or empty to hold it fixed.");
       return given;
     }
