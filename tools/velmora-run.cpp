@@ -570,9 +570,13 @@ int PrintChart(const TRunOptions& options, const std::string& text, char separat
   constexpr size_t kMaxCells = 100000;
   try {
     study.AcrossValues = SweepValues(across.From, across.To, across.Step, kMaxCells);
+  } catch (const std::length_error& e) {
+    return Refusal(std::string("--across: ") + e.what());
+  }
+  try {
     study.Targets = SweepValues(targets.From, targets.To, targets.Step, kMaxCells);
   } catch (const std::length_error& e) {
-    return Refusal(std::string("--chart: ") + e.what());
+    return Refusal(std::string("--targets: ") + e.what());
   }
   if (study.AcrossValues.size() * study.Targets.size() > kMaxCells)
     return Refusal("--chart: more than " + std::to_string(kMaxCells) + " cells");

@@ -464,6 +464,16 @@ TEST(VelmoraRunStudies, ChartIsTheLibrarysAsCsvAndJson) {
       {"--chart --across 'geometry/final angle=30:60:10' --targets range=5:20:1 "
        "--vary 'Geometry/Final Angle=10:85'",
        "--across and --vary name the same key, Geometry/Final Angle"},
+      // Each count too great is said by the option that asked for it.
+      {"--chart --across 'Geometry/Projectile Mass=0.5:1.5:1e-7' --targets range=5:20:1 "
+       "--vary 'Geometry/Final Angle=10:85'",
+       "--across: more than 100000 values"},
+      {"--chart --across 'Geometry/Projectile Mass=0.5:1.5:0.25' --targets range=5:20:1e-6 "
+       "--vary 'Geometry/Final Angle=10:85'",
+       "--targets: more than 100000 values"},
+      {"--chart --across 'Geometry/Projectile Mass=0.5:1.5:0.001' --targets range=5:20:0.01 "
+       "--vary 'Geometry/Final Angle=10:85'",
+       "--chart: more than 100000 cells"},
   };
   for (const TCase& c : refused) {
     const TRunResult run = VelmoraRun(c.Args + " " + Quoted(Sample("Sample.cat")));
