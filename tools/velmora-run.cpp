@@ -489,6 +489,9 @@ int PrintChartMerge(const TRunOptions& options, const std::vector<std::string>& 
 int PrintMerge(const TRunOptions& options) {
   std::vector<std::string> texts;
   for (const std::string& name : options.MergeFiles) {
+    // A folder opens as a stream that reads nothing without failing.
+    if (struct stat status{}; ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+      return Refusal("cannot read " + name + ": " + std::strerror(EISDIR));
     std::ifstream in(name, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();

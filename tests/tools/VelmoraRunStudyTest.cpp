@@ -268,6 +268,8 @@ TEST(VelmoraRunSweep, ShardsThatAreNotOneWholeSweepAreRefused) {
        "conv.csv is a shard of another study than"},
       {one + " " + two + " " + chart, "chart.csv is no shard of a sweep"},
       {one + " " + two + " " + cut, "cut.csv, line 5: no value of this shard"},
+      {one + " " + two + " " + Quoted(std::filesystem::temp_directory_path().string()),
+       "cannot read " + std::filesystem::temp_directory_path().string() + ": Is a directory"},
       {"--format=json " + one + " " + two + " " + Quoted(s[2]),
        "a sweep is printed as its CSV rows alone, without --format=json"},
       {"--format=csv " + one + " " + two + " " + Quoted(s[2]), "without --format=csv"},
