@@ -138,8 +138,9 @@ TEST(ThrowReadout, TheOptionsLossesFollowTheLaunch) {
       EXPECT_NE(readout.Hints[without.Lines.size()].find(share), std::string::npos)
           << readout.Hints[without.Lines.size()];
     }
-    if (c.Drag)
+    if (c.Drag) {
       EXPECT_NE(readout.Hints.back().find("drag"), std::string::npos) << readout.Hints.back();
+    }
   }
 }
 
