@@ -135,6 +135,8 @@ std::optional<long double> MissSd(const TSettingChartStudy& study, long double a
   for (const TSpreadThrow& t : SpreadThrowsAt(spread, fixed, indices))
     outcomes.push_back(OutcomesOf(t));
   const TSpreadStatistics s = SpreadStatisticsOf(outcomes, std::nullopt);
+  // Below two landings the range has no spread to tell, not one of 0.
+  if (s.Landed < 2) return std::nullopt;
   for (const TOutcomeStatistics& o : s.Outcomes)
     if (o.Name == "range") return o.Sd;
   return std::nullopt;

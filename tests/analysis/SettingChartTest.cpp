@@ -126,6 +126,31 @@ TEST(SettingChart, IsTheSameOnOneThreadAsOnAllWithTheMissOfTheTolerances) {
     }
 }
 
+// A spread has no standard deviation below two throws that land: a cell
+// thrown once under the tolerances has no miss, not one of 0 m.
+TEST(SettingChart, ACellWithFewerThanTwoLandingsHasNoMiss) {
+  const struct {
+    const char* What;
+    long double Sd;
+    uint64_t Throws;
+    bool Missed;
+  } cases[] = {
+      {"forty throws half a degree apart", 0.5L, 40, true},
+      {"a single throw", 0.5L, 1, false},
+  };
+  for (const auto& c : cases) {
+    TSettingChartStudy study = MassChart();
+    study.AcrossValues = {1};
+    study.Targets = {12};
+    study.Tolerances = {{kFinalAngle, TToleranceKind::Normal, c.Sd}};
+    study.Throws = c.Throws;
+    const TChartCell cell = MakeSettingChart(study).Cells.at(0).at(0);
+    ASSERT_FALSE(cell.Settings.empty()) << c.What;
+    EXPECT_EQ(cell.MissSd.has_value(), c.Missed) << c.What;
+    if (cell.MissSd) EXPECT_GT(*cell.MissSd, 0) << c.What;
+  }
+}
+
 TEST(SettingChart, CellsAskedForAreTheWholeChartsBitForBit) {
   TSettingChartStudy study = MassChart();
   study.Tolerances = {{kFinalAngle, TToleranceKind::Normal, 0.5L}};
