@@ -440,6 +440,11 @@ int PrintMostReliable(const TRunOptions& options, const TSpreadStudy& study) {
                                                   options.Throws.value_or(1000));
   std::cout << (options.Format == TRunFormat::Json ? MostReliableJson(found, key)
                                                    : MostReliableText(found, key));
+  // Where every value misses the zone, the lowest is no more reliable than
+  // any other: said, as a target out of reach is.
+  if (found.Best && found.Best->Hit.P == 0)
+    return Failure("no value of " + key.Name() + " in " + ShortestText(r.From) + ":" +
+                   ShortestText(r.To) + " lands in the zone in any of its throws");
   return 0;
 }
 

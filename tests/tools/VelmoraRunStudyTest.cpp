@@ -408,6 +408,14 @@ TEST(VelmoraRunStudies, SensitivityAndMostReliableAreTheLibrarys) {
   const nlohmann::json best = nlohmann::json::parse(reliable.out);
   EXPECT_GE(best["hit_probability"].get<double>(), best["nominal_hit_probability"].get<double>());
 
+  // A zone beyond every throw: no value is more reliable than another.
+  const TRunResult missed = VelmoraRun(
+      "--most-reliable --vary 'Geometry/Final Angle=40:50' --target range=1000:0.1 --spread 20 "
+      "--tolerance 'Geometry/Final Angle=0.5' " + Quoted(Sample("Sample.cat")));
+  EXPECT_EQ(missed.status, 1);
+  EXPECT_EQ(missed.err, "velmora-run: no value of Geometry/Final Angle in 40:50 lands in the zone in "
+                        "any of its throws\n");
+
   const TRunResult overflow = VelmoraRun("--spread 3 --tolerance 'Geometry/Final Angle=1e400' " +
                                          Quoted(Sample("Sample.cat")));
   EXPECT_EQ(overflow.status, 0);
