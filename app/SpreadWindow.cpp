@@ -236,7 +236,7 @@ QString TSpreadWindow::Shown(long double value) const {
   return QString::fromStdString(FormatFloat(value, Separator));
 }
 
-void TSpreadWindow::ShowPage() {
+void TSpreadWindow::ShowValues() {
   const TSetupData page = Page();
   // The value and its tolerance are in the unit the quantity's name says,
   // the page's own.
@@ -248,6 +248,11 @@ void TSpreadWindow::ShowPage() {
         ->setText(QString::fromStdString(unit.empty() ? name : name + " (" + unit + ")"));
     Table->item(i, kValue)->setText(Shown(page.Entry(entry)));
   }
+}
+
+void TSpreadWindow::ShowPage() {
+  ShowValues();
+  const TSetupData page = Page();
   // An interval about the chosen quantity's value, as the design search has.
   const long double value = page.Entry(static_cast<TEntry>(ReliableBox->currentIndex()));
   const long double lo = value > 0 ? value * 0.8L : value - 1;
@@ -332,7 +337,7 @@ void TSpreadWindow::Start(std::function<void(const std::shared_ptr<std::atomic<b
 
 void TSpreadWindow::Run() {
   if (Working()) return;
-  ShowPage();
+  ShowValues();
   const TSetupData page = Page();
   const std::optional<TSpreadStudy> study = StudyOfTable(page);
   if (!study) return;
@@ -373,7 +378,7 @@ void TSpreadWindow::Run() {
 
 void TSpreadWindow::FindMostReliable() {
   if (Working()) return;
-  ShowPage();
+  ShowValues();
   const std::optional<TSpreadStudy> study = StudyOfTable(Page());
   if (!study) return;
   if (study->Tolerances.empty()) {
@@ -461,6 +466,14 @@ void TSpreadWindow::ShowReliable(TMostReliable found, TEntry entry) {
     return;
   }
   const QString name = ReliableBox->itemText(static_cast<int>(entry));
+  // Where every value misses, the lowest is no more reliable than another:
+  // nothing to apply.
+  if (found.Best->Hit.P == 0) {
+    Answer->setText(QStringLiteral("No %1 from %2 to %3 lands a throw in the target zone.")
+                        .arg(name, ReliableFromEdit->text(), ReliableToEdit->text()));
+    emit WorkFinished();
+    return;
+  }
   QString text = QStringLiteral("Most reliable %1: %2, hitting %3 % of throws.")
                      .arg(name, Shown(found.Best->Value),
                           QString::number(static_cast<double>(found.Best->Hit.P * 100), 'g', 3));

@@ -81,8 +81,11 @@ class TSpreadWindow final : public QDialog {
   QChart *Histogram = nullptr, *Tornado = nullptr;
   QChartView *HistogramView = nullptr, *TornadoView = nullptr;
 
-  // The page's values into the table, the tolerances kept.
+  // The page's values into the table, the tolerances kept, and an
+  // interval about the chosen quantity's value for "Most reliable…".
   void ShowPage();
+  // The page's values into the table alone: a run keeps the interval typed.
+  void ShowValues();
   void Run();
   void FindMostReliable();
   void Cancel();

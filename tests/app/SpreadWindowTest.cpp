@@ -237,6 +237,26 @@ TEST_F(SpreadWindowTest, EveryQuantityIsNamedWithThePagesUnit) {
   }
 }
 
+// A zone beyond every throw, searched over the interval typed: no value is
+// the most reliable, and nothing is offered to apply.
+TEST_F(SpreadWindowTest, AZoneNoValueReachesIsSaidAndNothingIsApplied) {
+  Tolerate(TEntry::FinalAngle, QStringLiteral("0.5"));
+  Window().ThrowsBox->setValue(20);
+  Window().CentreEdit->setText(QStringLiteral("1000"));
+  Window().HalfWidthEdit->setText(QStringLiteral("0.2"));
+  Window().ReliableBox->setCurrentIndex(static_cast<int>(TEntry::FinalAngle));
+  Window().ReliableFromEdit->setText(QStringLiteral("40"));
+  Window().ReliableToEdit->setText(QStringLiteral("50"));
+  RunAndWait(Window().ReliableBtn);
+  // The interval searched is the one typed, not one about the page's value.
+  EXPECT_EQ(Window().ReliableFromEdit->text(), QStringLiteral("40"));
+  EXPECT_EQ(Window().ReliableToEdit->text(), QStringLiteral("50"));
+  EXPECT_EQ(Window().Answer->text(),
+            QStringLiteral("No Final Angle from 40 to 50 lands a throw in the target zone."));
+  EXPECT_FALSE(Window().ApplyBtn->isEnabled());
+  EXPECT_FALSE(Form.Session().Modified());
+}
+
 TEST_F(SpreadWindowTest, CancelStopsARunAndBadEntriesAreSaid) {
   Tolerate(TEntry::FinalAngle, QStringLiteral("0.5"));
   Window().ThrowsBox->setValue(1000000);
