@@ -796,5 +796,11 @@ int main(int argc, char** argv) {
     std::cout << kVersion;
     return Finish(output, 0);
   }
-  return Finish(output, Run(*options));
+  // What a library raises that no mode knows (a solver giving up on its
+  // step, say) is said and ends the run as a failure, not as a crash.
+  try {
+    return Finish(output, Run(*options));
+  } catch (const std::exception& e) {
+    return Finish(output, Failure(std::string("the run could not go on: ") + e.what() + "."));
+  }
 }
