@@ -147,7 +147,9 @@ TEST(SettingChart, ACellWithFewerThanTwoLandingsHasNoMiss) {
     const TChartCell cell = MakeSettingChart(study).Cells.at(0).at(0);
     ASSERT_FALSE(cell.Settings.empty()) << c.What;
     EXPECT_EQ(cell.MissSd.has_value(), c.Missed) << c.What;
-    if (cell.MissSd) EXPECT_GT(*cell.MissSd, 0) << c.What;
+    if (cell.MissSd) {
+      EXPECT_GT(*cell.MissSd, 0) << c.What;
+    }
   }
 }
 
