@@ -128,7 +128,9 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
   KeepTicksNice(Plot);
   PlotView = new QChartView(Plot, this);
   PlotView->setRenderHint(QPainter::Antialiasing);
-  PlotView->setMinimumSize(420, 300);
+  // Tall enough, below the title and the legend, for the quantity's whole
+  // name and unit up the side.
+  PlotView->setMinimumSize(420, 400);
 
   // A row for each quantity: its name, then its values.
   auto* form = new QGridLayout;
