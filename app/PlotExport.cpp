@@ -41,3 +41,12 @@ bool SaveExport(IPrompts& prompts, const QString& path, const QByteArray& bytes)
   prompts.ShowError(QStringLiteral("Unable to write to ") + path + QLatin1Char('.'));
   return false;
 }
+
+TFileDialogSettings ExportDialog(const QString& title, const QString& type, const QString& ext) {
+  return {title,
+          {{type + QStringLiteral(" (*.") + ext + QLatin1Char(')'), QStringLiteral("*.") + ext},
+           {QStringLiteral("Any file (*.*)"), QStringLiteral("*.*")}},
+          ext,
+          {},
+          true};
+}

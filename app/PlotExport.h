@@ -18,6 +18,10 @@ using TPlotPainting = std::function<void(QPainter& painter)>;
 QByteArray PngOf(QSize size, const TPlotPainting& paint);
 QByteArray SvgOf(QSize size, const QString& title, const TPlotPainting& paint);
 
+// The save dialog of an export: its type ("CSV files") with ext, or any
+// file; a typed name gets ext, and a file it would replace is asked about.
+TFileDialogSettings ExportDialog(const QString& title, const QString& type, const QString& ext);
+
 // bytes written to path, replacing it whole; false, with "Unable to write
 // to <path>." shown, when they cannot be.
 bool SaveExport(IPrompts& prompts, const QString& path, const QByteArray& bytes);

@@ -89,28 +89,19 @@ void Empty(QChart* chart) {
   }
 }
 
-TFileDialogSettings SaveDialog(const QString& title, const QString& type, const QString& ext) {
-  return {title,
-          {{type + QStringLiteral(" (*.") + ext + QLatin1Char(')'), QStringLiteral("*.") + ext},
-           {QStringLiteral("Any file (*.*)"), QStringLiteral("*.*")}},
-          ext,
-          {},
-          true};
-}
-
 }  // namespace
 
 TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      CsvDialog(SaveDialog(QStringLiteral("Export samples"), QStringLiteral("CSV files"),
+      CsvDialog(ExportDialog(QStringLiteral("Export samples"), QStringLiteral("CSV files"),
                            QStringLiteral("csv"))),
-      JsonDialog(SaveDialog(QStringLiteral("Export summary"), QStringLiteral("JSON files"),
+      JsonDialog(ExportDialog(QStringLiteral("Export summary"), QStringLiteral("JSON files"),
                             QStringLiteral("json"))),
-      PngDialog(SaveDialog(QStringLiteral("Export plot"), QStringLiteral("PNG images"),
+      PngDialog(ExportDialog(QStringLiteral("Export plot"), QStringLiteral("PNG images"),
                            QStringLiteral("png"))),
-      SvgDialog(SaveDialog(QStringLiteral("Export plot"), QStringLiteral("SVG images"),
+      SvgDialog(ExportDialog(QStringLiteral("Export plot"), QStringLiteral("SVG images"),
                            QStringLiteral("svg"))),
-      JournalDialog(SaveDialog(QStringLiteral("Export journal"), QStringLiteral("CSV files"),
+      JournalDialog(ExportDialog(QStringLiteral("Export journal"), QStringLiteral("CSV files"),
                                QStringLiteral("csv"))),
       Prompts(prompts),
       SettingsFile(settingsFile) {

@@ -64,12 +64,8 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
       Page(std::move(page)),
       Prompts(prompts),
       Separator(separator),
-      CsvDialog{QStringLiteral("Export setting chart"),
-                {{QStringLiteral("CSV files (*.csv)"), QStringLiteral("*.csv")},
-                 {QStringLiteral("Any file (*.*)"), QStringLiteral("*.*")}},
-                QStringLiteral("csv"),
-                {},
-                true} {
+      CsvDialog(ExportDialog(QStringLiteral("Export setting chart"), QStringLiteral("CSV files"),
+                             QStringLiteral("csv"))) {
   setObjectName(QStringLiteral("SettingChartWindow"));
   setWindowTitle(QStringLiteral("Setting chart"));
   setModal(false);

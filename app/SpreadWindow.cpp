@@ -50,15 +50,6 @@ QFont TornadoLabelsFont() {
   return small;
 }
 
-TFileDialogSettings SaveDialog(const QString& title, const QString& type, const QString& ext) {
-  return {title,
-          {{type + QStringLiteral(" (*.") + ext + QLatin1Char(')'), QStringLiteral("*.") + ext},
-           {QStringLiteral("Any file (*.*)"), QStringLiteral("*.*")}},
-          ext,
-          {},
-          true};
-}
-
 TDesignQuantity EntryQuantity(TEntry entry) { return {entry}; }
 
 void Empty(QChart* chart) {
@@ -86,11 +77,11 @@ TSpreadWindow::TSpreadWindow(std::function<TSetupData()> page,
       Apply(std::move(apply)),
       Prompts(prompts),
       Separator(separator),
-      CsvDialog(SaveDialog(QStringLiteral("Export throws"), QStringLiteral("CSV files"),
+      CsvDialog(ExportDialog(QStringLiteral("Export throws"), QStringLiteral("CSV files"),
                            QStringLiteral("csv"))),
-      PngDialog(SaveDialog(QStringLiteral("Export plots"), QStringLiteral("PNG images"),
+      PngDialog(ExportDialog(QStringLiteral("Export plots"), QStringLiteral("PNG images"),
                            QStringLiteral("png"))),
-      SvgDialog(SaveDialog(QStringLiteral("Export plots"), QStringLiteral("SVG images"),
+      SvgDialog(ExportDialog(QStringLiteral("Export plots"), QStringLiteral("SVG images"),
                            QStringLiteral("svg"))) {
   setObjectName(QStringLiteral("SpreadWindow"));
   setWindowTitle(QStringLiteral("Spread of throws"));
