@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <stdexcept>
 
 #include "CatapultFile.h"
@@ -107,7 +106,6 @@ class TFitModel {
     } catch (const EMathError&) {
     } catch (const std::invalid_argument&) {
       // A catapult with no flight to summarise answers nothing.
-    } catch (const std::bad_alloc&) {
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <thread>
 
 #include "CatapultFile.h"
@@ -228,6 +229,12 @@ TDesignResult SearchDesign(const TDesignRequest& request,
     result.Cancelled = true;
     result.Best.reset();
     result.Note.clear();
+    return result;
+  } catch (const std::bad_alloc&) {
+    // A throw that could not be made: the sweep would count it as one that
+    // failed, and its answer would not be the search's.
+    result.Best.reset();
+    result.Note = "Out of memory";
     return result;
   }
   progress(PartCount(request) + 1, PartCount(request) + 1);

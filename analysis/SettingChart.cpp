@@ -5,7 +5,6 @@
 #include <boost/math/tools/roots.hpp>
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <stdexcept>
 
 #include "ForEachIndex.h"
@@ -60,7 +59,6 @@ class TChartThrower {
                                   : SampledSummary(setup, Study.Stop);
       probe.Range = s.Range;
     } catch (const EMathError&) {
-    } catch (const std::bad_alloc&) {
     } catch (const std::invalid_argument&) {
       // a throw with no flight
     }

@@ -5,7 +5,6 @@
 // build their pages here.
 
 #include <functional>
-#include <new>
 #include <stdexcept>
 #include <span>
 #include <string>
@@ -23,16 +22,16 @@ namespace velmora {
 using TThrower = std::function<TThrowSummary(TSetupValues&)>;
 
 // What ended one of a study's throws, without its full stop: a
-// floating-point fault, a throw out of memory, a catapult with no flight to
-// summarise. Empty when work ran to its end; every other exception goes on.
+// floating-point fault, a catapult with no flight to summarise. Empty when
+// work ran to its end; every other exception goes on. A throw out of memory
+// (std::bad_alloc) ends the whole study: the throw could not be made, and a
+// study that went on would count it as one that failed, a changed answer.
 template <class Work>
 std::string ThrowErrorOf(Work work) {
   try {
     work();
   } catch (const EMathError& e) {
     return e.what();
-  } catch (const std::bad_alloc&) {
-    return "Out of memory";
   } catch (const std::invalid_argument& e) {
     return e.what();
   }

@@ -27,6 +27,7 @@
 #include "CatapultFile.h"
 #include "ConvergedThrow.h"
 #include "DesignSearch.h"
+#include "CommandError.h"
 #include "FloatText.h"
 #include "PlotTicks.h"
 #include "SetupChanges.h"
@@ -428,7 +429,7 @@ void TMeasuredThrowsWindow::Fit() {
       fit.emplace();
       fit->Cancelled = true;
     } catch (const std::exception& e) {
-      refused = e.what();
+      refused = CommandErrorText(e);
     }
     QMetaObject::invokeMethod(this, [this, fit, refused] {
       Finished = true;

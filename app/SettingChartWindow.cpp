@@ -27,6 +27,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "CommandError.h"
 #include "FloatText.h"
 #include "PlotExport.h"
 #include "PlotTicks.h"
@@ -385,6 +386,7 @@ void TSettingChartWindow::Make() {
     run.Study.Stop = stop;
     const auto start = std::chrono::steady_clock::now();
     std::optional<TChartRun> made;
+    std::string failed;
     try {
       run.Chart = MakeSettingChart(run.Study, [&](size_t done, size_t total) {
         QMetaObject::invokeMethod(
@@ -402,17 +404,19 @@ void TSettingChartWindow::Make() {
       run.Study.Stop = {};
       made = std::move(run);
     } catch (const TStudyStopped&) {
+    } catch (const std::exception& e) {
+      failed = CommandErrorText(e);
     }
     auto shown = std::make_shared<std::optional<TChartRun>>(std::move(made));
     QMetaObject::invokeMethod(
-        this, [this, shown] { Show(std::move(*shown)); },
+        this, [this, shown, failed] { Show(std::move(*shown), failed); },
         Qt::QueuedConnection);
   });
 }
 
 void TSettingChartWindow::Cancel() { Worker.request_stop(); }
 
-void TSettingChartWindow::Show(std::optional<TChartRun> run) {
+void TSettingChartWindow::Show(std::optional<TChartRun> run, const std::string& failed) {
   if (Worker.joinable()) Worker.join();
   Finished = true;
   MakeBtn->setEnabled(true);
@@ -421,7 +425,8 @@ void TSettingChartWindow::Show(std::optional<TChartRun> run) {
     // The chart made before, if any, is still the one shown.
     CsvBtn->setEnabled(Last.has_value());
     ReportBtn->setEnabled(Last.has_value());
-    Say(QStringLiteral("Cancelled."));
+    Say(failed.empty() ? QStringLiteral("Cancelled.")
+                       : QString::fromStdString(failed) + QLatin1Char('.'));
     emit ChartFinished();
     return;
   }

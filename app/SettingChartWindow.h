@@ -116,7 +116,8 @@ class TSettingChartWindow final : public QDialog {
   std::optional<long double> Number(const QLineEdit* edit, const QString& what);
   std::optional<std::vector<long double>> Steps(QLineEdit* from, QLineEdit* to, QLineEdit* step,
                                                 const QString& what);
-  void Show(std::optional<TChartRun> run);
+  // failed: why the chart ended, when it was not asked to.
+  void Show(std::optional<TChartRun> run, const std::string& failed);
   void ShowTable(const TChartRun& run);
   void ShowPlot(const TChartRun& run);
   void Say(const QString& text);

@@ -26,6 +26,7 @@
 #include <exception>
 #include <numeric>
 
+#include "CommandError.h"
 #include "FloatText.h"
 #include "PlotExport.h"
 #include "PlotTicks.h"
@@ -359,7 +360,7 @@ void TSpreadWindow::Run() {
         run.Sensitivities = RangeSensitivities(study);
       }
     } catch (const std::exception& e) {
-      run.Error = e.what();
+      run.Error = CommandErrorText(e);
     }
     auto made = std::make_shared<TSpreadRun>(std::move(run));
     QMetaObject::invokeMethod(
@@ -392,6 +393,7 @@ void TSpreadWindow::FindMostReliable() {
   Start([this, study = *study, zone = *zone, lo = *lo, hi = *hi, entry,
          throws](const std::shared_ptr<std::atomic<bool>>& stop) {
     TMostReliable found;
+    std::string failed;
     try {
       found = MostReliableSetting(study, QuantityKey(EntryQuantity(entry)), lo, hi, zone, throws,
                                   kReliableCandidates, [&](int done, int total) {
@@ -400,11 +402,13 @@ void TSpreadWindow::FindMostReliable() {
                                         Qt::QueuedConnection);
                                     return !stop->load();
                                   });
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       found.Cancelled = true;
+      failed = CommandErrorText(e);
     }
     QMetaObject::invokeMethod(
-        this, [this, found, entry] { ShowReliable(found, entry); }, Qt::QueuedConnection);
+        this, [this, found, entry, failed] { ShowReliable(found, entry, failed); },
+        Qt::QueuedConnection);
   });
 }
 
@@ -445,14 +449,15 @@ void TSpreadWindow::Show(TSpreadRun run) {
   emit WorkFinished();
 }
 
-void TSpreadWindow::ShowReliable(TMostReliable found, TEntry entry) {
+void TSpreadWindow::ShowReliable(TMostReliable found, TEntry entry, const std::string& failed) {
   Join();
   Finished = true;
   RunBtn->setEnabled(true);
   ReliableBtn->setEnabled(true);
   CancelBtn->setEnabled(false);
   if (found.Cancelled || !found.Best) {
-    Answer->setText(QStringLiteral("Cancelled."));
+    Answer->setText(failed.empty() ? QStringLiteral("Cancelled.")
+                                   : QString::fromStdString(failed) + QLatin1Char('.'));
     emit WorkFinished();
     return;
   }

@@ -111,7 +111,8 @@ class TSpreadWindow final : public QDialog {
   std::optional<velmora::TLandingZone> Zone(bool needed);
   void Start(std::function<void(const std::shared_ptr<std::atomic<bool>>&)> work);
   void Show(TSpreadRun run);
-  void ShowReliable(velmora::TMostReliable found, velmora::TEntry entry);
+  // failed: why the search ended, when it was not asked to.
+  void ShowReliable(velmora::TMostReliable found, velmora::TEntry entry, const std::string& failed);
   void DrawHistogram(const TSpreadRun& run);
   void DrawTornado(const TSpreadRun& run);
   void ProgressTo(uint64_t done, uint64_t total);

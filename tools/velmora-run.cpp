@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -27,6 +30,7 @@
 
 #include "CatapultFile.h"
 #include "Calibration.h"
+#include "CommandError.h"
 #include "CalibrationExport.h"
 #include "CatapultSetup.h"
 #include "ChartShards.h"
@@ -770,9 +774,50 @@ int Finish(TCheckedOutput& output, int status) {
   return status;
 }
 
+void Say(const char* text) {
+  for (size_t left = std::strlen(text); left > 0;) {
+    const ssize_t n = ::write(STDERR_FILENO, text, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+// What is raised where nothing can catch it ends the run as a failure said
+// in words, never an abort: a oneTBB worker that cannot start another
+// raises "pthread_create has failed" on its own thread. The first thread
+// to get here says it, allocating nothing (memory may be what ran out);
+// any other waits for the end.
+[[noreturn]] void EndUncaught() {
+  static std::atomic_flag ending;
+  if (ending.test_and_set())
+    for (;;) ::pause();
+  const std::exception_ptr raised = std::current_exception();
+  const char* what = nullptr;
+  bool outOfMemory = false;
+  try {
+    if (raised) std::rethrow_exception(raised);
+  } catch (const std::exception& e) {
+    what = e.what();
+    outOfMemory = IsOutOfMemory(e);
+  } catch (...) {
+  }
+  Say("velmora-run: ");
+  if (outOfMemory) {
+    Say("Out of memory");
+  } else {
+    Say("the run could not go on");
+    if (what) Say(": "), Say(what);
+  }
+  Say(".\n");
+  std::_Exit(kFailed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_terminate(EndUncaught);
   // A reader that goes away (a closed pipe) makes a write fail with EPIPE,
   // said and ended as any failed write, not a silent death by SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
@@ -801,6 +846,7 @@ int main(int argc, char** argv) {
   try {
     return Finish(output, Run(*options));
   } catch (const std::exception& e) {
+    if (IsOutOfMemory(e)) return Finish(output, Failure("Out of memory."));
     return Finish(output, Failure(std::string("the run could not go on: ") + e.what() + "."));
   }
 }
