@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 #include "CatapultFile.h"
 #include "FloatText.h"
@@ -17,6 +18,16 @@ bool IsCatapultKey(const TCatapultKey& key) {
 bool IsWholeNumberKey(const TCatapultKey& key) {
   const std::optional<TCatapultField> field = CatapultField(key.Section, key.Key);
   return field && field->Kind != TCatapultField::TKind::Entry;
+}
+
+std::string WhyValueUnread(const TCatapultKey& key, std::string_view value,
+                           std::string_view shown) {
+  const std::optional<TCatapultField> field = CatapultField(key.Section, key.Key);
+  const bool whole = field && field->Kind != TCatapultField::TKind::Entry;
+  const bool reads = whole ? ReadIniInteger(value).has_value() : ReadIniFloat(value, '.').has_value();
+  if (reads) return {};
+  return key.Name() + ": '" + std::string(shown) + "' does not read as " +
+         (whole ? "a whole number" : "a number");
 }
 
 std::string WithKey(std::string_view text, const TCatapultKey& key, std::string_view value) {

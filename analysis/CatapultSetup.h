@@ -22,6 +22,11 @@ bool IsCatapultKey(const TCatapultKey& key);
 // The unit system, the drive, the drag law and the spin values: whole numbers.
 bool IsWholeNumberKey(const TCatapultKey& key);
 
+// Why value would not load as key's type, a number or a whole number:
+// "Section/Key: 'shown' does not read as a number", shown being value as
+// the message shows it. Empty when it reads.
+std::string WhyValueUnread(const TCatapultKey& key, std::string_view value, std::string_view shown);
+
 // text with key set to value (its text as a file holds it).
 std::string WithKey(std::string_view text, const TCatapultKey& key, std::string_view value);
 

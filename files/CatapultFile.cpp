@@ -265,18 +265,19 @@ int32_t LoadedWholeNumber(const TCatapultField& field, int32_t value) {
   return value;
 }
 
+std::vector<TFileKey> CatapultFileKeys() {
+  std::vector<TFileKey> keys{{kGeneral, kUnitsKey}, {kGeometry, kSpringKey}};
+  for (const TKeys floats : kAllFloats) {
+    for (const TFloatKey& k : floats) keys.push_back({k.Section, k.Key});
+  }
+  for (const TSpinKey& k : kSpinKeys) keys.push_back({kSimulator, k.Key});
+  keys.push_back(DragLawFileKey());
+  return keys;
+}
+
 int CatapultKeyCount(const TIniReader& ini) {
   int count = 0;
-  auto count1 = [&](std::string_view section, std::string_view key) {
-    count += ini.Value(section, key).has_value();
-  };
-  count1(kGeneral, kUnitsKey);
-  count1(kGeometry, kSpringKey);
-  count1(kAir, kDragLawKey);
-  for (const TKeys keys : kAllFloats) {
-    for (const TFloatKey& k : keys) count1(k.Section, k.Key);
-  }
-  for (const TSpinKey& k : kSpinKeys) count1(kSimulator, k.Key);
+  for (const TFileKey& k : CatapultFileKeys()) count += ini.Value(k.Section, k.Key).has_value();
   return count;
 }
 

@@ -79,6 +79,10 @@ std::optional<TCatapultField> CatapultField(std::string_view section, std::strin
 // into its edit's range, a drag law it does not know as specified.
 int32_t LoadedWholeNumber(const TCatapultField& field, int32_t value);
 
+// Every key a catapult file holds: the unit system, the drive, the entries,
+// the spin values and the drag law.
+std::vector<TFileKey> CatapultFileKeys();
+
 // How many of the catapult file's keys ini holds in their sections: none
 // means the text is no catapult, whatever else it holds.
 int CatapultKeyCount(const TIniReader& ini);

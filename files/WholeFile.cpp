@@ -10,6 +10,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 namespace velmora {
@@ -198,6 +199,17 @@ int TSaveCalls::Rename(const char* from, const char* to) const { return ::rename
 
 EFileWriteError::EFileWriteError(const std::string& path)
     : std::runtime_error("Unable to write to " + path) {}
+
+std::string WhyNotOpened(const std::string& path, const TFileText& file) {
+  struct stat info {};
+  if (file.Status == TFileText::TStatus::NotAFile && ::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return "it is a directory, not a file";
+    if (S_ISFIFO(info.st_mode)) return "it is a named pipe, not a file";
+    if (S_ISSOCK(info.st_mode)) return "it is a socket, not a file";
+    return "it is a device, not a file";
+  }
+  return std::strerror(file.Error);
+}
 
 TFileText ReadFileText(const std::string& path) {
   using TStatus = TFileText::TStatus;

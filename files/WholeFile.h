@@ -38,6 +38,10 @@ struct TFileText {
 
 TFileText ReadFileText(const std::string& path);
 
+// Why the file at path, read as file, could not be opened at all ("it is a
+// directory, not a file", or the system's reason), for the message.
+std::string WhyNotOpened(const std::string& path, const TFileText& file);
+
 // The system calls a save is made of. Tests make any of them fail; the
 // program uses them as they are.
 class TSaveCalls {

@@ -2,7 +2,7 @@
 # Installs the built tree into a scratch folder and checks it as a Linux
 # desktop sees it: the layout, the desktop entry, the AppStream data, the
 # file type, the programs' command lines, and that the installed programs
-# find what they ship with. Then the same for the Debian package, made with
+# and the Python module find what they ship with. Then the same for the Debian package, made with
 # CPack and unpacked into a scratch folder.
 #
 # Usage: scripts/check-install.sh [--no-deb] [BUILD_DIR]   (default: build)
@@ -231,6 +231,29 @@ check_programs() {
   rm -f "$usr/bin/Velmora.ini"
 }
 
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+python="$(cache_value Python3_EXECUTABLE)"
+python_dir="$(cache_value VELMORA_INSTALL_PYTHONDIR)"
+
+# The Python module in the interpreter's folder under the prefix, imported
+# from there alone, answering as the installed velmora-run does.
+check_python() {
+  local usr="$1"
+  local package="$usr/$python_dir/velmora"
+  check "the Python package in $python_dir/velmora/" exactly \
+    "__init__.py __init__.pyi _velmora.$("$python" -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX")[1:])') py.typed" \
+    "$(names "$package")"
+  local imported
+  imported="$(cd "$scratch" && PYTHONPATH="$usr/$python_dir" "$python" -c 'import velmora; print(velmora.__file__)' 2>&1)"
+  check "$python imports the installed package" exactly "$package/__init__.py" "$imported"
+  local range
+  range="$(LC_ALL=C "$usr/bin/velmora-run" --converged --summary "$usr/share/velmora/samples/Sample.cat" |
+           awk '$1 == "range" { print $2 }')"
+  check "the installed module's converged range is velmora-run's ($range)" exactly "$range" \
+    "$(cd "$scratch" && PYTHONPATH="$usr/$python_dir" "$python" -c \
+       "import velmora; print(velmora.load('$usr/share/velmora/samples/Sample.cat').throw(converged=True)['range'])" 2>&1)"
+}
+
 check_tree() {
   echo "== $2"
   check_layout "$1"
@@ -238,9 +261,10 @@ check_tree() {
   check_metainfo "$1"
   check_file_type "$1"
   check_programs "$1"
+  check_python "$1"
 }
 
-cmake --build "$build" --target velmora velmora-run > "$scratch/build.log" 2>&1 ||
+cmake --build "$build" --target velmora velmora-run velmora_python > "$scratch/build.log" 2>&1 ||
   { cat "$scratch/build.log"; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/install/usr" > "$scratch/install.log" 2>&1 ||
@@ -261,6 +285,8 @@ if [ "$deb" = 1 ]; then
     check "Maintainer" exactly "Velmora developers <dev@velmora.example>" "$(field Maintainer)"
     check "Section: science" exactly science "$(field Section)"
     check "Depends names the Qt libraries" bash -c "dpkg-deb --field '$package' Depends | grep -q libqt6widgets6"
+    check "Recommends names numpy, for the Python module" \
+      bash -c "dpkg-deb --field '$package' Recommends | grep -q python3-numpy"
     check "Description has a summary and a long text in lines of under 80" \
       bash -c "[ \$(dpkg-deb --field '$package' Description | wc -l) -ge 3 ] &&
                ! dpkg-deb --field '$package' Description | grep -q '.\{80\}'"

@@ -3,14 +3,15 @@
 # says which line to run. Usage: deps.sh build|test|bench
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev qt6-charts-dev qt6-svg-dev libgtest-dev
-          fonts-dejavu-core nlohmann-json3-dev libtbb-dev libboost-dev libgsl-dev help2man)
+          fonts-dejavu-core nlohmann-json3-dev libtbb-dev libboost-dev libgsl-dev help2man
+          pybind11-dev python3-dev python3-numpy)
 case "${1:-build}" in
   # The fuzzers; the checks of an installed tree and its package; the
   # locale data velmora-run's tests compile a comma locale from; GNU
   # parallel, which runs a sharded spread; poppler's tools, which read a
-  # printed report back.
+  # printed report back; pytest, which runs the Python module's tests.
   test) packages+=(clang libclang-rt-14-dev desktop-file-utils appstream shared-mime-info
-                   libglib2.0-bin man-db locales parallel poppler-utils) ;;
+                   libglib2.0-bin man-db locales parallel poppler-utils python3-pytest) ;;
   bench) packages+=(libbenchmark-dev) ;;
 esac
 

@@ -105,18 +105,6 @@ TFileText ReadStandardInput() {
   return file;
 }
 
-// Why a file could not be opened at all, for the message.
-std::string WhyNotOpened(const std::string& path, const TFileText& file) {
-  struct stat info {};
-  if (file.Status == TFileText::TStatus::NotAFile && ::stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return "it is a directory, not a file";
-    if (S_ISFIFO(info.st_mode)) return "it is a named pipe, not a file";
-    if (S_ISSOCK(info.st_mode)) return "it is a socket, not a file";
-    return "it is a device, not a file";
-  }
-  return std::strerror(file.Error);
-}
-
 // Why the text (the file's with the keys set on the command line) holds no
 // catapult at all; empty when it holds one.
 std::string WhyNoCatapult(const TFileText& file, const std::string& text) {
@@ -607,17 +595,6 @@ int PrintChart(const TRunOptions& options, const std::string& text, char separat
   return 0;
 }
 
-// Why a --set value would not load: empty when it reads as its key's type.
-std::string WhySetValueUnread(const TKeyArgument& set) {
-  const std::optional<TCatapultField> field = CatapultField(set.Section, set.Key);
-  const bool whole = field && field->Kind != TCatapultField::TKind::Entry;
-  const bool reads = whole ? ReadIniInteger(set.Value).has_value()
-                           : ReadIniFloat(set.Value, '.').has_value();
-  if (reads) return {};
-  return set.Section + "/" + set.Key + ": '" + ShownArgument(set.Value) +
-         "' does not read as " + (whole ? "a whole number" : "a number");
-}
-
 // The checks of the command line that need the catapult file's keys and
 // the summary's; empty when it passes.
 std::string WhyNotRunnable(const TRunOptions& options) {
@@ -627,7 +604,9 @@ std::string WhyNotRunnable(const TRunOptions& options) {
   for (const TKeyArgument& set : options.Sets) {
     if (!IsCatapultKey(KeyOf(set.Section, set.Key)))
       return "--set: no catapult key " + named(set.Section, set.Key);
-    if (const std::string why = WhySetValueUnread(set); !why.empty()) return "--set: " + why;
+    if (const std::string why = WhyValueUnread(KeyOf(set.Section, set.Key), set.Value, ShownArgument(set.Value));
+        !why.empty())
+      return "--set: " + why;
   }
   if (options.Across && !IsCatapultKey(KeyOf(options.Across->Section, options.Across->Key)))
     return "--across: no catapult key " + named(options.Across->Section, options.Across->Key);
