@@ -17,6 +17,7 @@
 #include "ConvergedThrow.h"
 #include "MathError.h"
 #include "StudyBase.h"
+#include "ThrowReadout.h"
 
 namespace velmora {
 namespace {
@@ -254,6 +255,16 @@ TRangeHistogram RangeHistogram(std::span<const TThrowOutcomes> throws, int bins)
   // The greatest lies on the upper edge, which the last bin holds here.
   histogram.Counts.back() += static_cast<size_t>(h.at(bins));
   return histogram;
+}
+
+std::string HitProbabilityText(const THitProbability& hit, size_t throws, char separator) {
+  const auto hits = static_cast<size_t>(std::llround(hit.P * static_cast<long double>(throws)));
+  const std::string count =
+      " (" + std::to_string(hits) + " of " + std::to_string(throws) + ")";
+  if (throws > 0 && hits == throws) return "> " + ReadoutNumber(99.9L, 1, separator) + " %" + count;
+  if (hits == 0) return "< " + ReadoutNumber(0.1L, 1, separator) + " %" + count;
+  return ReadoutNumber(hit.P * 100, 1, separator) + " % \u00b1 " +
+         ReadoutNumber(hit.Se * 100, 1, separator) + " %" + count;
 }
 
 }  // namespace velmora

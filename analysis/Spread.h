@@ -116,6 +116,10 @@ struct TOutcomeStatistics {
 struct THitProbability {
   long double P = 0, Se = 0;
 };
+// The hit probability of throws as a reader takes it: "62.4 % ± 1.5 %
+// (624 of 1000)"; where every throw hits or none does, its standard error
+// says nothing, so "> 99.9 % (1000 of 1000)" or "< 0.1 % (0 of 1000)".
+std::string HitProbabilityText(const THitProbability& hit, size_t throws, char separator);
 struct TSpreadStatistics {
   size_t Throws = 0, Landed = 0;
   // One per outcome that some throw has, in kSpreadOutcomes' order.

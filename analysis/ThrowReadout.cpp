@@ -60,7 +60,11 @@ TThrowReadout ReadoutOf(const TThrowSummary& s, int32_t unitsIndex, char separat
   };
   const bool landed = s.Landed && s.Range && s.FlightTime && s.ImpactSpeed;
   const std::optional<long double> efficiency = RangeEfficiency(s);
-  if (landed) add("Range " + length(*s.Range), "How far it lands from where it left the beam");
+  if (landed)
+    add("Range " + length(*s.Range),
+        "How far it lands from where it left the beam, on the converged throw: the model's own "
+        "answer, where the animation and its listings, at the listing's rates, may differ in "
+        "the last places");
   if (landed && efficiency)
     add("Range efficiency " + ReadoutNumber(*efficiency * 100, 1, separator) + " %",
         "The range \u00f7 the farthest a throw without drag reaches at this release speed v "

@@ -568,6 +568,7 @@ void TMeasuredThrowsWindow::ApplyFit() {
   ApplyBtn->setEnabled(false);
   for (const TFittedValue& v : Last->Fit)
     if (v.Determined) Apply(*EntryNamed(Text(v.Key.Name())), v.Value);
+  emit FitApplied();
 }
 
 void TMeasuredThrowsWindow::PredictNext() {

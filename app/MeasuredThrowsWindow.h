@@ -73,6 +73,8 @@ class TMeasuredThrowsWindow final : public QWidget {
  signals:
   // A fit came to its end: answered, cancelled or refused.
   void FitFinished();
+  // The fitted values are on the Setup page: the fit describes it as it is.
+  void FitApplied();
 
  private:
   void AddColumn();

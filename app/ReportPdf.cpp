@@ -94,18 +94,37 @@ void PaintLines(TPageFlow& flow, const std::vector<std::string>& lines) {
   flow.Y += flow.LineSpacing() / 2;
 }
 
-// The Setup page's picture, scaled to the width, its shapes drawn as such.
-void PaintDiagram(TPageFlow& flow, const velmora::TReportContents& report) {
-  if (report.DiagramWidth <= 0) return;
-  const qreal scale = flow.Page.width() / report.DiagramWidth;
-  flow.Y += flow.LineSpacing();
-  flow.Painter.save();
-  flow.Painter.translate(flow.Page.left(), flow.Y);
-  flow.Painter.scale(scale, scale);
-  flow.Painter.setClipRect(QRectF(0, 0, report.DiagramWidth, report.DiagramHeight));
-  velmora::PaintDrawing(flow.Painter, report.Diagram);
-  flow.Painter.restore();
-  flow.Y += report.DiagramHeight * scale;
+// The Setup page's picture at the page's left, scaled to width, its shapes
+// drawn as such, under its heading; the throw's readout beside it.
+void PaintDiagramAndThrow(TPageFlow& flow, const velmora::TReportContents& report) {
+  const qreal width = flow.Page.width() * 0.6;
+  const qreal scale = report.DiagramWidth > 0 ? width / report.DiagramWidth : 0;
+  const qreal height = report.DiagramHeight * scale;
+  const qreal line = flow.LineSpacing();
+  const qreal readout = line * (report.Readout.size() + 1);
+  PaintHeading(flow, QStringLiteral("Diagram"), 12, std::max(height, readout) + line);
+  const qreal top = flow.Y;
+  if (scale > 0) {
+    flow.Painter.save();
+    flow.Painter.translate(flow.Page.left(), top + line / 2);
+    flow.Painter.scale(scale, scale);
+    flow.Painter.setClipRect(QRectF(0, 0, report.DiagramWidth, report.DiagramHeight));
+    velmora::PaintDrawing(flow.Painter, report.Diagram);
+    flow.Painter.restore();
+  }
+  const QFont body = flow.Painter.font();
+  const qreal left = flow.Page.left() + width + 2 * line;
+  flow.Painter.setFont(HeadingFont(body, 12));
+  // The readout answers for the converged throw, not the animated one.
+  flow.Painter.drawText(QPointF(left, top), QStringLiteral("Throw, converged"));
+  flow.Painter.setFont(body);
+  qreal y = top + line / 2;
+  for (const std::string& text : report.Readout) {
+    flow.Painter.drawText(QRectF(left, y, flow.Page.right() - left, line), Qt::AlignLeft,
+                          Text(text));
+    y += line;
+  }
+  flow.Y = std::max(top + line / 2 + height, y) + line;
 }
 
 // A number as the report writes it: decimals places, its separator.
@@ -286,6 +305,12 @@ void PaintFigure(TPageFlow& flow, const TFigure& figure, qreal height, char sepa
   PaintFigureIn(flow, figure, {flow.Page.left(), flow.Page.width()}, height, separator, paint);
 }
 
+// A row of one cell in a table of more columns titles the rows after it,
+// across the table.
+bool IsTitleRow(const TReportTable& table, const std::vector<std::string>& row) {
+  return row.size() == 1 && table.Header.size() > 1;
+}
+
 // Each column as wide as its widest cell, the first taking what is left
 // when they do not fit across, its cells wrapped.
 std::vector<qreal> ColumnWidths(const QFontMetricsF& metrics, const QFontMetricsF& bold,
@@ -293,9 +318,10 @@ std::vector<qreal> ColumnWidths(const QFontMetricsF& metrics, const QFontMetrics
   std::vector<qreal> widths(table.Header.size(), 0);
   for (size_t c = 0; c < table.Header.size(); ++c)
     widths[c] = bold.horizontalAdvance(Text(table.Header[c])) + 2 * pad;
+  // A hair more than the text, so that rounding never wraps a cell that fits.
   for (const std::vector<std::string>& row : table.Rows)
-    for (size_t c = 0; c < row.size() && c < widths.size(); ++c)
-      widths[c] = std::max(widths[c], metrics.horizontalAdvance(Text(row[c])) + 2 * pad);
+    for (size_t c = 0; c < row.size() && c < widths.size() && !IsTitleRow(table, row); ++c)
+      widths[c] = std::max(widths[c], metrics.horizontalAdvance(Text(row[c])) + 2 * pad + 1);
   qreal total = 0;
   for (qreal w : widths) total += w;
   if (total > pageWidth && !widths.empty()) {
@@ -325,6 +351,11 @@ qreal TableWidth(const TPageFlow& flow, const TReportTable& table) {
   return width;
 }
 
+bool LeftAligned(const TReportTable& table, size_t column) {
+  return column == 0 || std::find(table.LeftColumns.begin(), table.LeftColumns.end(), column) !=
+                            table.LeftColumns.end();
+}
+
 void PaintTable(TPageFlow& flow, const TReportTable& table) {
   QPainter& painter = flow.Painter;
   const QFont body = painter.font(), bold = BoldOf(body);
@@ -343,9 +374,18 @@ void PaintTable(TPageFlow& flow, const TReportTable& table) {
   };
   const auto paintRow = [&](const std::vector<std::string>& row, qreal height) {
     qreal x = flow.Page.left();
+    if (IsTitleRow(table, row)) {
+      painter.setFont(bold);
+      painter.drawText(QRectF(x + pad, flow.Y + pad / 2, tableWidth - 2 * pad, height),
+                       Qt::AlignLeft, Text(row[0]));
+      painter.setFont(body);
+      flow.Y += height;
+      return;
+    }
     for (size_t c = 0; c < row.size() && c < widths.size(); ++c) {
       painter.drawText(QRectF(x + pad, flow.Y + pad / 2, widths[c] - 2 * pad, height),
-                       Qt::TextWordWrap | (c == 0 ? Qt::AlignLeft : Qt::AlignRight), Text(row[c]));
+                       Qt::TextWordWrap | (LeftAligned(table, c) ? Qt::AlignLeft : Qt::AlignRight),
+                       Text(row[c]));
       x += widths[c];
     }
     flow.Y += height;
@@ -361,7 +401,8 @@ void PaintTable(TPageFlow& flow, const TReportTable& table) {
   flow.Need(rowHeight(table.Header, boldMetrics) * 2);
   paintHeader();
   for (const std::vector<std::string>& row : table.Rows) {
-    const qreal height = rowHeight(row, metrics);
+    const qreal height = IsTitleRow(table, row) ? boldMetrics.lineSpacing() * 1.25 + pad
+                                                : rowHeight(row, metrics);
     const qreal top = flow.Y;
     flow.Need(height);
     // Carried over to a new page: the header again, above the rest.
@@ -369,6 +410,18 @@ void PaintTable(TPageFlow& flow, const TReportTable& table) {
     paintRow(row, height);
   }
   flow.Y += pad * 2;
+}
+
+// The Setup page's groups as one table, so that their columns line up:
+// the header once, each group under its title.
+void PaintValues(TPageFlow& flow, const std::vector<velmora::TReportValues>& groups) {
+  if (groups.empty()) return;
+  TReportTable all{groups.front().Table.Header, {}, groups.front().Table.LeftColumns};
+  for (const velmora::TReportValues& group : groups) {
+    all.Rows.push_back({group.Title});
+    all.Rows.insert(all.Rows.end(), group.Table.Rows.begin(), group.Table.Rows.end());
+  }
+  PaintTable(flow, all);
 }
 
 // Where a table's first plot goes beside it: the width the table leaves,
@@ -428,14 +481,11 @@ bool PaintReport(QPagedPaintDevice& device, const velmora::TReportContents& repo
   PaintHeading(flow, Text(report.Title), 16);
   PaintLines(flow, {date.toStdString()});
   PaintHeading(flow, QStringLiteral("Setup"), 12);
-  PaintLines(flow, report.Setup);
-  PaintHeading(flow, QStringLiteral("Diagram"), 12);
-  PaintDiagram(flow, report);
-  PaintHeading(flow, QStringLiteral("Throw"), 12);
-  PaintLines(flow, report.Readout);
+  PaintValues(flow, report.Setup);
+  PaintDiagramAndThrow(flow, report);
 
-  // The throw's plots and the worked example on pages of their own.
-  flow.NewPage();
+  // The throw's plots and the worked example after it, from where the
+  // first page leaves room.
   const qreal width = flow.Page.width();
   PaintFigure(flow, report.Path, width * 0.55, separator, PaintPlot);
   PaintHeading(flow, QStringLiteral("Worked example"), 12);

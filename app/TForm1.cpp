@@ -536,6 +536,11 @@ TMeasuredThrowsWindow& TForm1::Measured() {
       if (const std::optional<velmora::TCalibration>& fit = MeasuredWin->Result())
         Extras.SetMeasured(MeasuredWin->ResultPage(), *fit);
     });
+    // Its own values typed in make no change the fit came before.
+    connect(MeasuredWin, &TMeasuredThrowsWindow::FitApplied, this, [this] {
+      if (const std::optional<velmora::TCalibration>& fit = MeasuredWin->Result())
+        Extras.SetMeasured(SetupData(), *fit);
+    });
   }
   return *MeasuredWin;
 }

@@ -7,6 +7,7 @@
 #include "ConvergedThrow.h"
 #include "DesignSearch.h"
 #include "IniFile.h"
+#include "PageCaptions.h"
 #include "SetupChanges.h"
 #include "StudyStop.h"
 #include "ThrowCurves.h"
@@ -17,27 +18,36 @@ namespace velmora {
 
 namespace {
 
-// The Setup page's own label where it names a unit (but a label that is the
-// unit alone, beside its field); otherwise the entry's short name with its
-// unit, if it has one.
-std::string CaptionOf(TEntry entry, int32_t units) {
-  const std::string unit = EntryUnitText(entry, units);
-  for (const TUnitCaption& caption : UnitCaptions(units))
-    if (caption.Entry == entry && caption.Text != unit) return caption.Text;
-  const std::string name(EntryShortName(entry));
-  return unit.empty() ? name : name + " (" + unit + ")";
+std::vector<std::string> ValueRow(TEntry entry, TSetupValues& values, int32_t units) {
+  return {std::string(EntryPageName(entry)), values.Text(entry), EntryUnitText(entry, units)};
 }
 
-// The drag law heads the quadratic drag's values: a reader sees which of
-// the two drags, the coefficient per second or those, the throw met.
-std::vector<std::string> SetupLines(TSetupValues& values, int32_t units) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < kEntryCount; ++i) {
-    if (static_cast<TEntry>(i) == TEntry::DragCd)
-      lines.push_back("Drag law: " + std::string(DragLawName(values.DragLaw())));
-    lines.push_back(CaptionOf(static_cast<TEntry>(i), units) + ": " + values.Texts[i]);
+// The page's groups as tables. The drive heads the values it reads, and
+// the drag law the drag's: a reader sees which the throw met.
+std::vector<TReportValues> SetupTables(TSetupValues& values, const TSetupData& page,
+                                       int32_t units) {
+  const std::vector<std::string> header{"Quantity", "Value", "Unit"};
+  std::vector<TReportValues> tables;
+  for (const TPageGroup& group : PageGroups(page)) {
+    TReportValues& table = tables.emplace_back(
+        TReportValues{std::string(group.Title), TReportTable{header, {}, {2}}});
+    if (group.Title == std::string_view(kForcingTitle))
+      table.Table.Rows.push_back({"Drive", std::string(DrivePageName(page.SpringDrive)), ""});
+    for (TEntry entry : group.Entries) {
+      if (entry == TEntry::DragCoef || entry == TEntry::DragCd)
+        table.Table.Rows.push_back({"Drag law", std::string(DragLawName(page.DragLaw)), ""});
+      table.Table.Rows.push_back(ValueRow(entry, values, units));
+    }
   }
-  return lines;
+  TReportValues& rates = tables.emplace_back(
+      TReportValues{kSimulationTitle, TReportTable{header, {}, {2}}});
+  for (int i = 0; i < kSpinCount; ++i) {
+    const auto spin = static_cast<TSpin>(i);
+    const bool seconds = spin == TSpin::Maxsecs || spin == TSpin::Maxsecs2;
+    rates.Table.Rows.push_back(
+        {SpinPageName(spin), std::to_string(page.Spin(spin)), seconds ? "sec" : ""});
+  }
+  return tables;
 }
 
 // The Setup page's picture of the cocked beam, before the throw moves it.
@@ -113,12 +123,24 @@ void PlotThrow(const TCatapult& c, const std::string& length, TReportContents& r
                         {PointsOf(curves.AngVel)}, false, {}, {}};
 }
 
+// The drive's work against where it went: the beam, the projectile and,
+// with the Advanced page's options, what the bearing took before the
+// release and the air in the flight.
 TReportBars EnergyBars(const TThrowSummary& s, int32_t units) {
   const long double projectile = s.BeamEnergy * s.ProjectileShare;
-  return {kEnergyTitle,
-          "Energy (" + UnitText(TUnitKind::Energy, units) + ")",
-          {"drive's work", "beam", "projectile"},
-          {s.DriveWork, s.BeamEnergy - projectile, projectile}};
+  TReportBars bars{s.DragLoss ? kEnergyFlightTitle : kEnergyTitle,
+                   "Energy (" + UnitText(TUnitKind::Energy, units) + ")",
+                   {"drive's work", "beam", "projectile"},
+                   {s.DriveWork, s.BeamEnergy - projectile, projectile}};
+  if (s.FrictionLoss) {
+    bars.Names.push_back("bearing");
+    bars.Values.push_back(*s.FrictionLoss);
+  }
+  if (s.DragLoss) {
+    bars.Names.push_back("air");
+    bars.Values.push_back(*s.DragLoss);
+  }
+  return bars;
 }
 
 }  // namespace
@@ -136,7 +158,7 @@ TReportContents ReportOf(TSilentWindow& window, const std::string& name,
   const char separator = window.Values.Separator;
   report.Title = ReportTitle(name);
   report.Separator = separator;
-  report.Setup = SetupLines(window.Values, units);
+  report.Setup = SetupTables(window.Values, PageOf(window.Values), units);
   DrawDiagram(window, report);
 
   TSetupValues page = window.Values;

@@ -1,6 +1,6 @@
 #pragma once
 // What a printed report of one catapult says, as plain text and numbers:
-// its values as the Setup page labels them, the diagram's shapes, the
+// the values its throw read, as the Setup page names and groups them, the diagram's shapes, the
 // converged throw's readout, the path, the firing and the energy of the
 // throw the listings show, a drag-free range worked out by hand beside the
 // simulated one, and what the window adds: the compared throws, the
@@ -20,10 +20,21 @@
 
 namespace velmora {
 
+// A group of the Setup page's values, titled as the page titles it: each
+// quantity as the page names it, its value as its field holds it, and its
+// unit.
+struct TReportValues {
+  std::string Title;  // "Catapult Specifications"
+  TReportTable Table;
+  bool operator==(const TReportValues&) const = default;
+};
+
 struct TReportContents {
   std::string Title;                  // "Velmora report: Sample.cat"
   char Separator = '.';               // of every number in it
-  std::vector<std::string> Setup;     // "Mass of projectile (kg): 1.0"
+  // What the throw read of the page, group by group, and the simulation's
+  // rates last.
+  std::vector<TReportValues> Setup;
   TDrawing Diagram;                   // the Setup page's picture
   int32_t DiagramWidth = 0, DiagramHeight = 0;
   std::vector<std::string> Readout;   // the readout's lines
@@ -32,7 +43,8 @@ struct TReportContents {
   TReportPlot Path;
   // The beam during the firing: its angle, and its angular velocity.
   TReportPlot FiringAngle, FiringSpeed;
-  // Where the drive's work went at the release.
+  // Where the drive's work went: the beam, the projectile, and what the
+  // bearing and the air took, those there.
   TReportBars Energy;
   std::vector<std::string> Worked;    // the worked example, line by line
   std::vector<TReportSection> Sections;
@@ -42,6 +54,9 @@ inline constexpr const char* kPathPlotTitle = "Path: height against distance";
 inline constexpr const char* kFiringAngleTitle = "Firing: the beam's angle against time";
 inline constexpr const char* kFiringSpeedTitle = "Firing: the beam's angular velocity against time";
 inline constexpr const char* kEnergyTitle = "Energy: where the drive's work went at release";
+// With the quadratic drag, whose air takes its part after the release.
+inline constexpr const char* kEnergyFlightTitle =
+    "Energy: where the drive's work went, to the release and in the flight";
 inline constexpr const char* kDragFreeFormula = "(v/g)\u00b7\u221a(v\u00b2 + 2gh)";
 
 // "Velmora report: Sample.cat" for the file's name, empty for the start-up

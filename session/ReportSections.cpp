@@ -24,9 +24,10 @@ std::string Signed(long double value, int decimals, char separator) {
 }
 
 // value to digits significant figures: a fit's numbers and their errors
-// span many decades. Written positionally while that stays short, so a miss
+// span many decades. A measure's error keeps its zeros (0.20, not 0.2). Written positionally while that stays short, so a miss
 // of a few hundred metres reads "213", not "2.1e+02"; exponents only far out.
-std::string Significant(long double value, int digits, char separator) {
+std::string Significant(long double value, int digits, char separator,
+                        bool keepZeros = false) {
   char text[64];
   const long double size = std::fabs(value);
   std::to_chars_result end{};
@@ -35,7 +36,7 @@ std::string Significant(long double value, int digits, char separator) {
     end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
                         std::max(0, digits - 1 - exponent));
     // As the general form writes it: no trailing zeros, no bare point.
-    if (std::find(text, end.ptr, '.') != end.ptr) {
+    if (!keepZeros && std::find(text, end.ptr, '.') != end.ptr) {
       while (end.ptr[-1] == '0') --end.ptr;
       if (end.ptr[-1] == '.') --end.ptr;
     }
@@ -86,8 +87,9 @@ TReportSection Compared(const std::vector<TComparedThrow>& compared, int32_t uni
   TReportSection section{kComparedTitle, {}, TReportTable{}, {}};
   section.Lines.push_back(
       "The window's latest throws, each with what changed from the throw before it and the "
-      "change of range that made.");
-  section.Table->Header = {"Throw: what changed", WithUnit("Range", length),
+      "change of range that made; each range as animated, at the listing's rates (the "
+      "throw's readout is the converged throw's).");
+  section.Table->Header = {"Throw: what changed", WithUnit("Range as animated", length),
                            WithUnit("Range change", length)};
   for (const TComparedThrow& thrown : compared)
     section.Table->Rows.push_back(
@@ -172,12 +174,16 @@ TReportSection Measured(const TReportMeasured& measured, const TSetupData& now, 
   return section;
 }
 
-std::string ChartCell(const TChartCell& cell, char separator) {
+// The settings lowest first; the miss is the lowest setting's, so it
+// follows that one, in the length unit, its two figures both shown.
+std::string ChartCell(const TChartCell& cell, const std::string& length, char separator) {
   if (cell.OutOfReach()) return kOutOfReach;
   std::string text;
-  for (long double setting : cell.Settings)
+  for (long double setting : cell.Settings) {
     text += (text.empty() ? "" : " or ") + Fixed(setting, 2, separator);
-  if (cell.MissSd) text += " \u00b1" + Significant(*cell.MissSd, 2, separator);
+    if (cell.MissSd && setting == cell.Settings.front())
+      text += " (miss \u00b1 " + Significant(*cell.MissSd, 2, separator, true) + " " + length + ")";
+  }
   return text;
 }
 
@@ -194,8 +200,8 @@ TReportSection Chart(const TReportChart& made, const TSetupData& now, char separ
                           length + ") down; \"" + kOutOfReach +
                           "\" where no setting in that interval lands on the target.");
   if (!study.Tolerances.empty())
-    section.Lines.push_back("After \u00b1: the landing's standard deviation (" + length +
-                            ") under the tolerances, from " + std::to_string(study.Throws) +
+    section.Lines.push_back("The miss of the lowest setting: the landing's standard deviation "
+                            "under the tolerances, from " + std::to_string(study.Throws) +
                             " throws.");
   const std::string acrossUnit = KeyUnit(study.Across, units);
   section.Table->Header = {WithUnit("Target", length)};
@@ -204,7 +210,8 @@ TReportSection Chart(const TReportChart& made, const TSetupData& now, char separ
                                     (acrossUnit.empty() ? "" : " " + acrossUnit));
   for (size_t t = 0; t < made.Chart.Targets.size(); ++t) {
     std::vector<std::string> row{FormatFloat(made.Chart.Targets[t], separator)};
-    for (const TChartCell& cell : made.Chart.Cells[t]) row.push_back(ChartCell(cell, separator));
+    for (const TChartCell& cell : made.Chart.Cells[t])
+      row.push_back(ChartCell(cell, length, separator));
     section.Table->Rows.push_back(std::move(row));
   }
   return section;
@@ -258,8 +265,7 @@ TReportSection Spread(const TReportSpread& spread, const TSetupData& now, char s
   }
   if (s.Hit && spread.Zone)
     section.Lines.push_back(
-        "Hit probability " + Fixed(s.Hit->P * 100, 1, separator) + " % \u00b1 " +
-        Fixed(s.Hit->Se * 100, 1, separator) + " % for the target " +
+        "Hit probability " + HitProbabilityText(*s.Hit, s.Throws, separator) + " for the target " +
         FormatFloat(spread.Zone->Centre, separator) + " \u00b1 " +
         FormatFloat(spread.Zone->HalfWidth, separator) + " " + length + ".");
   if (!spread.Histogram.Counts.empty()) section.Plots.push_back(Histogram(spread, length));
@@ -271,9 +277,10 @@ TReportSection Spread(const TReportSpread& spread, const TSetupData& now, char s
 TReportSection JournalSection(const TThrowJournal& journal, char separator) {
   TReportSection section{kJournalTitle, {}, TReportTable{}, {}};
   section.Lines.push_back(
-      "Every throw of this run, with what changed from the throw before it and where it landed; "
-      "the count starts again where the results window's list was cleared.");
-  section.Table->Header = {"Throw", "What changed", "Range"};
+      "Every throw of this run, with what changed from the throw before it and where it landed "
+      "as animated, at the listing's rates; the count starts again where the results window's "
+      "list was cleared.");
+  section.Table->Header = {"Throw", "What changed", "Range as animated"};
   for (const TJournalThrow& t : journal.Throws())
     section.Table->Rows.push_back(
         {std::to_string(t.Number), t.Changes,

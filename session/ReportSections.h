@@ -45,10 +45,14 @@ struct TReportBars {
   std::vector<long double> Values;
 };
 
-// A table: a header row and rows of cells, all as text.
+// A table: a header row and rows of cells, all as text. The first column
+// and those listed in LeftColumns (units, words) align left, the rest
+// (numbers) right.
 struct TReportTable {
   std::vector<std::string> Header;
   std::vector<std::vector<std::string>> Rows;
+  std::vector<size_t> LeftColumns;
+  bool operator==(const TReportTable&) const = default;
 };
 
 // A part of the report past the catapult's own throw: what the window's

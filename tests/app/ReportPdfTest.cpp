@@ -12,6 +12,7 @@
 #include "ConvergedThrow.h"
 #include "DefaultLocale.h"
 #include "IniFile.h"
+#include "PageCaptions.h"
 #include "PdfTools.h"
 #include "ReportPdf.h"
 #include "SetupChanges.h"
@@ -52,21 +53,24 @@ TEST(ReportPdf, HoldsTheSetupTheReadoutThePlotAndTheWorkedExample) {
   velmora::TSilentWindow window('.');
   LoadSample(window);
   const int32_t units = window.Session.UnitsIndex();
-  // Every label that names a unit, and the unit of each entry that has none.
-  for (const velmora::TUnitCaption& caption : velmora::UnitCaptions(units))
-    EXPECT_TRUE(report.Text.contains(QString::fromStdString(caption.Text).simplified()))
-        << caption.Text;
-  // The pivot's diameter is labelled by its unit alone, beside its field.
-  for (velmora::TEntry entry : {velmora::TEntry::InitialAngle, velmora::TEntry::FinalAngle,
-                                velmora::TEntry::BeamMass, velmora::TEntry::DragCoef,
-                                velmora::TEntry::PivotDiameter}) {
-    const std::string caption = std::string(velmora::EntryShortName(entry)) + " (" +
-                                velmora::EntryUnitText(entry, units) + ")";
-    EXPECT_TRUE(report.Text.contains(QString::fromStdString(caption))) << caption;
-  }
-  // A quantity without a unit has no empty brackets.
-  EXPECT_TRUE(velmora::EntryUnitText(velmora::TEntry::BearingFriction, units).empty());
-  EXPECT_TRUE(report.Text.contains(QStringLiteral("Bearing Friction: 0")));
+  // What the throw read, as the Setup page names it, the unit in a column
+  // of its own; nothing the spring drive and the linear drag leave unread.
+  velmora::TSetupData read{};
+  read.SpringDrive = window.Values.SpringDrive();
+  read.DragLaw = window.Values.DragLaw();
+  read.Entries[static_cast<int>(velmora::TEntry::BearingFriction)] =
+      window.Values.EntryValue(velmora::TEntry::BearingFriction);
+  for (const velmora::TPageGroup& group : velmora::PageGroups(read))
+    for (velmora::TEntry entry : group.Entries) {
+      const QString name = QString::fromUtf8(velmora::EntryPageName(entry));
+      EXPECT_TRUE(report.Text.contains(name)) << name.toStdString();
+    }
+  for (const char* title : {velmora::kSpecificationsTitle, velmora::kForcingTitle,
+                            velmora::kAdvancedTitle, velmora::kSimulationTitle})
+    EXPECT_TRUE(report.Text.contains(QString::fromUtf8(title))) << title;
+  for (const char* unread : {"Applied force", "Drag Cd", "Air density", "Spring Constant ("})
+    EXPECT_FALSE(report.Text.contains(QString::fromUtf8(unread))) << unread;
+  EXPECT_TRUE(report.Text.contains(QStringLiteral("Spring constant K 30 Newtons/m")));
   EXPECT_FALSE(report.Text.contains(QStringLiteral("()")));
 
   velmora::TSetupValues page = window.Values;
@@ -101,11 +105,13 @@ TEST(ReportPdf, HoldsTheSetupTheReadoutThePlotAndTheWorkedExample) {
   EXPECT_TRUE(report.Text.contains(QStringLiteral("Simulated range = ") +
                                    QString::number(double(*converged.Range), 'f', 2)));
 
-  // The catapult and its throw; the path and the worked example; the
-  // firing's second plot and the energy.
+  // The catapult, its diagram and its throw fill the first page; the path
+  // and the worked example; the firing's second plot and the energy.
   EXPECT_TRUE(report.Info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))))
       << report.Info.toStdString();
+  EXPECT_TRUE(PdfPageText(report.Pdf, 1).contains(QStringLiteral("Simulation parameters")));
   EXPECT_TRUE(PdfPageText(report.Pdf, 1).contains(QStringLiteral("Range efficiency")));
+  EXPECT_TRUE(PdfPageText(report.Pdf, 1).contains(QStringLiteral("Throw, converged")));
   EXPECT_TRUE(PdfPageText(report.Pdf, 2).contains(QStringLiteral("Worked example")));
   EXPECT_TRUE(PdfPageText(report.Pdf, 3).contains(QString::fromUtf8(velmora::kEnergyTitle)));
 }

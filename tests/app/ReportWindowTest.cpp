@@ -347,6 +347,37 @@ TEST_F(ReportWindowTest, AThrowThatFaultsSaysItsErrorAndLeavesNoFile) {
   }
 }
 
+// A fit applied is the page it describes: only what changed after it
+// makes it earlier than the catapult.
+TEST_F(ReportWindowTest, AFitAppliedIsNotMadeBeforeItsOwnValues) {
+  FitMeasuredThrows();
+  TMeasuredThrowsWindow& measured = Form.Measured();
+  ASSERT_TRUE(measured.ApplyBtn->isEnabled());
+  QTest::mouseClick(measured.ApplyBtn, Qt::LeftButton);
+  ASSERT_NE(Form.SetupData().Entry(TEntry::SpringK), 30);
+  const auto madeBefore = [&] {
+    const velmora::TReportSection* section = nullptr;
+    const std::vector<velmora::TReportSection> sections =
+        velmora::ReportSections({}, Form.ReportExtras(), Form.SetupData(), '.');
+    for (const velmora::TReportSection& s : sections)
+      if (s.Title == velmora::kMeasuredTitle) section = &s;
+    EXPECT_NE(section, nullptr);
+    QStringList said;
+    for (const std::string& line : section ? section->Lines : std::vector<std::string>{})
+      if (line.starts_with("Made before")) said << QString::fromStdString(line);
+    return said;
+  };
+  EXPECT_EQ(madeBefore(), QStringList());
+  const long double final = Form.SetupData().Entry(TEntry::FinalAngle);
+  Form.EntryField(TEntry::FinalAngle)->SetValue(final + 7);
+  EXPECT_EQ(madeBefore(),
+            QStringList{QStringLiteral("Made before these changes to the catapult: Final Angle ") +
+                        QString::fromStdString(velmora::FormatFloat(final, '.')) +
+                        QStringLiteral(" \u2192 ") +
+                        QString::fromStdString(velmora::FormatFloat(final + 7, '.')) +
+                        QLatin1Char('.')});
+}
+
 TEST_F(ReportWindowTest, TheReportHoldsTheComparedThrowsAndWhatTheStudiesMade) {
   Form.ResultsBtnClick(Form.ResultsBtn);
   QTest::mouseClick(Form.FireBtn, Qt::LeftButton);

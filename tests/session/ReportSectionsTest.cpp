@@ -38,7 +38,8 @@ TEST(ReportSections, ComparedThrowsListTheirRangeAndItsChange) {
   ASSERT_TRUE(sections[0].Table);
   const TReportTable& table = *sections[0].Table;
   EXPECT_EQ(table.Header,
-            (std::vector<std::string>{"Throw: what changed", "Range (m)", "Range change (m)"}));
+            (std::vector<std::string>{"Throw: what changed", "Range as animated (m)",
+                                      "Range change (m)"}));
   const std::vector<std::vector<std::string>> rows = {
       {"1: first throw", "12,50", "-"},
       {"2: Final Angle 45 \u2192 50", "13,75", "+1,25"},
@@ -153,10 +154,11 @@ TEST(ReportSections, AChartCellHoldsEverySettingItsMissOrOutOfReach) {
   study.Tolerances = {{{"Geometry", "Final Angle"}, TToleranceKind::Normal, 0.5L}};
   TSettingChart chart;
   chart.Across = {1, 1.5L};
-  chart.Targets = {15, 20, 25};
+  chart.Targets = {15, 20, 25, 30};
   chart.Cells = {{{{42.554L, 84.301L}, 15, 0.21L}, {{50.0L}, 15, 0.375L}},
                  {{{}, std::nullopt, std::nullopt}, {{}, std::nullopt, std::nullopt}},
-                 {{{60.0L}, 25, 213.4L}, {{61.0L}, 25, 0.00012345L}}};
+                 {{{60.0L}, 25, 213.4L}, {{61.0L}, 25, 0.00012345L}},
+                 {{{31.389L}, 30, 0.2L}, {{20.0L, 70.0L}, 30, std::nullopt}}};
   TReportExtras extras;
   extras.SetChart(DesignedSetup(), study, chart);
   const std::vector<TReportSection> sections = ReportSections({}, extras, DesignedSetup(), '.');
@@ -164,11 +166,14 @@ TEST(ReportSections, AChartCellHoldsEverySettingItsMissOrOutOfReach) {
   ASSERT_NE(made, nullptr);
   ASSERT_TRUE(made->Table);
   EXPECT_EQ(made->Table->Header, (std::vector<std::string>{"Target (m)", "1 kg", "1.5 kg"}));
+  // The miss is the lowest setting's, in metres, after it; both its
+  // figures shown.
   const std::vector<std::vector<std::string>> rows = {
-      {"15", "42.55 or 84.30 \u00b10.21", "50.00 \u00b10.38"},
+      {"15", "42.55 (miss \u00b1 0.21 m) or 84.30", "50.00 (miss \u00b1 0.38 m)"},
       {"20", kOutOfReach, kOutOfReach},
       // Large and small misses are written out, not in exponents.
-      {"25", "60.00 \u00b1213", "61.00 \u00b10.00012"},
+      {"25", "60.00 (miss \u00b1 213 m)", "61.00 (miss \u00b1 0.00012 m)"},
+      {"30", "31.39 (miss \u00b1 0.20 m)", "20.00 or 70.00"},
   };
   EXPECT_EQ(made->Table->Rows, rows);
   EXPECT_TRUE(HasLine(*made, "Final Angle (deg) to set, found from 10 to 85"));
@@ -204,7 +209,8 @@ TEST(ReportSections, ASpreadGivesItsFiguresAndItsHistogram) {
   ASSERT_NE(spread, nullptr);
   EXPECT_TRUE(HasLine(*spread, "4 throws under the tolerances Final Angle \u00b10.5 deg (normal, 1 sd): 4 landed."));
   EXPECT_TRUE(HasLine(*spread, "mean 15.50 m, standard deviation 0.125 m, 90 % between 15.25 m and 15.75 m"));
-  EXPECT_TRUE(HasLine(*spread, "Hit probability 50.0 % \u00b1 25.0 % for the target 15.5 \u00b1 0.25 m."));
+  EXPECT_TRUE(HasLine(*spread, "Hit probability 50.0 % \u00b1 25.0 % (2 of 4) for the target 15.5 "
+                               "\u00b1 0.25 m."));
   ASSERT_EQ(spread->Plots.size(), 1u);
   const TReportPlot& histogram = spread->Plots[0];
   EXPECT_EQ(histogram.XAxis, "Landing distance (m)");
@@ -222,6 +228,22 @@ TEST(ReportSections, ASpreadGivesItsFiguresAndItsHistogram) {
   EXPECT_NEAR(static_cast<double>(outline.back().first), 16, 1e-12);
 }
 
+// Every throw a hit, or none: the standard error of 0 says nothing, the
+// count says how many throws tell it.
+TEST(ReportSections, AHitProbabilityAtEitherEndGivesItsCount) {
+  const struct {
+    THitProbability Hit;
+    size_t Throws;
+    const char* Text;
+  } cases[] = {
+      {{1, 0}, 1000, "> 99,9 % (1000 of 1000)"},
+      {{0, 0}, 1000, "< 0,1 % (0 of 1000)"},
+      {{0.624L, 0.0153L}, 1000, "62,4 % \u00b1 1,5 % (624 of 1000)"},
+      {{0.999L, 0.001L}, 1000, "99,9 % \u00b1 0,1 % (999 of 1000)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HitProbabilityText(c.Hit, c.Throws, ','), c.Text);
+}
+
 // The journal's section: a row per throw, the range in the unit it was
 // thrown in, and a throw that did not land said so.
 TEST(ReportSections, TheJournalListsEveryThrowInItsOwnUnit) {
@@ -237,7 +259,8 @@ TEST(ReportSections, TheJournalListsEveryThrowInItsOwnUnit) {
   const TReportSection section = JournalSection(journal, ',');
   EXPECT_EQ(section.Title, kJournalTitle);
   ASSERT_TRUE(section.Table);
-  EXPECT_EQ(section.Table->Header, (std::vector<std::string>{"Throw", "What changed", "Range"}));
+  EXPECT_EQ(section.Table->Header,
+            (std::vector<std::string>{"Throw", "What changed", "Range as animated"}));
   const std::vector<std::vector<std::string>> rows = {
       {"1", "first throw", "12,35 m"},
       {"2", "Final Angle 50 \u2192 80", "Did not land within the flight time"},
