@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 #include "Catapult.h"
 #include "MathError.h"
@@ -21,13 +22,14 @@ namespace {
 namespace odeint = boost::numeric::odeint;
 
 // Both phases are stepped by Dormand-Prince 5(4) with its own dense output,
-// in double: the accelerations are the model's own, in extended precision,
-// but the stepper's arithmetic in extended precision cost four times as much
-// and moved no answer by more than 1e-13. With the spring drive the firing's
-// evaluations are nearly all of the cost, and at these tolerances the range,
-// flight time, apex height and release speed of the samples lie within
-// 3e-10 relative of those at 1e-16 (1e-11 for the firing costs 40 % more).
-constexpr double kFiringTolerance = 1e-10;
+// in double, and so are the model's own accelerations (BeamEquations.h):
+// in extended precision an evaluation cost seven times as much and moved no
+// answer by more than 1e-9 relative, far inside the steppers' tolerances.
+// A catapult whose numbers double cannot hold is thrown again with the
+// accelerations in extended precision. At these tolerances the range,
+// flight time, apex height and release speed lie within 1e-11 relative of
+// those at 1e-15.
+constexpr double kFiringTolerance = 1e-12;
 constexpr double kFlightTolerance = 1e-12;
 // The first trial step; the controller finds its own from there.
 constexpr double kFirstStep = 1e-3;
@@ -49,12 +51,26 @@ auto DenseStepper(double tolerance) {
 }
 using TFiringStepper = decltype(DenseStepper<3>(0));
 
+// A fault anywhere in the arithmetic since the last check ends the throw,
+// with the text the sampled throw would give.
+template <class T>
+void CheckFaults(T value) {
+  FpBarrier(value);
+  CheckFpFlags();
+}
+
 // Where g, not negative at t0 and negative at t1, crosses zero, to a
 // fraction of the step or the time's last bits.
 template <class G>
 double Crossing(G g, double t0, double t1) {
   const double width = std::max(1e-13 * (t1 - t0), 8 * DBL_EPSILON * std::fabs(t1));
-  auto at = [&](double t) { return static_cast<double>(g(t)); };
+  // The root finder's few evaluations are checked each: it would stumble
+  // over a fault's NaN before the step's check.
+  auto at = [&](double t) {
+    const double value = static_cast<double>(g(t));
+    CheckFaults(value);
+    return value;
+  };
   boost::uintmax_t iterations = 100;
   const auto [a, b] = boost::math::tools::toms748_solve(
       at, t0, t1, at(t0), at(t1), [&](double lo, double hi) { return hi - lo <= width; },
@@ -64,48 +80,55 @@ double Crossing(G g, double t0, double t1) {
 
 long double Deg(long double radians) { return radians / kPi * 180; }
 
-// A fault anywhere in the arithmetic since the last check ends the throw,
-// with the text the sampled throw would give.
-template <class T>
-void CheckFaults(T& value) {
-  FpBarrier(value);
-  CheckFpFlags();
+// One step of the dense stepper, the faults of all its evaluations checked
+// once at its end. A step whose evaluations faulted may be refused until
+// the stepper gives up: the fault is what ends the throw then.
+template <class Dense, class System>
+std::pair<double, double> CheckedStep(Dense& dense, System system) {
+  try {
+    const std::pair<double, double> step = dense.do_step(system);
+    CheckFaults(dense.current_state());
+    return step;
+  } catch (const odeint::step_adjustment_error&) {
+    CheckFpFlags();
+    throw;
+  }
 }
 
 // The beam's swing: angle and angular velocity, driven by the catapult's
-// own FireAccel, and beside them the work of the bearing's friction, the
-// integral of |T omega|. Without friction that work's rate is 0 throughout,
-// which adds nothing to the stepper's error estimate: the swing steps as it
-// would without it.
+// own drive worked in T, and beside them the work of the bearing's
+// friction, the integral of |T omega|. Without friction that work's rate is
+// 0 throughout, which adds nothing to the stepper's error estimate: the
+// swing steps as it would without it.
+template <class T>
 class TFiring {
  public:
-  TFiring(TCatapult& c, std::stop_token stop) : C(c), Stop(std::move(stop)) {}
+  TFiring(const TCatapult& c, std::stop_token stop)
+      : C(c),
+        Drive(c.BeamDrive<T>(c.SpringDrive ? 0 : std::sin(T(c.ForceAngle)))),
+        Stop(std::move(stop)) {}
 
   // The rules ask again about the state the stepper's last evaluation was
   // at, the step's end: with the spring drive an evaluation costs more than
   // all the stepper's own arithmetic, so the last one is kept. The whole
   // state goes in, angular velocity too, for any term of the model that
   // reads it.
-  long double Accel(const TState<3>& x) {
+  T Accel(const TState<3>& x) {
     if (Evaluated && x[0] == Last[0] && x[1] == Last[1]) return LastAccel;
-    State.Pairs[0] = {x[0], x[1]};
-    long double friction;
-    long double a = C.FireAccelWithFriction(State, friction);
-    // The friction opposes the turning: its power is lost whichever way
-    // the beam turns.
-    long double power = C.FrictionArm == 0 ? 0 : std::fabs(friction * State.Pairs[0].Rate);
-    CheckFaults(a);
-    CheckFaults(power);
+    const typename TBeamDrive<T>::TPull pull = Drive.PullAt(x[0]);
+    const typename TBeamDrive<T>::TAccel at = Drive.AccelOf(pull, x[1]);
     Evaluated = true;
     Last = {x[0], x[1]};
-    LastAccel = a;
-    LastPower = power;
-    LastForceAngle = C.ForceAngle;
-    return a;
+    LastAccel = at.Accel;
+    // The friction opposes the turning: its power is lost whichever way
+    // the beam turns.
+    LastPower = Drive.FrictionArm == 0 ? 0 : std::fabs(at.Friction * x[1]);
+    LastForceAngle = pull.ForceAngle;
+    return at.Accel;
   }
-  // The force's angle to the beam in a state: with the spring drive
-  // FireAccel works it out, the rotational force keeps its own.
-  long double ForceAngle(const TState<3>& x) {
+  // The force's angle to the beam in a state: with the spring drive the
+  // drive works it out, the rotational force keeps its own.
+  T ForceAngle(const TState<3>& x) {
     Accel(x);
     return LastForceAngle;
   }
@@ -131,22 +154,22 @@ class TFiring {
     if (C.FrictionArm != 0) FrictionLoss = x[2];
     return s;
   }
-  std::optional<TFireSample> ReleaseWithin(TFiringStepper& dense, double t0,
-                                           double t1, long double forceAngle0);
+  std::optional<TFireSample> ReleaseWithin(TFiringStepper& dense, double t0, double t1,
+                                           T forceAngle0);
 
-  TCatapult& C;
+  const TCatapult& C;
+  const TBeamDrive<T> Drive;
   std::stop_token Stop;
-  TRKState State{};
   bool Evaluated = false;
   std::array<double, 2> Last{};
-  long double LastAccel = 0, LastPower = 0, LastForceAngle = 0;
+  T LastAccel = 0, LastPower = 0, LastForceAngle = 0;
 };
 
 // The earliest release rule met within a step from t0 to t1, with the beam
 // where it is met; no rule holds at t0.
-std::optional<TFireSample> TFiring::ReleaseWithin(TFiringStepper& dense,
-                                                  double t0, double t1,
-                                                  long double forceAngle0) {
+template <class T>
+std::optional<TFireSample> TFiring<T>::ReleaseWithin(TFiringStepper& dense, double t0, double t1,
+                                                     T forceAngle0) {
   auto stateAt = [&](double t) {
     TState<3> x;
     dense.calc_state(t, x);
@@ -167,11 +190,11 @@ std::optional<TFireSample> TFiring::ReleaseWithin(TFiringStepper& dense,
     consider(TReleaseRule::SlowingDown, [&](double t) { return Accel(stateAt(t)); });
   if (C.SpringDrive) {
     // Through zero, not round the back where the angle jumps by 2 pi.
-    const long double forceAngle1 = ForceAngle(end);
+    const T forceAngle1 = ForceAngle(end);
     const bool throughZero = std::signbit(forceAngle1) != std::signbit(forceAngle0) &&
                              std::fabs(forceAngle1 - forceAngle0) < kPi;
     if (throughZero || std::fabs(forceAngle1) < kForceAlongBeam) {
-      const long double side = std::signbit(forceAngle0) ? -1 : 1;
+      const T side = std::signbit(forceAngle0) ? -1 : 1;
       consider(TReleaseRule::ForceAlongBeam, [&](double t) {
         return side * ForceAngle(stateAt(t)) - kForceAlongBeam;
       });
@@ -184,7 +207,8 @@ std::optional<TFireSample> TFiring::ReleaseWithin(TFiringStepper& dense,
 
 // The firing from the cocked beam at rest until a release rule is met, or
 // the run's stop time when none is.
-TFireSample TFiring::Release() {
+template <class T>
+TFireSample TFiring<T>::Release() {
   const TState<3> cocked{static_cast<double>(C.InitialAngle), 0, 0};
   // The cocked beam is the first state the rules see. Beyond the stopper,
   // the sampled run interpolates over no angle at all: it divides by zero.
@@ -203,10 +227,10 @@ TFireSample TFiring::Release() {
 
   auto dense = DenseStepper<3>(kFiringTolerance);
   dense.initialize(cocked, 0, std::min(kFirstStep, stop));
-  long double forceAngle0 = ForceAngle(cocked);
+  T forceAngle0 = ForceAngle(cocked);
   for (;;) {
     StopIfAsked(Stop);
-    const auto [t0, t1] = dense.do_step(System());
+    const auto [t0, t1] = CheckedStep(dense, System());
     const double upper = std::min(t1, stop);
     if (auto release = ReleaseWithin(dense, t0, upper, forceAngle0)) return *release;
     if (t1 >= stop) {
@@ -219,28 +243,24 @@ TFireSample TFiring::Release() {
   }
 }
 
-// The projectile's flight: x, vx, y, vy by the catapult's FlightAccelX and
-// FlightAccelY, and beside them the integral of the quadratic drag's power
-// per unit of mass. Under the drag as specified that power is 0 throughout,
-// which adds nothing to the stepper's error estimate: the flight steps as it
-// would without it.
+// The projectile's flight: x, vx, y, vy by the catapult's flight
+// accelerations worked in T, and beside them the integral of the quadratic
+// drag's power per unit of mass. Under the drag as specified that power is
+// 0 throughout, which adds nothing to the stepper's error estimate: the
+// flight steps as it would without it.
+template <class T>
 class TFlight {
  public:
-  TFlight(TCatapult& c, std::stop_token stop) : C(c), Stop(std::move(stop)) {}
+  TFlight(const TCatapult& c, std::stop_token stop)
+      : C(c), Drag(c.FlightDrag<T>()), Stop(std::move(stop)) {}
   auto System() {
-    return [this](const TState<5>& x, TState<5>& dxdt, double t) {
-      State.Time = t;
-      State.Pairs[0] = {x[0], x[1]};
-      State.Pairs[1] = {x[2], x[3]};
+    return [this](const TState<5>& x, TState<5>& dxdt, double /*t*/) {
+      const T vx = x[1], vy = x[3];
       dxdt[0] = x[1];
-      const long double ax = C.FlightAccelX(State);
-      const long double ay = C.FlightAccelY(State);
-      const long double power = C.QuadraticDragPower(State);
-      dxdt[1] = static_cast<double>(ax);
+      dxdt[1] = static_cast<double>(Drag.AccelX(vx, vy));
       dxdt[2] = x[3];
-      dxdt[3] = static_cast<double>(ay);
-      dxdt[4] = static_cast<double>(power);
-      CheckFaults(dxdt);
+      dxdt[3] = static_cast<double>(Drag.AccelY(vx, vy));
+      dxdt[4] = static_cast<double>(Drag.DragPower(vx, vy));
     };
   }
 
@@ -258,12 +278,13 @@ class TFlight {
   void Fly(double start, const TState<5>& launch, double stop);
 
  private:
-  TCatapult& C;
+  const TCatapult& C;
+  const TFlightDrag<T> Drag;
   std::stop_token Stop;
-  TRKState State{};
 };
 
-void TFlight::Fly(double start, const TState<5>& launch, double stop) {
+template <class T>
+void TFlight<T>::Fly(double start, const TState<5>& launch, double stop) {
   const double ground = -C.PivotHeight;
   bool rising = launch[3] > 0;
   Apex = {start, launch};
@@ -284,7 +305,7 @@ void TFlight::Fly(double start, const TState<5>& launch, double stop) {
   };
   for (;;) {
     StopIfAsked(Stop);
-    const auto [t0, t1] = dense.do_step(System());
+    const auto [t0, t1] = CheckedStep(dense, System());
     const double upper = std::min(t1, stop);
     const TPoint end = pointAt(upper);
     if (rising && end.X[3] <= 0) {
@@ -319,11 +340,12 @@ TState<5> LaunchFrom(const TFireSample& release, long double projectileDist) {
           static_cast<double>(launch[2]), static_cast<double>(launch[3]), 0};
 }
 
-void SummariseFlight(const TCatapult& c, const TFlight& flight, const TFireSample& release,
+template <class T>
+void SummariseFlight(const TCatapult& c, const TFlight<T>& flight, const TFireSample& release,
                      const TState<5>& launch, TThrowSummary& s) {
   const long double ground = -c.PivotHeight;
   if (flight.Landing) {
-    const TFlight::TPoint& p = *flight.Landing;
+    const auto& p = *flight.Landing;
     const long double vx = p.X[1], vy = p.X[3];
     s.Landed = true;
     s.LandingTime = p.Time;
@@ -341,22 +363,17 @@ void SummariseFlight(const TCatapult& c, const TFlight& flight, const TFireSampl
   if (c.DragLaw == TDragLaw::Quadratic) s.DragLoss = -(c.ProjectileMass * flight.End.X[4]);
 }
 
-}  // namespace
-
-TConvergedThrow ConvergedThrow(TModelInputs& inputs, std::stop_token stop) {
-  TCatapult c;
-  SizeTo100(c.FireSamples);
-  c.BuildModel(inputs);
-  const int32_t flightSecs = inputs.SpinValue(TSpin::Maxsecs2);
+// Both phases of the built catapult with the accelerations worked in T.
+template <class T>
+TConvergedThrow ThrowIn(const TCatapult& c, int32_t flightSecs, std::stop_token stop) {
   ClearFpFlags();
-
   TConvergedThrow result;
-  TFiring firing(c, stop);
+  TFiring<T> firing(c, stop);
   const TFireSample release = firing.Release();
   result.Rule = firing.Rule;
 
   const TState<5> launch = LaunchFrom(release, c.ProjectileDist);
-  TFlight flight(c, stop);
+  TFlight<T> flight(c, stop);
   flight.Fly(static_cast<double>(release.Time), launch,
              static_cast<double>(flightSecs + release.Time));
 
@@ -365,6 +382,22 @@ TConvergedThrow ConvergedThrow(TModelInputs& inputs, std::stop_token stop) {
   SummariseFlight(c, flight, release, launch, s);
   CheckFaults(s);
   return result;
+}
+
+}  // namespace
+
+TConvergedThrow ConvergedThrow(TModelInputs& inputs, std::stop_token stop) {
+  TCatapult c;
+  SizeTo100(c.FireSamples);
+  c.BuildModel(inputs);
+  const int32_t flightSecs = inputs.SpinValue(TSpin::Maxsecs2);
+  try {
+    return ThrowIn<double>(c, flightSecs, stop);
+  } catch (const EMathError&) {
+    // Numbers beyond double's range, or a fault of the catapult itself:
+    // extended precision says which, with the sampled throw's text.
+    return ThrowIn<long double>(c, flightSecs, std::move(stop));
+  }
 }
 
 TThrowSummary ConvergedSummary(TModelInputs& inputs, std::stop_token stop) {

@@ -90,69 +90,6 @@ long double DragPerMassOf(long double density, long double cd, long double diame
   return density * cd * area / 2 / mass;
 }
 
-// The bearing's friction as the beam turns. Newton for the beam and the
-// projectile together: the drive's force F at the force point and the
-// pivot's force P accelerate their masses, F + P = S (alpha t - omega² u),
-// with S their first moment of mass about the pivot (MassMoment), u the
-// unit vector along the beam towards the projectile (-cos a, sin a) and t
-// its turn, (sin a, cos a), the way a growing angle a moves it. F, at the
-// angle phi to the beam the model knows as ForceAngle, has F cos phi along
-// -u and F sin phi along t (sin phi F x ForceDist is the drive's torque), so
-// the pivot carries
-//   along the beam   R_u = F cos phi - S omega²
-//   across it        R_t = S alpha - F sin phi,
-// and its friction takes T = s c |R| of the torque, c = mu d / 2, s the
-// sense of the turning: I alpha = tau - T. alpha is in R_t, so T is solved
-// for: with k = S / I and b = S tau / I - F sin phi (R_t without friction),
-// R_t = b - s k T, and T = c sqrt(R_u² + (b - s k T)²) squared is
-//   (1 - c² k²) T² + 2 c² s k b T - c² (R_u² + b²) = 0,
-// whose one root T >= 0 is the friction. A beam at rest turns only if its
-// torque overcomes the friction of the force that then holds it, c |F|
-// (alpha = 0, omega = 0); until then friction holds it, T = tau.
-long double BearingFrictionTorque(long double c, long double massMoment, long double inertia,
-                                  long double force, long double sinF, long double cosF,
-                                  long double torque, long double angVel) {
-  const long double along = force * cosF - massMoment * (angVel * angVel);
-  const long double acrossAtRest = force * sinF;
-  long double sense;
-  if (angVel == 0) {
-    if (std::fabs(torque) <= c * std::hypot(along, acrossAtRest)) return torque;
-    sense = torque > 0 ? 1 : -1;
-  } else {
-    sense = angVel > 0 ? 1 : -1;
-  }
-  const long double k = massMoment / inertia;
-  const long double b = massMoment * torque / inertia - acrossAtRest;
-  const long double a = 1 - (c * k) * (c * k);
-  // Friction that grows faster with the beam's acceleration than the
-  // acceleration itself locks the bearing: no motion satisfies it.
-  if (!(a > 0)) throw EMathError(EMathError::Kind::InvalidOperation);
-  const long double half = c * c * sense * k * b;
-  const long double constant = c * c * (along * along + b * b);
-  if (constant == 0) return 0;
-  const long double root = std::sqrt(half * half + a * constant);
-  // The form that subtracts nothing of a like size.
-  const long double size = half >= 0 ? constant / (half + root) : (root - half) / a;
-  return sense * size;
-}
-
-struct TSpringLie {
-  long double ForcePtX, ForcePtY, SpringLength, SpringAngle, ForceAngle;
-};
-
-// The spring at a beam angle whose sine and cosine the caller already has.
-TSpringLie SpringAt(const TCatapult& c, long double angle, long double sinA, long double cosA) {
-  TSpringLie lie;
-  lie.ForcePtX = cosA * c.ForceDist;
-  lie.ForcePtY = sinA * -c.ForceDist;
-  const long double dx = lie.ForcePtX - c.SpringFixedX;
-  const long double dy = lie.ForcePtY - c.SpringFixedY;
-  lie.SpringLength = std::sqrt(dx * dx + dy * dy);
-  lie.SpringAngle = std::atan2(c.SpringFixedY - lie.ForcePtY, c.SpringFixedX - lie.ForcePtX);
-  lie.ForceAngle = lie.SpringAngle + angle;
-  return lie;
-}
-
 // Everything of a firing sample that follows from its time, angle and
 // angular velocity.
 void CompleteFireSample(const TCatapult& c, TFireSample& s, long double prevAngVel) {
@@ -164,7 +101,8 @@ void CompleteFireSample(const TCatapult& c, TFireSample& s, long double prevAngV
   s.ProjXRate = cosA * (pd * s.AngVel);
   s.ProjY = sinA * pd;
   s.ProjYRate = sinA * (pd * s.AngVel);
-  const TSpringLie lie = SpringAt(c, s.Angle, sinA, cosA);
+  const TSpringLieOf<long double> lie =
+      SpringLieAt(c.ForceDist, c.SpringFixedX, c.SpringFixedY, s.Angle, sinA, cosA);
   s.ForcePtX = lie.ForcePtX;
   s.ForcePtY = lie.ForcePtY;
   s.SpringLength = lie.SpringLength;
@@ -334,7 +272,8 @@ void TCatapult::SpringGeometry(long double angle, long double& forcePtX, long do
                                long double& forceAngle) const {
   long double sinA, cosA;
   sincosl(angle, &sinA, &cosA);
-  const TSpringLie lie = SpringAt(*this, angle, sinA, cosA);
+  const TSpringLieOf<long double> lie =
+      SpringLieAt(ForceDist, SpringFixedX, SpringFixedY, angle, sinA, cosA);
   forcePtX = lie.ForcePtX;
   forcePtY = lie.ForcePtY;
   springLength = lie.SpringLength;
@@ -355,54 +294,28 @@ long double TCatapult::RotationalForceSin() {
   return sinF;
 }
 
-long double TCatapult::DriveTorque(const TRKState& state, long double& sinF) {
+TBeamDrive<long double>::TAccel TCatapult::Evaluate(const TRKState& state) {
+  const TBeamDrive<long double> drive = BeamDrive(SpringDrive ? 0 : RotationalForceSin());
+  const TBeamDrive<long double>::TPull pull = drive.PullAt(state.Pairs[0].Value);
   if (SpringDrive) {
-    const long double angle = state.Pairs[0].Value;
-    long double sinA, cosA;
-    sincosl(angle, &sinA, &cosA);
-    const TSpringLie lie = SpringAt(*this, angle, sinA, cosA);
-    ForceAngle = lie.ForceAngle;
-    SpringAngle = lie.SpringAngle;
-    // The spring has no rest length: it pulls with its whole length.
-    Force = SpringK * lie.SpringLength;
-    sinF = std::sin(ForceAngle);
-  } else {
-    sinF = RotationalForceSin();
+    ForceAngle = pull.ForceAngle;
+    SpringAngle = pull.SpringAngle;
+    Force = pull.Force;
   }
-  return sinF * (-ForceDist * Force);
+  return drive.AccelOf(pull, state.Pairs[0].Rate);
 }
 
-long double TCatapult::BearingTorque(long double driveTorque, long double sinF,
-                                     long double angVel) const {
-  return BearingFrictionTorque(FrictionArm, MassMoment, MomentOfInertia, Force, sinF,
-                               std::cos(ForceAngle), driveTorque, angVel);
-}
-
-long double TCatapult::FireAccel(const TRKState& state) {
-  long double sinF;
-  const long double torque = DriveTorque(state, sinF);
-  // Without friction the term is left out, not added as a zero: the
-  // throw stays the same to the last bit.
-  if (FrictionArm == 0) return torque / MomentOfInertia;
-  return (torque - BearingTorque(torque, sinF, state.Pairs[0].Rate)) / MomentOfInertia;
-}
+long double TCatapult::FireAccel(const TRKState& state) { return Evaluate(state).Accel; }
 
 long double TCatapult::FrictionTorque(const TRKState& state) {
   if (FrictionArm == 0) return 0;
-  long double sinF;
-  const long double torque = DriveTorque(state, sinF);
-  return BearingTorque(torque, sinF, state.Pairs[0].Rate);
+  return Evaluate(state).Friction;
 }
 
 long double TCatapult::FireAccelWithFriction(const TRKState& state, long double& friction) {
-  long double sinF;
-  const long double torque = DriveTorque(state, sinF);
-  if (FrictionArm == 0) {
-    friction = 0;
-    return torque / MomentOfInertia;
-  }
-  friction = BearingTorque(torque, sinF, state.Pairs[0].Rate);
-  return (torque - friction) / MomentOfInertia;
+  const TBeamDrive<long double>::TAccel at = Evaluate(state);
+  friction = at.Friction;
+  return at.Accel;
 }
 
 bool TCatapult::RecordFireSample(const TRKState& state) {
@@ -444,28 +357,16 @@ bool TCatapult::RecordFireSample(const TRKState& state) {
   return !released;
 }
 
-TRealPoint TCatapult::QuadraticDrag(const TRKState& state) const {
-  // Through the air, which moves with the wind.
-  const long double rx = state.Pairs[0].Rate - WindSpeed;
-  const long double ry = state.Pairs[1].Rate;
-  const long double perSpeed = DragPerMass * std::hypot(rx, ry);
-  return {-perSpeed * rx, -perSpeed * ry};
-}
-
 long double TCatapult::QuadraticDragPower(const TRKState& state) const {
-  if (DragLaw != TDragLaw::Quadratic) return 0;
-  const TRealPoint drag = QuadraticDrag(state);
-  return drag.X * state.Pairs[0].Rate + drag.Y * state.Pairs[1].Rate;
+  return FlightDrag<long double>().DragPower(state.Pairs[0].Rate, state.Pairs[1].Rate);
 }
 
 long double TCatapult::FlightAccelX(const TRKState& state) {
-  if (DragLaw == TDragLaw::Quadratic) return QuadraticDrag(state).X;
-  return velmora::FlightAccelX(DragCoef, state.Pairs[0].Rate);
+  return FlightDrag<long double>().AccelX(state.Pairs[0].Rate, state.Pairs[1].Rate);
 }
 
 long double TCatapult::FlightAccelY(const TRKState& state) {
-  if (DragLaw == TDragLaw::Quadratic) return -Gravity + QuadraticDrag(state).Y;
-  return velmora::FlightAccelY(DragCoef, Gravity, state.Pairs[1].Rate);
+  return FlightDrag<long double>().AccelY(state.Pairs[0].Rate, state.Pairs[1].Rate);
 }
 
 bool TCatapult::StoreFlightSample(const TRKState& state) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BeamEquations.h"
 #include "ModelInputs.h"
 #include "SampleRecords.h"
 #include "URungeKutta4.h"
@@ -84,6 +85,20 @@ struct TCatapultModel : TCatapultParameters {
   long double DragPerMass = 0;
   TRealPoint PivotPt, FrameLeftPt, FrameTopPt, FrameRightPt, ProjectilePt, BeamEndPt,
       SpringFixedPt, ForcePt;
+
+  // The drive and the flight as their equations read them, in T; the
+  // rotational drive's sine is given.
+  template <class T>
+  TBeamDrive<T> BeamDrive(T forceSin) const {
+    return {SpringDrive,      T(ForceDist),  T(SpringFixedX), T(SpringFixedY),
+            T(SpringK),       T(Force),      T(ForceAngle),   forceSin,
+            T(MomentOfInertia), T(FrictionArm), T(MassMoment)};
+  }
+  template <class T>
+  TFlightDrag<T> FlightDrag() const {
+    return {DragLaw == TDragLaw::Quadratic, T(DragCoef), T(Gravity), T(DragPerMass),
+            T(WindSpeed)};
+  }
 };
 
 // A throw: the integrator's times and wiring for the run under way, and
@@ -104,15 +119,6 @@ struct TThrow {
   TRKState RKState{};
   int32_t EquationCount = 0;
 };
-
-// The flight's accelerations: linear drag, and gravity downwards.
-inline long double FlightAccelX(long double dragCoef, long double vx) { return 0 - dragCoef * vx; }
-inline long double FlightAccelY(long double dragCoef, long double gravity, long double vy) {
-  if (vy > 0) return -gravity - dragCoef * vy;
-  // Falling, the drag pulls downwards too (vy is negative): intended, the
-  // listings depend on it; do not turn it against the fall.
-  return dragCoef * vy + -gravity;
-}
 
 // The model and its throw together, with the operations that build the one
 // and run the other: the integrator's call-backs read both.
@@ -166,15 +172,9 @@ class TCatapult : public TCatapultModel, public TThrow {
   // long double sine costs more than all the rest of a step: its sine is kept
   // for the angle it was taken of.
   long double RotationalForceSin();
-  // The drive's torque at a state, with the sine of the force's angle to
-  // the beam it was worked out with; the spring's force and angles are
-  // rewritten for the state's angle.
-  long double DriveTorque(const TRKState& state, long double& sinF);
-  // The friction's torque for the drive's torque and sine at the state's
-  // angular velocity, FrictionArm not 0.
-  long double BearingTorque(long double driveTorque, long double sinF, long double angVel) const;
-  // The quadratic drag's deceleration at a state of the flight, x and y.
-  TRealPoint QuadraticDrag(const TRKState& state) const;
+  // The beam's acceleration and friction at a state; the spring's force and
+  // angles are rewritten for the state's angle.
+  TBeamDrive<long double>::TAccel Evaluate(const TRKState& state);
   long double SinCacheAngle = 0;
   long double SinCacheValue = 0;
   // The listener of the throw under way.

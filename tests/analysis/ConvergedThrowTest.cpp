@@ -53,19 +53,19 @@ TEST(ConvergedThrow, WithoutDragTheRangeIsTheParabolas) {
     if (!tc.Spring) {
       const long double alpha = 1 * in.Entries[TEntry::Force] / (pd * pd / 3);
       const long double swing = theta - Radians(in.Entries[TEntry::InitialAngle]);
-      ExpectRelative(s.ReleaseTime, std::sqrt(2 * swing / alpha), 1e-10L, "release_time");
-      ExpectRelative(s.ReleaseSpeed, std::sqrt(2 * swing * alpha) * pd, 1e-10L, "release_speed");
+      ExpectRelative(s.ReleaseTime, std::sqrt(2 * swing / alpha), 1e-11L, "release_time");
+      ExpectRelative(s.ReleaseSpeed, std::sqrt(2 * swing * alpha) * pd, 1e-11L, "release_speed");
     }
     const long double v = s.ReleaseSpeed;
     const long double vx = v * std::sin(theta), vy = v * std::cos(theta);
     const long double above = pd * std::sin(theta) + tc.PivotHeight;
     const long double fall = (vy + std::sqrt(vy * vy + 2 * g * above)) / g;
     ASSERT_TRUE(s.Landed);
-    ExpectRelative(*s.Range, vx * fall, 1e-10L, "range");
-    ExpectRelative(*s.FlightTime, fall, 1e-10L, "flight_time");
-    ExpectRelative(s.ApexHeight, above + vy * vy / (2 * g), 1e-10L, "apex_height");
-    ExpectRelative(s.ApexTime - s.ReleaseTime, vy / g, 1e-10L, "apex_time");
-    ExpectRelative(*s.ImpactSpeed, std::sqrt(v * v + 2 * g * above), 1e-10L, "impact_speed");
+    ExpectRelative(*s.Range, vx * fall, 1e-11L, "range");
+    ExpectRelative(*s.FlightTime, fall, 1e-11L, "flight_time");
+    ExpectRelative(s.ApexHeight, above + vy * vy / (2 * g), 1e-11L, "apex_height");
+    ExpectRelative(s.ApexTime - s.ReleaseTime, vy / g, 1e-11L, "apex_time");
+    ExpectRelative(*s.ImpactSpeed, std::sqrt(v * v + 2 * g * above), 1e-11L, "impact_speed");
   }
 }
 
@@ -193,6 +193,28 @@ TEST(ConvergedThrow, AThrowThatDoesNotLandHasNoLanding) {
   EXPECT_TRUE(s.StillRising);
   ExpectRelative(s.ApexTime, s.ReleaseTime + 1, 1e-15L, "apex_time");
   EXPECT_GT(s.ApexHeight, in.Entries[TEntry::PivotHeight]);
+}
+
+// Numbers double cannot hold, though their accelerations are ordinary: the
+// force and both masses a factor 1e600 up turn the beam as before, and the
+// throw is the same, within the throw's own error (its accelerations are
+// then worked in extended precision).
+TEST(ConvergedThrow, NumbersBeyondDoubleThrowAsTheirScaledTwin) {
+  for (const bool spring : {false, true}) {
+    SCOPED_TRACE(spring);
+    TFakeInputs in;
+    in.Spring = spring;
+    const TThrowSummary ordinary = ConvergedSummary(in);
+    in.Entries[TEntry::Force] *= 1e600L;
+    in.Entries[TEntry::SpringK] *= 1e600L;
+    in.Entries[TEntry::BeamMass] *= 1e600L;
+    in.Entries[TEntry::ProjectileMass] *= 1e600L;
+    const TThrowSummary scaled = ConvergedSummary(in);
+    ASSERT_TRUE(ordinary.Landed && scaled.Landed);
+    ExpectRelative(*scaled.Range, *ordinary.Range, 1e-11L, "range");
+    ExpectRelative(scaled.ReleaseSpeed, ordinary.ReleaseSpeed, 1e-11L, "release_speed");
+    ExpectRelative(scaled.BeamEnergy, ordinary.BeamEnergy * 1e600L, 1e-11L, "beam_energy");
+  }
 }
 
 // The converged throw fails where the sampled one does, with its text.

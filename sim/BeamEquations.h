@@ -1,0 +1,182 @@
+#pragma once
+// The catapult's equations of motion, written once for any floating-point
+// type: the beam's angular acceleration under its drive and its bearing's
+// friction, and the projectile's accelerations in flight. The throw the
+// listings show works them in long double; the converged throw, whose
+// stepper keeps its state in double, works them in double, where an
+// evaluation costs a seventh as much.
+
+#include <cmath>
+
+#include "MathError.h"
+
+namespace velmora {
+
+inline void SinCos(long double x, long double& sinX, long double& cosX) { sincosl(x, &sinX, &cosX); }
+inline void SinCos(double x, double& sinX, double& cosX) { sincos(x, &sinX, &cosX); }
+
+// Where the spring lies at a beam angle whose sine and cosine are known.
+template <class T>
+struct TSpringLieOf {
+  T ForcePtX, ForcePtY, SpringLength, SpringAngle, ForceAngle;
+};
+
+template <class T>
+TSpringLieOf<T> SpringLieAt(T forceDist, T fixedX, T fixedY, T angle, T sinA, T cosA) {
+  TSpringLieOf<T> lie;
+  lie.ForcePtX = cosA * forceDist;
+  lie.ForcePtY = sinA * -forceDist;
+  const T dx = lie.ForcePtX - fixedX;
+  const T dy = lie.ForcePtY - fixedY;
+  lie.SpringLength = std::sqrt(dx * dx + dy * dy);
+  lie.SpringAngle = std::atan2(fixedY - lie.ForcePtY, fixedX - lie.ForcePtX);
+  lie.ForceAngle = lie.SpringAngle + angle;
+  return lie;
+}
+
+// The bearing's friction as the beam turns. Newton for the beam and the
+// projectile together: the drive's force F at the force point and the
+// pivot's force P accelerate their masses, F + P = S (alpha t - omega² u),
+// with S their first moment of mass about the pivot (MassMoment), u the
+// unit vector along the beam towards the projectile (-cos a, sin a) and t
+// its turn, (sin a, cos a), the way a growing angle a moves it. F, at the
+// angle phi to the beam the model knows as ForceAngle, has F cos phi along
+// -u and F sin phi along t (sin phi F x ForceDist is the drive's torque), so
+// the pivot carries
+//   along the beam   R_u = F cos phi - S omega²
+//   across it        R_t = S alpha - F sin phi,
+// and its friction takes T = s c |R| of the torque, c = mu d / 2, s the
+// sense of the turning: I alpha = tau - T. alpha is in R_t, so T is solved
+// for: with k = S / I and b = S tau / I - F sin phi (R_t without friction),
+// R_t = b - s k T, and T = c sqrt(R_u² + (b - s k T)²) squared is
+//   (1 - c² k²) T² + 2 c² s k b T - c² (R_u² + b²) = 0,
+// whose one root T >= 0 is the friction. A beam at rest turns only if its
+// torque overcomes the friction of the force that then holds it, c |F|
+// (alpha = 0, omega = 0); until then friction holds it, T = tau.
+template <class T>
+T BearingFrictionTorque(T c, T massMoment, T inertia, T force, T sinF, T cosF, T torque,
+                        T angVel) {
+  const T along = force * cosF - massMoment * (angVel * angVel);
+  const T acrossAtRest = force * sinF;
+  T sense;
+  if (angVel == 0) {
+    if (std::fabs(torque) <= c * std::hypot(along, acrossAtRest)) return torque;
+    sense = torque > 0 ? 1 : -1;
+  } else {
+    sense = angVel > 0 ? 1 : -1;
+  }
+  const T k = massMoment / inertia;
+  const T b = massMoment * torque / inertia - acrossAtRest;
+  const T a = 1 - (c * k) * (c * k);
+  // Friction that grows faster with the beam's acceleration than the
+  // acceleration itself locks the bearing: no motion satisfies it.
+  if (!(a > 0)) throw EMathError(EMathError::Kind::InvalidOperation);
+  const T half = c * c * sense * k * b;
+  const T constant = c * c * (along * along + b * b);
+  if (constant == 0) return 0;
+  const T root = std::sqrt(half * half + a * constant);
+  // The form that subtracts nothing of a like size.
+  const T size = half >= 0 ? constant / (half + root) : (root - half) / a;
+  return sense * size;
+}
+
+// The beam's drive and bearing: what the firing's acceleration reads.
+template <class T>
+struct TBeamDrive {
+  bool Spring = true;
+  T ForceDist = 0, SpringFixedX = 0, SpringFixedY = 0, SpringK = 0;
+  // The rotational drive's force, its angle to the beam and that angle's
+  // sine; the spring drive works out its own at each angle.
+  T Force = 0, ForceAngle = 0, ForceSin = 0;
+  T MomentOfInertia = 0, FrictionArm = 0, MassMoment = 0;
+
+  // The drive at a beam angle: its force, the force's angle to the beam,
+  // the spring's angle (0 for the rotational drive), the sine of the
+  // force's angle and the torque.
+  struct TPull {
+    T Force, ForceAngle, SpringAngle, SinF, Torque;
+  };
+  TPull PullAt(T angle) const {
+    TPull pull{Force, ForceAngle, 0, ForceSin, 0};
+    if (Spring) {
+      T sinA, cosA;
+      SinCos(angle, sinA, cosA);
+      const TSpringLieOf<T> lie =
+          SpringLieAt(ForceDist, SpringFixedX, SpringFixedY, angle, sinA, cosA);
+      pull.ForceAngle = lie.ForceAngle;
+      pull.SpringAngle = lie.SpringAngle;
+      // The spring has no rest length: it pulls with its whole length.
+      pull.Force = SpringK * lie.SpringLength;
+      pull.SinF = std::sin(pull.ForceAngle);
+    }
+    pull.Torque = pull.SinF * (-ForceDist * pull.Force);
+    return pull;
+  }
+
+  // The angular acceleration under that pull at an angular velocity, and
+  // the friction's torque in the sense of a growing angle, 0 without it.
+  struct TAccel {
+    T Accel, Friction;
+  };
+  TAccel AccelOf(const TPull& pull, T angVel) const {
+    // Without friction the term is left out, not added as a zero: the
+    // throw stays the same to the last bit.
+    if (FrictionArm == 0) return {pull.Torque / MomentOfInertia, 0};
+    const T friction = BearingFrictionTorque(FrictionArm, MassMoment, MomentOfInertia, pull.Force,
+                                             pull.SinF, std::cos(pull.ForceAngle), pull.Torque,
+                                             angVel);
+    return {(pull.Torque - friction) / MomentOfInertia, friction};
+  }
+};
+
+// The flight's accelerations: linear drag, and gravity downwards.
+template <class T>
+T FlightAccelX(T dragCoef, T vx) {
+  return 0 - dragCoef * vx;
+}
+template <class T>
+T FlightAccelY(T dragCoef, T gravity, T vy) {
+  if (vy > 0) return -gravity - dragCoef * vy;
+  // Falling, the drag pulls downwards too (vy is negative): intended, the
+  // listings depend on it; do not turn it against the fall.
+  return dragCoef * vy + -gravity;
+}
+
+// The projectile's flight under the drag law chosen.
+template <class T>
+struct TFlightDrag {
+  bool Quadratic = false;
+  T DragCoef = 0, Gravity = 0;
+  // The quadratic drag's deceleration per squared speed through the air,
+  // and the wind that air moves with.
+  T DragPerMass = 0, WindSpeed = 0;
+
+  struct TVector {
+    T X, Y;
+  };
+  // The quadratic drag's deceleration, x and y.
+  TVector QuadraticDrag(T vx, T vy) const {
+    // Through the air, which moves with the wind.
+    const T rx = vx - WindSpeed;
+    const T ry = vy;
+    const T perSpeed = DragPerMass * std::hypot(rx, ry);
+    return {-perSpeed * rx, -perSpeed * ry};
+  }
+  T AccelX(T vx, T vy) const {
+    if (Quadratic) return QuadraticDrag(vx, vy).X;
+    return FlightAccelX(DragCoef, vx);
+  }
+  T AccelY(T vx, T vy) const {
+    if (Quadratic) return -Gravity + QuadraticDrag(vx, vy).Y;
+    return FlightAccelY(DragCoef, Gravity, vy);
+  }
+  // The power of the quadratic drag on each unit of the projectile's mass,
+  // 0 under the drag as specified.
+  T DragPower(T vx, T vy) const {
+    if (!Quadratic) return 0;
+    const TVector drag = QuadraticDrag(vx, vy);
+    return drag.X * vx + drag.Y * vy;
+  }
+};
+
+}  // namespace velmora
