@@ -52,4 +52,28 @@ py::dict SummaryDict(const TThrowSummary& summary, int32_t unitsIndex, const std
   return dict;
 }
 
+// The columns of summaries, one row each: every summary number (NaN where
+// absent), "landed", and "error", what ended a throw that has no summary.
+void AddSummaryColumns(py::dict& columns, const std::vector<const TThrowSummary*>& summaries,
+                       const std::vector<std::string>& errors) {
+  const size_t rows = summaries.size();
+  for (size_t k = 0; k < kSummaryKeys.size(); ++k) {
+    const TSummaryKey& key = kSummaryKeys[k];
+    const py::str name(std::string(key.Name));
+    if (key.Name == "landed") {
+      py::array_t<bool> landed(static_cast<py::ssize_t>(rows));
+      for (size_t r = 0; r < rows; ++r) landed.mutable_data()[r] = summaries[r] && summaries[r]->Landed;
+      columns[name] = landed;
+      continue;
+    }
+    std::vector<std::optional<long double>> column;
+    for (const TThrowSummary* s : summaries)
+      column.push_back(s ? SummaryValues(*s)[k].Number : std::nullopt);
+    columns[name] = OptionalArray(column);
+  }
+  py::list errorList;
+  for (const std::string& e : errors) errorList.append(e);
+  columns["error"] = errorList;
+}
+
 }  // namespace velmora::python

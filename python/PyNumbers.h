@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "ThrowSummary.h"
@@ -33,6 +34,12 @@ py::array_t<long double> OptionalArray(const std::vector<std::optional<long doub
 // "mass_unit" and "force_unit": the members of velmora-run's JSON.
 py::dict SummaryDict(const TThrowSummary& summary, int32_t unitsIndex,
                      const std::string& options = {});
+
+// The columns of summaries, one row each, added to columns: every summary
+// number (NaN where absent), "landed" (bools), and "error", what ended a
+// throw that has no summary (empty for one that ran to its end).
+void AddSummaryColumns(py::dict& columns, const std::vector<const TThrowSummary*>& summaries,
+                       const std::vector<std::string>& errors);
 
 // "length_unit", "mass_unit" and "force_unit" added to dict.
 void AddUnits(py::dict& dict, int32_t unitsIndex);

@@ -82,7 +82,80 @@ number a longdouble, "landed" a bool, "length_unit", "mass_unit" and
 Returns a dict of columns, one row per value: "value" (as the entry holds
 it), every summary number (longdouble arrays, NaN where absent), "landed"
 (bool array), "error" (a list of texts, empty for a throw that ran to its
-end), and the unit names.)");
+end), and the unit names.)")
+      .def("search", &Search, py::arg("key"), py::arg("lo"), py::arg("hi"),
+           py::arg("objective") = "range", py::arg("goal") = "maximise",
+           py::arg("target") = py::none(), py::arg("converged") = false,
+           R"(Searches key over [lo, hi], as velmora-run --maximise, --minimise or --target.
+
+goal "maximise" or "minimise": the value that makes the summary's number
+objective largest or smallest; "target": the lowest value at which it reaches
+target. Returns the summary of the throw there, led by "value". Raises Error
+when no value has it, or reaches the target.)")
+      .def("spread", [](const TPyCatapult& c, uint64_t throws, py::handle tolerances,
+                        uint64_t seed, py::handle zone, bool asAnimated, py::handle progress) {
+        return Spread(c, throws, {tolerances, seed, asAnimated}, zone, progress);
+      }, py::arg("throws"), py::arg("tolerances") = py::none(), py::arg("seed") = 0,
+           py::arg("zone") = py::none(), py::arg("as_animated") = false,
+           py::arg("progress") = py::none(),
+           R"(throws throws, each entry of tolerances drawn anew, as velmora-run --spread.
+
+tolerances: a dict of key to a standard deviation, "±H" (or "+-H", evenly
+within H), or ("normal" or "uniform", width), in the file's units. zone:
+(centre, half_width) of the landing distances that hit. The same seed draws
+the same throws. progress(done, total), if given, is called between blocks
+of throws. Returns {"throws": columns ("index", each tolerance's drawn value
+under its key, the summary's numbers, "landed", "error"), "statistics": the
+members of velmora-run's JSON}. A throw that fails is warned about.)")
+      .def("sensitivity", [](const TPyCatapult& c, py::handle tolerances, bool asAnimated) {
+        return Sensitivity(c, {tolerances, 0, asAnimated});
+      }, py::arg("tolerances") = py::none(), py::arg("as_animated") = false,
+           R"(d range / d quantity of every entry the drive uses, ranked by the range
+change its tolerance (else 1 % of it) makes, as velmora-run --sensitivity:
+{"sensitivity": [{"key", "value", "d_range", "elasticity", "range_change"}
+or {"key", "value", "error"}, ...], and the unit names}.)")
+      .def("most_reliable", [](const TPyCatapult& c, const std::string& key, py::handle lo,
+                               py::handle hi, py::handle zone, uint64_t throws,
+                               py::handle tolerances, uint64_t seed, bool asAnimated) {
+        return MostReliable(c, key, lo, hi, zone, throws, {tolerances, seed, asAnimated});
+      }, py::arg("key"), py::arg("lo"), py::arg("hi"), py::arg("zone"),
+           py::arg("throws") = 1000, py::arg("tolerances") = py::none(), py::arg("seed") = 0,
+           py::arg("as_animated") = false,
+           R"(The value of key in [lo, hi] whose spread lands in zone most often, as
+velmora-run --most-reliable: "value", "hit_probability" and its "_se", the
+"nominal_value" whose ideal throw lands on the centre and its, and "curve",
+the columns of every candidate. Raises Error when no value hits at all.)")
+      .def("setting_chart", [](const TPyCatapult& c, const std::string& across,
+                               py::handle acrossValues, py::handle targets,
+                               const std::string& vary, py::handle lo, py::handle hi,
+                               py::handle tolerances, uint64_t seed, uint64_t throws,
+                               bool asAnimated) {
+        return SettingChart(c, across, acrossValues, targets, vary, lo, hi,
+                            {tolerances, seed, asAnimated}, throws);
+      }, py::arg("across"), py::arg("across_values"), py::arg("targets"), py::arg("vary"),
+           py::arg("lo"), py::arg("hi"), py::arg("tolerances") = py::none(), py::arg("seed") = 0,
+           py::arg("throws") = 200, py::arg("as_animated") = false,
+           R"(The setting chart, as velmora-run --chart: for each target range and each
+value of across, the setting of vary in [lo, hi] that throws there.
+
+Returns "across" ({"key", "values"}), "targets", "vary" ({"key", "lo", "hi"}),
+"cells" (a 2-D array, a row per target, a column per value across: the lowest
+setting, NaN out of reach), "settings" (every setting of each cell), "range"
+(the range the lowest setting throws), with tolerances "miss_sd" (the
+range's standard deviation there, each cell thrown throws times),
+"shortest" and "longest" (the ranges each column reaches), unit names.)")
+      .def("calibrate", [](const TPyCatapult& c, py::handle measured,
+                           const std::vector<std::string>& fit, bool asAnimated) {
+        return Calibrate(c, measured, fit, asAnimated);
+      }, py::arg("measured"), py::arg("fit"), py::arg("as_animated") = false,
+           R"(Fits the keys fit to measured throws, as velmora-run --calibrate.
+
+measured: a CSV file's path, or a table of the same columns ("Section/Key"
+settings, summary outcomes, "KEY_sd"): a dict of columns, a structured array
+or a pandas DataFrame. Returns "fit" ({key: {"value", "sigma", "start",
+"determined"}}), "correlation" (a 2-D array), "rms", "dof", "converged",
+"iterations", "throws" (each row measured and predicted), the unit names, and
+"catapult", the fitted catapult. A fit that does not converge is warned about.)");
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ class Run:
         self.status, self.out, self.err = status, out, err
 
     def json(self):
-        """The output as JSON, every number a longdouble to its last bit."""
-        return json.loads(self.out, parse_float=np.longdouble, parse_int=np.longdouble)
+        """The output as JSON, every number with a point or an exponent a
+        longdouble to its last bit."""
+        return json.loads(self.out, parse_float=np.longdouble)
 
     def message(self):
         """Standard error's one message, without "velmora-run: "."""
@@ -48,8 +49,9 @@ def assert_same_numbers(ours, theirs):
     assert set(ours) == set(theirs)
     for key, expected in theirs.items():
         got = ours[key]
-        if isinstance(expected, np.longdouble):
+        # A whole number of the engine's prints without a point.
+        if isinstance(expected, np.longdouble) or isinstance(got, np.longdouble):
             assert isinstance(got, np.longdouble), key
-            assert got == expected or (np.isnan(got) and np.isnan(expected)), key
+            assert got == np.longdouble(expected), key
         else:
-            assert got == expected, key
+            assert type(got) == type(expected) and got == expected, key

@@ -1,6 +1,7 @@
 """Type stubs of velmora: Velmora's catapult engine and studies."""
 
-from typing import Any, Sequence, Union
+import os
+from typing import Any, Callable, Mapping, Optional, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -14,6 +15,10 @@ Summary = dict[str, Union[np.longdouble, bool, str]]
 # Columns of a study: a longdouble (or bool) array per number, a list of
 # texts for "error", the unit names.
 Columns = dict[str, Union[npt.NDArray[np.longdouble], npt.NDArray[np.bool_], list[str], str]]
+
+# A tolerance per key: a standard deviation, "±H" (evenly within H), or
+# ("normal" or "uniform", width), in the file's units.
+Tolerances = Mapping[str, Union[Number, tuple[str, Number]]]
 
 class Error(Exception): ...
 class FileError(Error, OSError): ...
@@ -57,6 +62,33 @@ class Catapult:
         """A Throw; with converged=True, the converged throw's Summary."""
     def sweep(self, key: str, values: Union[Sequence[Number], npt.ArrayLike],
               converged: bool = False) -> Columns: ...
+    def search(self, key: str, lo: Number, hi: Number, objective: str = "range",
+               goal: str = "maximise", target: Optional[Number] = None,
+               converged: bool = False) -> Summary:
+        """goal: "maximise", "minimise" or "target"; the summary led by "value"."""
+    def spread(self, throws: int, tolerances: Optional[Tolerances] = None, seed: int = 0,
+               zone: Optional[tuple[Number, Number]] = None, as_animated: bool = False,
+               progress: Optional[Callable[[int, int], None]] = None) -> dict[str, Any]:
+        """{"throws": Columns (with "index", a uint64 array, and each tolerance's
+        drawn values under its key), "statistics": {"throws", "landed", "seed"
+        (ints), per outcome {"mean", "sd", "p05", "p50", "p95", "min", "max"},
+        "hit_probability", "hit_probability_se", unit names}}."""
+    def sensitivity(self, tolerances: Optional[Tolerances] = None,
+                    as_animated: bool = False) -> dict[str, Any]: ...
+    def most_reliable(self, key: str, lo: Number, hi: Number, zone: tuple[Number, Number],
+                      throws: int = 1000, tolerances: Optional[Tolerances] = None,
+                      seed: int = 0, as_animated: bool = False) -> dict[str, Any]: ...
+    def setting_chart(self, across: str, across_values: Union[Sequence[Number], npt.ArrayLike],
+                      targets: Union[Sequence[Number], npt.ArrayLike], vary: str, lo: Number,
+                      hi: Number, tolerances: Optional[Tolerances] = None, seed: int = 0,
+                      throws: int = 200, as_animated: bool = False) -> dict[str, Any]:
+        """"cells", "range", "miss_sd": longdouble arrays of shape
+        (len(targets), len(across_values)), NaN where a cell has none."""
+    def calibrate(self, measured: Union[str, "os.PathLike[str]", Mapping[str, Any], Any],
+                  fit: Sequence[str], as_animated: bool = False) -> dict[str, Any]:
+        """"fit", "correlation" (a square longdouble array), "rms", "dof",
+        "converged", "iterations", "throws", unit names and "catapult", the
+        fitted Catapult."""
 
 def load(path: str, *, strict: bool = False, separator: str = ".",
          **settings: Number) -> Catapult: ...
