@@ -6,6 +6,7 @@
 // summary found, never below the ground.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "Catapult.h"
@@ -34,5 +35,11 @@ TThrowCurves CurvesOf(const TCatapult& thrown, const TThrowSummary& summary,
 // Indices first..last, every one while they are at most points, otherwise
 // evenly spaced, first and last always among them.
 std::vector<int32_t> ThinnedIndices(int32_t first, int32_t last, int32_t points);
+
+// The curve as a plot columns wide draws it: of each run of points in one
+// pixel column, in the curve's order, the lowest and the highest, and the
+// curve's two ends, so a peak narrower than a column keeps its height. A
+// curve of at most two points a column is drawn whole.
+std::vector<TCurvePoint> ColumnExtremes(std::span<const TCurvePoint> curve, int32_t columns);
 
 }  // namespace velmora

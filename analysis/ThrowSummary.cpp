@@ -1,5 +1,6 @@
 #include "ThrowSummary.h"
 
+#include <array>
 #include <boost/math/tools/roots.hpp>
 #include <cmath>
 #include <cstdint>
@@ -304,14 +305,24 @@ const std::vector<TSummaryKey> kSummaryKeys = {
     {"range_change_at_double_rate", TUnitKind::Length},
 };
 
-std::vector<TSummaryValue> SummaryValues(const TThrowSummary& s) {
-  const std::optional<long double> numbers[] = {
+namespace {
+
+// The summary's numbers in the keys' order, "landed" none: a study asks
+// for one of them of every throw, so they are gathered on the stack.
+using TSummaryNumbers = std::array<std::optional<long double>, 18>;
+TSummaryNumbers SummaryNumbers(const TThrowSummary& s) {
+  return {
       s.ReleaseTime, s.ReleaseSpeed, s.ReleaseAngleDeg, std::nullopt, s.LandingTime,
       s.LandingX, s.Range, s.FlightTime, s.ImpactSpeed, s.ImpactAngleDeg, s.ApexHeight,
       s.ApexX, s.ApexTime, s.DriveWork, s.BeamEnergy, s.ProjectileShare, s.EnergyError,
       s.RangeChangeAtDoubleRate,
   };
-  static_assert(std::size(numbers) == 18);
+}
+
+}  // namespace
+
+std::vector<TSummaryValue> SummaryValues(const TThrowSummary& s) {
+  const TSummaryNumbers numbers = SummaryNumbers(s);
   std::vector<TSummaryValue> values;
   for (size_t i = 0; i < kSummaryKeys.size(); ++i) {
     TSummaryValue v{kSummaryKeys[i].Name, kSummaryKeys[i].Unit, numbers[i], std::nullopt};
@@ -338,8 +349,8 @@ bool IsNumericSummaryKey(std::string_view name) {
 std::optional<long double> SummaryNumber(const TThrowSummary& summary, std::string_view name) {
   if (!IsNumericSummaryKey(name))
     throw std::invalid_argument("no numeric summary key " + std::string(name));
-  for (const TSummaryValue& v : SummaryValues(summary))
-    if (v.Name == name) return v.Number;
+  for (size_t i = 0; i < kSummaryKeys.size(); ++i)
+    if (kSummaryKeys[i].Name == name) return SummaryNumbers(summary)[i];
   return std::nullopt;
 }
 

@@ -60,10 +60,9 @@ void Attach(QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y) {
 // The width of an exported plot's legend, beside it.
 constexpr int kLegendWidth = 300;
 
-// One throw's curve in its colour: solid for the first of a plot's two
-// quantities, dashed for the second.
-QLineSeries* AddCurve(QChart* chart, const std::vector<velmora::TCurvePoint>& curve,
-                      const QColor& colour, Qt::PenStyle style, const QString& name,
+// One throw's curve's series in its colour, without its points yet: solid
+// for the first of a plot's two quantities, dashed for the second.
+QLineSeries* AddCurve(QChart* chart, const QColor& colour, Qt::PenStyle style, const QString& name,
                       QAbstractAxis* x, QAbstractAxis* y) {
   auto* series = new QLineSeries;
   series->setName(name);
@@ -71,10 +70,6 @@ QLineSeries* AddCurve(QChart* chart, const std::vector<velmora::TCurvePoint>& cu
   pen.setWidthF(1.5);
   pen.setStyle(style);
   series->setPen(pen);
-  QList<QPointF> points;
-  points.reserve(static_cast<qsizetype>(curve.size()));
-  for (const velmora::TCurvePoint& p : curve) points << QPointF(p.X, p.Y);
-  series->replace(points);
   chart->addSeries(series);
   Attach(series, x, y);
   return series;
@@ -87,6 +82,13 @@ void Empty(QChart* chart) {
     chart->removeAxis(axis);
     delete axis;
   }
+}
+
+// The plot area's width in whole pixel columns; before the chart's first
+// layout, enough for every point.
+int32_t ColumnsOf(const QChart* chart) {
+  const double width = chart->plotArea().width();
+  return width >= 1 ? static_cast<int32_t>(std::ceil(width)) : velmora::kCurvePoints;
 }
 
 }  // namespace
@@ -115,6 +117,8 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
     // whole however many there are.
     chart->legend()->hide();
     KeepTicksNice(chart);
+    // A resized plot draws its curves again for its new width.
+    connect(chart, &QChart::plotAreaChanged, this, [this, chart] { ThinCurves(chart); });
     auto* view = new QChartView(chart, PlotTabs);
     view->setRenderHint(QPainter::Antialiasing);
     new TPlotCrosshair(view);
@@ -317,7 +321,26 @@ QString TResultsWindow::LengthUnit() const {
       velmora::UnitText(velmora::TUnitKind::Length, Kept.back().Setup.UnitsIndex));
 }
 
+void TResultsWindow::DrawCurve(QChart* chart, const std::vector<velmora::TCurvePoint>& curve,
+                               const QColor& colour, Qt::PenStyle style, const QString& name,
+                               QAbstractAxis* x, QAbstractAxis* y) {
+  Drawn.push_back({chart, AddCurve(chart, colour, style, name, x, y), &curve, 0});
+}
+
+void TResultsWindow::ThinCurves(QChart* chart) {
+  const int32_t columns = ColumnsOf(chart);
+  for (TDrawnCurve& drawn : Drawn) {
+    if (drawn.Chart != chart || drawn.Columns == columns) continue;
+    drawn.Columns = columns;
+    QList<QPointF> points;
+    for (const velmora::TCurvePoint& p : velmora::ColumnExtremes(*drawn.Curve, columns))
+      points << QPointF(p.X, p.Y);
+    drawn.Series->replace(points);
+  }
+}
+
 void TResultsWindow::Replot() {
+  Drawn.clear();
   for (QChartView* view : Views) {
     Empty(view->chart());
     view->chart()->setTitle(QString());
@@ -328,7 +351,10 @@ void TResultsWindow::Replot() {
     PlotFlight();
     PlotEnergy();
   }
-  for (QChartView* view : Views) TickNewAxes(view->chart());
+  for (QChartView* view : Views) {
+    ThinCurves(view->chart());
+    TickNewAxes(view->chart());
+  }
   ShowNote();
 }
 
@@ -349,7 +375,7 @@ void TResultsWindow::PlotPath() {
       top = first ? p.Y : std::max(top, p.Y);
       first = false;
     }
-    AddCurve(chart, kept->Curves.Path, kept->Colour, Qt::SolidLine, kept->Label, x, y);
+    DrawCurve(chart, kept->Curves.Path, kept->Colour, Qt::SolidLine, kept->Label, x, y);
     // A path still rising at its end reached no apex to mark.
     if (kept->Summary.StillRising) continue;
     auto* apex = new QScatterSeries;
@@ -384,9 +410,9 @@ void TResultsWindow::PlotFiring() {
   QValueAxis* speedAxis =
       NewAxis(chart, QStringLiteral("angular velocity (deg/sec), dashed"), Qt::AlignRight);
   for (const TResultsThrow* kept : ShownThrows()) {
-    AddCurve(chart, kept->Curves.Angle, kept->Colour, Qt::SolidLine,
+    DrawCurve(chart, kept->Curves.Angle, kept->Colour, Qt::SolidLine,
              QStringLiteral("beam angle of ") + kept->Label, t, angleAxis);
-    AddCurve(chart, kept->Curves.AngVel, kept->Colour, Qt::DashLine,
+    DrawCurve(chart, kept->Curves.AngVel, kept->Colour, Qt::DashLine,
              QStringLiteral("angular velocity of ") + kept->Label, t, speedAxis);
   }
 }
@@ -404,9 +430,9 @@ void TResultsWindow::PlotFlight() {
               Qt::AlignRight);
   double top = 0;
   for (const TResultsThrow* kept : ShownThrows()) {
-    AddCurve(chart, kept->Curves.Speed, kept->Colour, Qt::SolidLine,
+    DrawCurve(chart, kept->Curves.Speed, kept->Colour, Qt::SolidLine,
              QStringLiteral("speed of ") + kept->Label, t, speedAxis);
-    AddCurve(chart, kept->Curves.Height, kept->Colour, Qt::DashLine,
+    DrawCurve(chart, kept->Curves.Height, kept->Colour, Qt::DashLine,
              QStringLiteral("height of ") + kept->Label, t, heightAxis);
     for (const velmora::TCurvePoint& p : kept->Curves.Height) top = std::max(top, p.Y);
   }

@@ -21,9 +21,11 @@
 #include "ThrowCurves.h"
 #include "ThrowSummary.h"
 
+class QAbstractAxis;
 class QChart;
 class QChartView;
 class QLabel;
+class QLineSeries;
 class QPainter;
 class QListWidget;
 class QListWidgetItem;
@@ -134,6 +136,18 @@ class TResultsWindow final : public QWidget {
   void FillThrowList();
   void ExportText(TFileDialogSettings& dialog, const std::string& text);
   void RememberPlace();
+  // A kept throw's curve in its plot, its points those the plot's width
+  // needs (ColumnExtremes), drawn again whenever that width changes.
+  struct TDrawnCurve {
+    QChart* Chart;
+    QLineSeries* Series;
+    const std::vector<velmora::TCurvePoint>* Curve;
+    int32_t Columns;
+  };
+  void DrawCurve(QChart* chart, const std::vector<velmora::TCurvePoint>& curve,
+                 const QColor& colour, Qt::PenStyle style, const QString& name, QAbstractAxis* x,
+                 QAbstractAxis* y);
+  void ThinCurves(QChart* chart);
 
   IPrompts& Prompts;
   QString SettingsFile;
@@ -141,4 +155,5 @@ class TResultsWindow final : public QWidget {
   velmora::TThrowJournal Record;
   bool FillingList = false;
   std::vector<QChartView*> Views;
+  std::vector<TDrawnCurve> Drawn;
 };

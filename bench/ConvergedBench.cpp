@@ -108,8 +108,8 @@ void BM_DoublePeer(benchmark::State& state, TCase which) {
 // The start-up catapult's swing up to its release time, by one of Odeint's
 // adaptive steppers at the firing's tolerance, with the evaluations it took:
 // what a higher order would save the firing.
-template <class Stepper>
-void BM_SwingStepper(benchmark::State& state) {
+template <class MakeStepper>
+void BM_SwingStepper(benchmark::State& state, MakeStepper makeStepper) {
   namespace odeint = boost::numeric::odeint;
   TSetupValues inputs = CatapultOf(TCase::Spring);
   const TCatapult c = BuiltCatapult(inputs);
@@ -124,7 +124,7 @@ void BM_SwingStepper(benchmark::State& state) {
   for (auto _ : state) {
     evaluations = 0;
     TSwing x{static_cast<double>(c.InitialAngle), 0};
-    odeint::integrate_adaptive(Stepper(), system, x, 0.0, release, 1e-3);
+    odeint::integrate_adaptive(makeStepper(), system, x, 0.0, release, 1e-3);
     benchmark::DoNotOptimize(x);
   }
   state.counters["evals"] = evaluations;
@@ -141,9 +141,7 @@ auto CashKarp54() {
 auto Fehlberg78() {
   return odeint::make_controlled(1e-12, 1e-12, odeint::runge_kutta_fehlberg78<TSwing2>());
 }
-struct TBulirschStoer : odeint::bulirsch_stoer<TSwing2> {
-  TBulirschStoer() : odeint::bulirsch_stoer<TSwing2>(1e-12, 1e-12) {}
-};
+auto BulirschStoer() { return odeint::bulirsch_stoer<TSwing2>(1e-12, 1e-12); }
 
 void RegisterAll() {
   for (TCase which : {TCase::Spring, TCase::Rotational, TCase::Options}) {
@@ -155,13 +153,16 @@ void RegisterAll() {
     benchmark::RegisterBenchmark(("DoublePeer/" + name).c_str(), BM_DoublePeer, which)
         ->Unit(benchmark::kMicrosecond);
   }
-  benchmark::RegisterBenchmark("Swing/dopri5", BM_SwingStepper<decltype(Dopri5())>)
+  benchmark::RegisterBenchmark("Swing/dopri5", BM_SwingStepper<decltype(&Dopri5)>, &Dopri5)
       ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Swing/cash_karp54", BM_SwingStepper<decltype(CashKarp54())>)
+  benchmark::RegisterBenchmark("Swing/cash_karp54", BM_SwingStepper<decltype(&CashKarp54)>,
+                               &CashKarp54)
       ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Swing/fehlberg78", BM_SwingStepper<decltype(Fehlberg78())>)
+  benchmark::RegisterBenchmark("Swing/fehlberg78", BM_SwingStepper<decltype(&Fehlberg78)>,
+                               &Fehlberg78)
       ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Swing/bulirsch_stoer", BM_SwingStepper<TBulirschStoer>)
+  benchmark::RegisterBenchmark("Swing/bulirsch_stoer", BM_SwingStepper<decltype(&BulirschStoer)>,
+                               &BulirschStoer)
       ->Unit(benchmark::kMicrosecond);
 }
 

@@ -3,7 +3,9 @@
 // landing on the ground, never below it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "CatapultTestInputs.h"
 #include "ThrowCurves.h"
@@ -29,6 +31,53 @@ TEST(ThrowCurves, IndicesAreThinnedEvenlyWithBothEndsKept) {
   for (const TCase& c : cases)
     EXPECT_EQ(ThinnedIndices(c.First, c.Last, c.Points), c.Expected)
         << c.First << ".." << c.Last << " in " << c.Points;
+}
+
+// The lowest and the highest point of each column of a curve's points.
+std::map<int64_t, std::pair<double, double>> ColumnRanges(const std::vector<TCurvePoint>& curve,
+                                                          double lo, double hi, int32_t columns) {
+  std::map<int64_t, std::pair<double, double>> ranges;
+  for (const TCurvePoint& p : curve) {
+    const int64_t at = std::min<int64_t>((p.X - lo) / (hi - lo) * columns, columns - 1);
+    auto [slot, fresh] = ranges.try_emplace(at, p.Y, p.Y);
+    slot->second = {std::min(slot->second.first, p.Y), std::max(slot->second.second, p.Y)};
+  }
+  return ranges;
+}
+
+// Drawn column by column, a curve keeps each column's lowest and highest
+// points, in its order, and its ends: spikes one sample wide keep their
+// heights; a curve that goes back on itself, as a path in a head wind may,
+// keeps them too; a short curve is drawn whole.
+TEST(ThrowCurves, APlotColumnKeepsItsLowestAndHighestPoints) {
+  std::vector<TCurvePoint> wave;
+  for (int i = 0; i <= 10000; ++i) wave.push_back({i * 0.001, std::sin(i * 0.001)});
+  wave[5003].Y = 7;
+  wave[7001].Y = -7;
+  std::vector<TCurvePoint> back;
+  for (int i = 0; i <= 10000; ++i) back.push_back({std::sin(i * 0.0005), i * 0.001});
+  for (const std::vector<TCurvePoint>* curve : {&wave, &back}) {
+    for (const int32_t columns : {1, 7, 100, 640}) {
+      SCOPED_TRACE(columns);
+      const std::vector<TCurvePoint> thinned = ColumnExtremes(*curve, columns);
+      EXPECT_EQ(thinned.front(), curve->front());
+      EXPECT_EQ(thinned.back(), curve->back());
+      const auto [least, most] = std::minmax_element(
+          curve->begin(), curve->end(), [](auto& a, auto& b) { return a.X < b.X; });
+      EXPECT_EQ(ColumnRanges(thinned, least->X, most->X, columns),
+                ColumnRanges(*curve, least->X, most->X, columns));
+      // Every point drawn is one of the curve's, in the curve's order.
+      auto from = curve->begin();
+      for (const TCurvePoint& p : thinned) {
+        from = std::find(from, curve->end(), p);
+        ASSERT_NE(from, curve->end());
+      }
+    }
+  }
+  // Monotonic in x, each column gives at most two points.
+  EXPECT_LE(ColumnExtremes(wave, 100).size(), 2u * 100 + 2);
+  const std::vector<TCurvePoint> shortCurve(wave.begin(), wave.begin() + 150);
+  EXPECT_EQ(ColumnExtremes(shortCurve, 100), shortCurve);
 }
 
 TEST(ThrowCurves, AShortThrowKeepsEverySampleAndEndsOnTheGround) {

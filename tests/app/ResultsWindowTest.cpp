@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -599,6 +600,37 @@ TEST_F(ResultsTest, AShrunkenWindowKeepsItsTicksReadable) {
         EXPECT_GE(ticks, 2) << step;
       }
     }
+  }
+}
+
+// A long throw is drawn with at most two points to a pixel column of its
+// plot, the lowest and the highest, and drawn anew for a resized window.
+TEST_F(ResultsTest, ALongThrowIsDrawnAtMostTwoPointsAPixelColumn) {
+  Form.ReturnSPS2->setValue(1000);
+  Fire();
+  Form.ResultsBtnClick(Form.ResultsBtn);
+  const std::vector<velmora::TCurvePoint>& curve = Window().Throws()[0].Curves.Speed;
+  ASSERT_GT(curve.size(), 1500u);
+  const auto [slowest, fastest] = std::minmax_element(
+      curve.begin(), curve.end(), [](auto& a, auto& b) { return a.Y < b.Y; });
+  qsizetype wider = 0;
+  for (const QSize size : {QSize(960, 560), QSize(620, 420)}) {
+    SCOPED_TRACE(size.width());
+    Window().resize(size);
+    ShowTab(Window(), TPlot::Flight);
+    const auto speed =
+        SeriesNamed<QLineSeries>(Chart(TPlot::Flight), QStringLiteral("speed of 1: first throw"));
+    ASSERT_EQ(speed.size(), 1u);
+    const QList<QPointF> points = speed[0]->points();
+    const double columns = std::ceil(Chart(TPlot::Flight)->plotArea().width());
+    EXPECT_LE(points.size(), 2 * columns + 2);
+    EXPECT_LT(points.size(), curve.size());
+    EXPECT_GT(points.size(), columns);
+    EXPECT_TRUE(points.contains(QPointF(slowest->X, slowest->Y)));
+    EXPECT_TRUE(points.contains(QPointF(fastest->X, fastest->Y)));
+    EXPECT_EQ(points.last(), QPointF(curve.back().X, curve.back().Y));
+    if (wider) EXPECT_LT(points.size(), wider);
+    wider = points.size();
   }
 }
 
