@@ -239,6 +239,15 @@ TPathFit FitPath(const TTrackedPath& path, const TPathFitOptions& options) {
     fit.Fitted.push_back(at);
   }
   fit.Rms = std::sqrt(squares / path.Points.size());
+  // Points far off any flight under this gravity are no throw of it, as
+  // when a file in centimetres is read as metres.
+  long double extent = 0;
+  for (const TTrackPoint& p : path.Points)
+    extent = std::max(extent, std::hypot(p.X - path.Points[0].X, p.Y - path.Points[0].Y));
+  if (fit.Rms > 0.02L * extent)
+    throw std::invalid_argument("\"" + path.Name + "\": its points lie " + Rounded(fit.Rms) +
+                                " (rms) from the nearest flight under gravity " +
+                                Rounded(options.Gravity) + ": are the units and the origin right?");
   const long double dof = 2.0L * path.Points.size() - quantities;
   const TCovariance unscaled = CovarianceOf(JacobianAt(problem, solved.X), problem.ResidualCount,
                                             quantities);

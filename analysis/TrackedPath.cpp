@@ -266,7 +266,7 @@ std::optional<long double> LengthUnitMetres(std::string_view name) {
   if (name == "cm") return 0.01L;
   if (name == "mm") return 0.001L;
   if (name == "ft") return 0.3048L;
-  if (name == "in") return 0.0254L;
+  if (name == "in" || name == "inch") return 0.0254L;
   return std::nullopt;
 }
 

@@ -49,7 +49,7 @@ struct TTrackFrame {
   std::optional<long double> FrameRate;
 };
 
-// A file length unit's name ("m", "cm", "mm", "ft", "in") in metres;
+// A file length unit's name ("m", "cm", "mm", "ft", "in" or "inch") in metres;
 // nullopt for any other.
 std::optional<long double> LengthUnitMetres(std::string_view name);
 

@@ -23,7 +23,8 @@ struct TOptionParse {
   bool SetMode(std::string_view name, TRunMode mode) {
     if (ModeGiven && Options.Mode != mode)
       return Fail("choose one of --summary, --csv, --sweep, --maximise, --minimise, --target, "
-                  "--spread, --sensitivity, --most-reliable, --merge, --calibrate and --chart");
+                  "--spread, --sensitivity, --most-reliable, --merge, --calibrate, --chart and "
+                  "--film");
     if (ModeGiven && mode != TRunMode::Summary)
       return Fail("option " + std::string(name) + " given twice");
     ModeGiven = true;
@@ -321,6 +322,82 @@ bool Targets(TOptionParse& p, std::string_view, std::string_view value) {
   return true;
 }
 
+bool Track(TOptionParse& p, std::string_view name, std::string_view value) {
+  if (value.empty()) return p.Fail(std::string(name) + " needs the tracked path's file");
+  p.Options.Tracks.push_back({std::string(value), {}});
+  return true;
+}
+
+bool TrackSet(TOptionParse& p, std::string_view name, std::string_view value) {
+  if (p.Options.Tracks.empty()) return p.Fail(std::string(name) + " follows the --track it sets");
+  const std::optional<TKeyArgument> set = KeyArgument(name, value, p.Error);
+  if (!set) return false;
+  if (!OptionNumber(set->Value))
+    return p.Fail(std::string(name) + ": '" + ShownArgument(set->Value) + "' is no number");
+  p.Options.Tracks.back().Settings.push_back(*set);
+  return true;
+}
+
+bool TrackUnits(TOptionParse& p, std::string_view name, std::string_view value) {
+  if (value != "m" && value != "cm" && value != "mm" && value != "ft" && value != "in")
+    return p.Fail(std::string(name) + " takes m, cm, mm, ft or in, not '" + ShownArgument(value) +
+                  "'");
+  p.Options.TrackFrame.Unit = std::string(value);
+  return true;
+}
+
+bool TrackOrigin(TOptionParse& p, std::string_view name, std::string_view value) {
+  if (value == "release") {
+    p.Options.TrackFrame.OriginAtRelease = true;
+    return true;
+  }
+  long double n[2] = {};
+  if (!Numbers(value, 2, n))
+    return p.Fail(std::string(name) + " takes X:Y (the origin's place from the pivot) or "
+                  "release, not '" + ShownArgument(value) + "'");
+  p.Options.TrackFrame.OriginX = n[0], p.Options.TrackFrame.OriginY = n[1];
+  return true;
+}
+
+bool TrackTilt(TOptionParse& p, std::string_view name, std::string_view value) {
+  const std::optional<long double> tilt = OptionNumber(value);
+  if (!tilt || std::fabs(*tilt) >= 90)
+    return p.Fail(std::string(name) + " takes the camera's tilt in degrees, less than 90 "
+                  "either way, not '" + ShownArgument(value) + "'");
+  p.Options.TrackFrame.TiltDeg = *tilt;
+  return true;
+}
+
+std::optional<long double> FrameRate(std::string_view value) {
+  const std::optional<long double> fps = OptionNumber(value);
+  if (!fps || !(*fps > 0) || *fps > 1e6) return std::nullopt;
+  return fps;
+}
+
+bool TrackFps(TOptionParse& p, std::string_view name, std::string_view value) {
+  p.Options.TrackFrame.FrameRate = FrameRate(value);
+  if (!p.Options.TrackFrame.FrameRate)
+    return p.Fail(std::string(name) + " takes frames a second, above 0, not '" +
+                  ShownArgument(value) + "'");
+  return true;
+}
+
+bool TrackDrag(TOptionParse& p, std::string_view name, std::string_view value) {
+  if (value != "fit" && value != "fixed")
+    return p.Fail(std::string(name) + " takes fit or fixed, not '" + ShownArgument(value) + "'");
+  p.Options.TrackFrame.FitDrag = value == "fit";
+  return true;
+}
+
+bool Film(TOptionParse& p, std::string_view name, std::string_view value) {
+  const std::optional<long double> fps = FrameRate(value);
+  if (!fps)
+    return p.Fail(std::string(name) + " takes the video's frames a second, above 0, not '" +
+                  ShownArgument(value) + "'");
+  p.Options.FilmRate = *fps;
+  return p.SetMode(name, TRunMode::Film);
+}
+
 // In the order of the usage text.
 constexpr TRunOption kOptions[] = {
     {"--strict", false, Strict, "--strict",
@@ -419,6 +496,32 @@ constexpr TRunOption kOptions[] = {
      "the chart's columns: the announced quantity"},
     {"--targets", true, Targets, "--targets range=FROM:TO:STEP",
      "the chart's rows: the ranges to reach"},
+    {"--track", true, Track, "--track FILE",
+     "a tracked path of a throw (a video tool's data\n"
+     "export, a sensor app's CSV or t,x,y): alone, its\n"
+     "release fitted; with --fit, a measured throw of\n"
+     "its release speed and angle; repeatable"},
+    {"--track-set", true, TrackSet, "--track-set SECTION/KEY=VALUE",
+     "a setting the --track before it was thrown at"},
+    {"--track-units", true, TrackUnits, "--track-units UNIT",
+     "m, cm, mm, ft or in: the tracked files' unit where\n"
+     "their header names none (else the catapult's)"},
+    {"--track-origin", true, TrackOrigin, "--track-origin X:Y",
+     "where the tracked files' origin lies from the\n"
+     "pivot, y up (0:0 unless given); release: at the\n"
+     "release point"},
+    {"--track-tilt", true, TrackTilt, "--track-tilt DEG",
+     "the camera's x axis turned DEG above the level"},
+    {"--track-fps", true, TrackFps, "--track-fps N",
+     "the video's frames a second, for files without t"},
+    {"--track-drag", true, TrackDrag, "--track-drag fit|fixed",
+     "the drag fitted to each path, or the catapult's\n"
+     "(fitted where a path is long enough unless given)"},
+    {"--film", true, Film, "--film FPS",
+     "the throw's flight at FPS frames a second from the\n"
+     "release, as a video tool's data file (t x y) to\n"
+     "lay over the film, in the --track-* frame;\n"
+     "--format=csv: a plain CSV"},
     {"-h", false, Help, "-h, --help", "this text"},
     {"--help", false, Help, "", ""},
     {"--version", false, Version, "--version", "the version"},
@@ -563,6 +666,7 @@ class TParser {
       options.Mode = TRunMode::Spread;
       State.ModeGiven = true;
     }
+    if (const std::string why = WhyNotTracks(); !why.empty()) return why;
     const TRunMode m = options.Mode;
     const bool search = m == TRunMode::Maximise || m == TRunMode::Minimise ||
                         m == TRunMode::Target;
@@ -584,14 +688,37 @@ class TParser {
     }
     const bool calibrate = options.Mode == TRunMode::Calibrate;
     if (calibrate && options.Fits.empty()) return "--calibrate needs at least one --fit SECTION/KEY";
-    if (!calibrate && !options.Fits.empty()) return "--fit needs --calibrate";
+    if (!calibrate && !options.Fits.empty()) return "--fit needs --calibrate or --track";
     if (!calibrate && !options.WriteFitted.empty()) return "--write-fitted needs --calibrate";
     if (options.Converged && (options.Mode == TRunMode::Listing || options.Mode == TRunMode::Csv))
       return "--converged applies to --summary, --sweep and the searches: the listings and "
              "--csv are the throw at the file's rates";
     if (options.Format == TRunFormat::Csv && options.Mode != TRunMode::Spread &&
-        options.Mode != TRunMode::Merge && options.Mode != TRunMode::Chart)
-      return "--format=csv applies to --spread, --merge and --chart";
+        options.Mode != TRunMode::Merge && options.Mode != TRunMode::Chart &&
+        options.Mode != TRunMode::Film)
+      return "--format=csv applies to --spread, --merge, --chart and --film";
+    if (options.Format == TRunFormat::Json && options.Mode == TRunMode::Film)
+      return "--film writes a video tool's data file, or with --format=csv a CSV";
+    return {};
+  }
+
+  // Tracked paths alone are fitted, with --fit they calibrate; the
+  // options that say how to read them need them, or --film.
+  std::string WhyNotTracks() {
+    TRunOptions& options = State.Options;
+    if (!options.Tracks.empty()) {
+      if (!State.ModeGiven) {
+        options.Mode = options.Fits.empty() ? TRunMode::Tracks : TRunMode::Calibrate;
+        State.ModeGiven = true;
+      } else if (options.Mode != TRunMode::Calibrate) {
+        return "--track goes alone, with --fit, or with --calibrate";
+      }
+    }
+    const TTrackFrameArgument& f = options.TrackFrame;
+    const bool framed = f.Unit || f.OriginX != 0 || f.OriginY != 0 || f.OriginAtRelease ||
+                        f.TiltDeg != 0 || f.FrameRate || f.FitDrag;
+    if (framed && options.Tracks.empty() && options.Mode != TRunMode::Film)
+      return "the --track-* options need --track or --film";
     return {};
   }
 

@@ -14,10 +14,11 @@ namespace velmora {
 // samples of one column as CSV, a sweep over a key, a search over one, a
 // spread of throws under tolerances, the range's sensitivities, the most
 // reliable setting, the merge of a spread's shards, or the calibration to
-// measured throws, or a setting chart.
+// measured throws, or a setting chart; the releases fitted to tracked
+// paths, or the model's throw filmed for a video tool.
 enum class TRunMode {
   Listing, Summary, Csv, Sweep, Maximise, Minimise, Target,
-  Spread, Sensitivity, MostReliable, Merge, Calibrate, Chart
+  Spread, Sensitivity, MostReliable, Merge, Calibrate, Chart, Tracks, Film
 };
 enum class TRunFormat { Text, Json, Csv };
 enum class TCsvSamples { Firing, Flight };
@@ -43,6 +44,23 @@ struct TToleranceArgument {
 // "range=CENTRE:HALFWIDTH".
 struct TZoneArgument {
   long double Centre = 0, HalfWidth = 0;
+};
+
+// --track FILE: a tracked path's file, and the settings its throws were
+// made at (the --track-set options after it).
+struct TTrackArgument {
+  std::string File;
+  std::vector<TKeyArgument> Settings;
+};
+
+// What the tracked files do not say of themselves.
+struct TTrackFrameArgument {
+  std::optional<std::string> Unit;  // --track-units: m, cm, mm, ft or in
+  long double OriginX = 0, OriginY = 0;  // --track-origin X:Y, from the pivot
+  bool OriginAtRelease = false;          // --track-origin release
+  long double TiltDeg = 0;               // --track-tilt
+  std::optional<long double> FrameRate;  // --track-fps
+  std::optional<bool> FitDrag;           // --track-drag fit|fixed
 };
 
 // "K/N": the K-th of N shares of a study's rows (a spread's throws, a
@@ -96,6 +114,10 @@ struct TRunOptions {
   // --chart: the quantity across (--across) and the target ranges down
   // (--targets, Key "range"), the set quantity in --vary.
   std::optional<TKeyRange> Across, Targets;
+  // --track, in the order given, and how to read them; --film's frame rate.
+  std::vector<TTrackArgument> Tracks;
+  TTrackFrameArgument TrackFrame;
+  long double FilmRate = 0;
 };
 
 // The arguments after the program's name. Empty, with error set, when they

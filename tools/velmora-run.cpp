@@ -42,6 +42,7 @@
 #include "MostReliable.h"
 #include "NumberText.h"
 #include "RunOptions.h"
+#include "RunTracks.h"
 #include "Sensitivity.h"
 #include "SettingChart.h"
 #include "SilentWindow.h"
@@ -525,8 +526,19 @@ std::optional<std::vector<TMeasuredThrow>> MeasuredThrows(const std::string& pat
 
 int PrintCalibration(const TRunOptions& options, const TStudyBase& base) {
   std::string why;
-  const auto throws = MeasuredThrows(options.MeasuredFile, base.Separator(), why);
-  if (!throws) return Refusal(why);
+  std::vector<TMeasuredThrow> measured;
+  if (!options.MeasuredFile.empty()) {
+    auto read = MeasuredThrows(options.MeasuredFile, base.Separator(), why);
+    if (!read) return Refusal(why);
+    measured = std::move(*read);
+  }
+  // Tracked throws are numbered on after the measured rows.
+  int nextRow = 2;
+  for (const TMeasuredThrow& t : measured) nextRow = std::max(nextRow, t.Row + 1);
+  const std::optional<TTrackedThrows> tracked = FitTracks(options, base, nextRow, why);
+  if (!tracked) return Refusal(why);
+  measured.insert(measured.end(), tracked->Throws.begin(), tracked->Throws.end());
+  const std::optional<std::vector<TMeasuredThrow>> throws = std::move(measured);
   std::vector<TCatapultKey> fit;
   for (const TKeyArgument& f : options.Fits) fit.push_back(KeyOf(f.Section, f.Key));
   TCalibration calibration;
@@ -542,8 +554,16 @@ int PrintCalibration(const TRunOptions& options, const TStudyBase& base) {
     return Failure(std::string("--calibrate: ") + e.what());
   }
   const int32_t units = base.Page().Units;
-  std::cout << (options.Format == TRunFormat::Json ? CalibrationJson(calibration, units)
-                                                   : CalibrationText(calibration, units));
+  if (options.Format == TRunFormat::Json) {
+    std::string json = CalibrationJson(calibration, units);
+    // Each tracked path's fitted release beside the fit it went into.
+    if (!tracked->Tracks.empty())
+      json.insert(json.rfind('}'), ",\"tracks\":" + TrackFitsJson(*tracked, units));
+    std::cout << json;
+  } else {
+    std::cout << CalibrationText(calibration, units);
+    if (!tracked->Tracks.empty()) std::cout << '\n' << TrackFitsText(*tracked, units);
+  }
   if (!calibration.Converged)
     return Failure("the fit did not converge in " + std::to_string(calibration.Iterations) +
                    " steps");
@@ -555,6 +575,17 @@ int PrintCalibration(const TRunOptions& options, const TStudyBase& base) {
       return Failure(std::string(e.what()) + ".");
     }
   }
+  return 0;
+}
+
+int PrintTracks(const TRunOptions& options, const TStudyBase& base) {
+  std::string why;
+  const std::optional<TTrackedThrows> tracked = FitTracks(options, base, 1, why);
+  if (!tracked) return Refusal(why);
+  const int32_t units = base.Page().Units;
+  std::cout << (options.Format == TRunFormat::Json
+                    ? "{\"tracks\":" + TrackFitsJson(*tracked, units) + "}\n"
+                    : TrackFitsText(*tracked, units));
   return 0;
 }
 
@@ -698,6 +729,13 @@ int Run(const TRunOptions& options) {
       return Guarded([&] { return PrintCalibration(options, TStudyBase(text, separator)); });
     case TRunMode::Chart:
       return Guarded([&] { return PrintChart(options, text, separator); });
+    case TRunMode::Tracks:
+      return Guarded([&] { return PrintTracks(options, TStudyBase(text, separator)); });
+    case TRunMode::Film:
+      return Guarded([&] {
+        std::cout << FilmText(options, TStudyBase(text, separator));
+        return 0;
+      });
   }
   return 0;
 }

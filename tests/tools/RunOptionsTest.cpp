@@ -301,7 +301,7 @@ TEST(RunOptions, WhatIsRefusedIsNamed) {
       {{"--shard", "3/2", "--spread", "5", "x.cat"}, "--shard takes K/N with 1 <= K <= N"},
       {{"--shard", "0/2", "--spread", "5", "x.cat"}, "--shard takes K/N"},
       {{"--shard", "1/2", "--spread", "5", "--format=json", "x.cat"}, "a shard prints CSV rows"},
-      {{"--format=csv", "--summary", "x.cat"}, "--format=csv applies to --spread, --merge and --chart"},
+      {{"--format=csv", "--summary", "x.cat"}, "--format=csv applies to --spread, --merge, --chart and --film"},
       {{"--threads", "0", "x.cat"}, "--threads takes a count from 1 to 4096, not '0'"},
       {{"--merge"}, "--merge needs the shards' CSV files"},
       {{"--as-animated", "--summary", "x.cat"}, "--as-animated applies to --spread"},

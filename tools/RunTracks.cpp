@@ -1,0 +1,190 @@
+#include "RunTracks.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "ModelTrack.h"
+#include "NumberText.h"
+#include "ThrowSummary.h"
+#include "TrackedPath.h"
+#include "Units.h"
+#include "WholeFile.h"
+
+namespace velmora {
+namespace {
+
+// The catapult's frame as the --track-* options describe the files.
+TTrackFrame FrameOf(const TRunOptions& options, int32_t units) {
+  const TTrackFrameArgument& a = options.TrackFrame;
+  TTrackFrame frame;
+  frame.CatapultUnitMetres = 1 / UnitFactors(0, units).Length;
+  if (a.Unit) frame.FileUnitMetres = LengthUnitMetres(*a.Unit);
+  frame.OriginX = a.OriginX, frame.OriginY = a.OriginY;
+  frame.TiltDeg = a.TiltDeg;
+  frame.FrameRate = a.FrameRate;
+  return frame;
+}
+
+TPathFitOptions FitOptionsOf(const TRunOptions& options, TSetupValues page,
+                             const TTrackedPath& path) {
+  TPathFitOptions fit;
+  fit.Gravity = page.EntryValue(TEntry::Gravity);
+  fit.BeamReach = page.EntryValue(TEntry::ProjectileDist);
+  fit.PivotHeight = page.EntryValue(TEntry::PivotHeight);
+  fit.Drag = page.DragLaw() == TDragLaw::AsSpecified ? page.EntryValue(TEntry::DragCoef) : 0;
+  fit.Release = options.TrackFrame.OriginAtRelease ? TReleaseAt::Origin : TReleaseAt::BeamReach;
+  fit.FitDrag = options.TrackFrame.FitDrag.value_or(PathCanTellDrag(path));
+  return fit;
+}
+
+std::optional<std::vector<TKeyOverride>> SettingsOf(const TTrackArgument& track, std::string& why) {
+  std::vector<TKeyOverride> settings;
+  for (const TKeyArgument& s : track.Settings) {
+    const TCatapultKey key{s.Section, s.Key};
+    if (!IsCatapultKey(key)) {
+      why = "--track-set: no catapult key " + ShownArgument(key.Name());
+      return std::nullopt;
+    }
+    settings.push_back({key, *OptionNumber(s.Value)});
+  }
+  return settings;
+}
+
+std::optional<std::string> TextOf(const std::string& path, std::string& why) {
+  const TFileText file = ReadFileText(path);
+  if (file.Status == TFileText::TStatus::Read) return file.Text;
+  if (file.Status == TFileText::TStatus::TooBig)
+    why = path + " is beyond the size limit of " + std::to_string(kMaxFileSize) + " bytes";
+  else if (file.Status == TFileText::TStatus::NotAFile)
+    why = "cannot open " + path + ": not a regular file";
+  else
+    why = "cannot open " + path + ": " + std::strerror(file.Error ? file.Error : ENOENT);
+  return std::nullopt;
+}
+
+std::string Rounded(long double value, int digits) {
+  char text[64];
+  const auto end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+  return std::string(text, end.ptr);
+}
+
+struct TLine {
+  std::string Name, Value, Unit;
+};
+
+std::string Aligned(const std::vector<TLine>& lines) {
+  size_t nameWidth = 0, valueWidth = 0;
+  for (const TLine& l : lines) {
+    nameWidth = std::max(nameWidth, l.Name.size());
+    valueWidth = std::max(valueWidth, l.Value.size());
+  }
+  std::string out;
+  for (const TLine& l : lines) {
+    std::string line = l.Name + std::string(nameWidth - l.Name.size() + 2, ' ') + l.Value;
+    if (!l.Unit.empty()) line += std::string(valueWidth - l.Value.size() + 2, ' ') + l.Unit;
+    out += line + '\n';
+  }
+  return out;
+}
+
+std::string WithError(const TFittedNumber& n) {
+  return ShortestText(n.Value) + (n.Sigma ? " \u00b1 " + Rounded(*n.Sigma, 3) : "");
+}
+
+nlohmann::json JsonOf(const TFittedNumber& n) {
+  nlohmann::json j;
+  j["value"] = nlohmann::json::parse(ShortestText(n.Value));
+  j["sd"] = n.Sigma ? nlohmann::json::parse(ShortestText(*n.Sigma)) : nlohmann::json();
+  return j;
+}
+
+}  // namespace
+
+std::optional<TTrackedThrows> FitTracks(const TRunOptions& options, const TStudyBase& base,
+                                        int firstRow, std::string& why) {
+  const TTrackFrame frame = FrameOf(options, base.Page().Units);
+  TTrackedThrows tracked;
+  for (const TTrackArgument& track : options.Tracks) {
+    const std::optional<std::vector<TKeyOverride>> settings = SettingsOf(track, why);
+    if (!settings) return std::nullopt;
+    const std::optional<std::string> text = TextOf(track.File, why);
+    if (!text) return std::nullopt;
+    try {
+      for (const TTrackedPath& path : ReadTrackedPaths(*text, frame)) {
+        const TPathFit fit = FitPath(path, FitOptionsOf(options, base.With(*settings), path));
+        tracked.Throws.push_back(
+            MeasuredThrowOf(fit, *settings, firstRow + int(tracked.Throws.size())));
+        tracked.Tracks.push_back({track.File, fit});
+      }
+    } catch (const std::invalid_argument& e) {
+      why = track.File + ": " + e.what();
+      return std::nullopt;
+    }
+  }
+  return tracked;
+}
+
+std::string TrackFitsText(const TTrackedThrows& tracked, int32_t units) {
+  const std::string length = UnitText(TUnitKind::Length, units);
+  std::string out;
+  for (size_t i = 0; i < tracked.Tracks.size(); ++i) {
+    const TPathFit& f = tracked.Tracks[i].Fit;
+    std::vector<TLine> lines = {
+        {"track", f.Name + " (" + tracked.Tracks[i].File + ")", ""},
+        {"row", std::to_string(tracked.Throws[i].Row), ""},
+        {"points", std::to_string(f.Points), ""},
+        {"repeated_frames", std::to_string(f.Duplicates), ""},
+        {"release_time", WithError(f.ReleaseTime), "s"},
+        {"release_x", WithError(f.ReleaseX), length},
+        {"release_y", WithError(f.ReleaseY), length},
+        {"release_speed", WithError(f.ReleaseSpeed), UnitText(TUnitKind::Speed, units)},
+        {"release_angle_deg", WithError(f.ReleaseAngleDeg), "deg"},
+        {f.DragFitted ? "drag" : "drag_held", WithError(f.Drag), "1/sec"},
+    };
+    if (f.ApexHeight) lines.push_back({"apex_height", WithError(*f.ApexHeight), length});
+    lines.push_back({"rms", ShortestText(f.Rms), length});
+    out += (i ? "\n" : "") + Aligned(lines);
+  }
+  return out;
+}
+
+std::string TrackFitsJson(const TTrackedThrows& tracked, int32_t units) {
+  nlohmann::json all = nlohmann::json::array();
+  for (size_t i = 0; i < tracked.Tracks.size(); ++i) {
+    const TPathFit& f = tracked.Tracks[i].Fit;
+    nlohmann::json j;
+    j["track"] = f.Name;
+    j["file"] = tracked.Tracks[i].File;
+    j["row"] = tracked.Throws[i].Row;
+    j["points"] = f.Points;
+    j["repeated_frames"] = f.Duplicates;
+    j["release_time"] = JsonOf(f.ReleaseTime);
+    j["release_x"] = JsonOf(f.ReleaseX);
+    j["release_y"] = JsonOf(f.ReleaseY);
+    j["release_speed"] = JsonOf(f.ReleaseSpeed);
+    j["release_angle_deg"] = JsonOf(f.ReleaseAngleDeg);
+    j["drag"] = JsonOf(f.Drag);
+    j["drag_fitted"] = f.DragFitted;
+    j["apex_height"] = f.ApexHeight ? JsonOf(*f.ApexHeight) : nlohmann::json();
+    j["rms"] = nlohmann::json::parse(ShortestText(f.Rms));
+    j["length_unit"] = UnitText(TUnitKind::Length, units);
+    all.push_back(j);
+  }
+  return all.dump();
+}
+
+std::string FilmText(const TRunOptions& options, const TStudyBase& base) {
+  TSetupValues page = base.Page();
+  const std::vector<TTrackPoint> film = ModelTrack(page, options.FilmRate);
+  TTrackFrame frame = FrameOf(options, page.Units);
+  const std::string unit =
+      options.TrackFrame.Unit.value_or(std::string(UnitNames(page.Units).LengthUnit));
+  if (!frame.FileUnitMetres) frame.FileUnitMetres = frame.CatapultUnitMetres;
+  if (options.Format == TRunFormat::Csv) return TrackCsvText(film, frame, unit);
+  return TrackerDataText("velmora model", film, frame);
+}
+
+}  // namespace velmora
