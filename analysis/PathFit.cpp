@@ -197,6 +197,18 @@ bool PathCanTellDrag(const TTrackedPath& path) {
   return path.Points.size() >= 10 && path.Points.back().T - path.Points.front().T >= 0.4L;
 }
 
+TPathFitOptions FitOptionsFor(TModelInputs& page, TReleaseAt release, std::optional<bool> fitDrag,
+                              const TTrackedPath& path) {
+  TPathFitOptions fit;
+  fit.Gravity = page.EntryValue(TEntry::Gravity);
+  fit.BeamReach = page.EntryValue(TEntry::ProjectileDist);
+  fit.PivotHeight = page.EntryValue(TEntry::PivotHeight);
+  fit.Drag = page.DragLaw() == TDragLaw::AsSpecified ? page.EntryValue(TEntry::DragCoef) : 0;
+  fit.Release = release;
+  fit.FitDrag = fitDrag.value_or(PathCanTellDrag(path));
+  return fit;
+}
+
 TPathFit FitPath(const TTrackedPath& path, const TPathFitOptions& options) {
   if (!(options.Gravity > 0))
     throw std::invalid_argument("\"" + path.Name + "\": a path is fitted under gravity, and there is none");

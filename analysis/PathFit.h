@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MeasuredThrows.h"
+#include "ModelInputs.h"
 #include "TrackedPath.h"
 
 namespace velmora {
@@ -60,6 +61,13 @@ struct TPathFit {
 // release: fewer points than the fit has quantities, no gravity, a path
 // that never comes within the beam's reach before its first point.
 TPathFit FitPath(const TTrackedPath& path, const TPathFitOptions& options);
+
+// The fit's options from the catapult's page: its gravity, the
+// projectile's distance from the pivot, the pivot's height and its drag
+// coefficient (none under the quadratic drag, whose law the fit has not);
+// the drag fitted as asked, or where the path can tell it.
+TPathFitOptions FitOptionsFor(TModelInputs& page, TReleaseAt release, std::optional<bool> fitDrag,
+                              const TTrackedPath& path);
 
 // Whether a path of these points can tell its drag: long enough in time
 // and points that the drag bends it beyond the tracking's noise.

@@ -34,6 +34,7 @@
 #include "Spread.h"
 #include "StudyStop.h"
 #include "Units.h"
+#include "TrackedThrowsWindow.h"
 #include "WholeFile.h"
 
 namespace {
@@ -129,6 +130,9 @@ TMeasuredThrowsWindow::TMeasuredThrowsWindow(IPrompts& prompts,
   auto* addRow = new QPushButton(QStringLiteral("Add row"), this);
   auto* importBtn = new QPushButton(QStringLiteral("Import CSV\u2026"), this);
   auto* exportBtn = new QPushButton(QStringLiteral("Export CSV\u2026"), this);
+  TrackedBtn = new QPushButton(QStringLiteral("Tracked\u2026"), this);
+  TrackedBtn->setToolTip(QStringLiteral("Throws filmed and tracked frame by frame: their releases "
+                                        "as measured throws"));
   FitList = new QListWidget(this);
   FitList->setMaximumWidth(230);
   AsAnimated = new QCheckBox(QStringLiteral("As animated (the listing's rates)"), this);
@@ -184,6 +188,7 @@ TMeasuredThrowsWindow::TMeasuredThrowsWindow(IPrompts& prompts,
   columns->addStretch();
   columns->addWidget(importBtn);
   columns->addWidget(exportBtn);
+  columns->addWidget(TrackedBtn);
   auto* fitButtons = new QHBoxLayout;
   fitButtons->addWidget(FitBtn);
   fitButtons->addWidget(CancelBtn);
@@ -216,6 +221,10 @@ TMeasuredThrowsWindow::TMeasuredThrowsWindow(IPrompts& prompts,
   connect(addRow, &QPushButton::clicked, this, [this] { Table->setRowCount(Table->rowCount() + 1); });
   connect(importBtn, &QPushButton::clicked, this, &TMeasuredThrowsWindow::ImportCsv);
   connect(exportBtn, &QPushButton::clicked, this, &TMeasuredThrowsWindow::ExportCsv);
+  connect(TrackedBtn, &QPushButton::clicked, this, [this] {
+    Tracked().show();
+    Tracked().raise();
+  });
   connect(FitBtn, &QPushButton::clicked, this, &TMeasuredThrowsWindow::Fit);
   connect(CancelBtn, &QPushButton::clicked, this, &TMeasuredThrowsWindow::CancelFit);
   connect(ApplyBtn, &QPushButton::clicked, this, &TMeasuredThrowsWindow::ApplyFit);
@@ -328,6 +337,57 @@ std::string TMeasuredThrowsWindow::TableCsv() const {
   return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString();
 }
 
+void TMeasuredThrowsWindow::ShowThrows(const std::vector<TMeasuredThrow>& throws,
+                                       QStringList columns) {
+  // The throws as read, each row in the CSV's place, numbers with the
+  // separator the table is typed with.
+  const QStringList lines = Text(MeasuredThrowsCsv(throws)).split(QLatin1Char('\n'));
+  const QStringList used = lines.front().split(QLatin1Char(','));
+  for (const QString& name : used)
+    if (!columns.contains(name)) columns << name;
+  Table->clearContents();
+  Table->setRowCount(std::max<int>(kStartRows, throws.back().Row - 1));
+  SetColumns(columns);
+  const QSignalBlocker quiet(Table);
+  for (size_t t = 0; t < throws.size(); ++t) {
+    const QStringList cells = lines[static_cast<int>(t) + 1].split(QLatin1Char(','));
+    for (int c = 0; c < cells.size(); ++c)
+      SetCell(Table, throws[t].Row - 2, static_cast<int>(columns.indexOf(used[c])),
+              QString(cells[c]).replace(QLatin1Char('.'), QLatin1Char(Separator)));
+  }
+}
+
+void TMeasuredThrowsWindow::AddThrows(const std::vector<TMeasuredThrow>& added) {
+  std::vector<TMeasuredThrow> throws;
+  bool filled = false;
+  for (int r = 0; r < Table->rowCount() && !filled; ++r)
+    for (int c = 0; c < Table->columnCount() && !filled; ++c) filled = !CellText(Table, r, c).isEmpty();
+  if (filled) {
+    try {
+      throws = ReadMeasuredThrows(TableCsv(), Separator);
+    } catch (const std::invalid_argument& e) {
+      Prompts.ShowError(QStringLiteral("The measured throws: ") + Text(e.what()) + QLatin1Char('.'));
+      return;
+    }
+  }
+  // Below the last throw typed, in the order given.
+  int row = throws.empty() ? 1 : throws.back().Row;
+  for (TMeasuredThrow t : added) {
+    t.Row = ++row;
+    throws.push_back(std::move(t));
+  }
+  ShowThrows(throws, Columns());
+  Forget();
+}
+
+TTrackedThrowsWindow& TMeasuredThrowsWindow::Tracked() {
+  if (!TrackedWindow)
+    TrackedWindow = new TTrackedThrowsWindow(
+        Prompts, Page, [this](const std::vector<TMeasuredThrow>& t) { AddThrows(t); }, Separator,
+        this);
+  return *TrackedWindow;
+}
+
 void TMeasuredThrowsWindow::ImportCsv() {
   TFileDialogSettings dialog = CsvDialog;
   dialog.Title = QStringLiteral("Import measured throws");
@@ -345,19 +405,7 @@ void TMeasuredThrowsWindow::ImportCsv() {
     Prompts.ShowError(*path + QStringLiteral(": ") + Text(e.what()) + QLatin1Char('.'));
     return;
   }
-  // The throws as read, each row in the CSV's place, numbers with the
-  // separator the table is typed with.
-  const QStringList lines = Text(MeasuredThrowsCsv(throws)).split(QLatin1Char('\n'));
-  Table->clearContents();
-  Table->setRowCount(std::max<int>(kStartRows, throws.back().Row - 1));
-  SetColumns(lines.front().split(QLatin1Char(',')));
-  const QSignalBlocker quiet(Table);
-  for (size_t t = 0; t < throws.size(); ++t) {
-    const QStringList cells = lines[static_cast<int>(t) + 1].split(QLatin1Char(','));
-    for (int c = 0; c < cells.size(); ++c)
-      SetCell(Table, throws[t].Row - 2, c,
-              QString(cells[c]).replace(QLatin1Char('.'), QLatin1Char(Separator)));
-  }
+  ShowThrows(throws, {});
   CsvDialog.InitialDir = QFileInfo(*path).absolutePath();
   Forget();
 }

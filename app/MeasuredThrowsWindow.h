@@ -25,6 +25,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class TTrackedThrowsWindow;
 
 class TMeasuredThrowsWindow final : public QWidget {
   Q_OBJECT
@@ -48,6 +49,11 @@ class TMeasuredThrowsWindow final : public QWidget {
   std::string TableCsv() const;
   void ImportCsv();
   void ExportCsv();
+  // Throws below those typed, each column they use added: the tracked
+  // throws' releases.
+  void AddThrows(const std::vector<velmora::TMeasuredThrow>& throws);
+  // The window that reads tracked paths of filmed throws, made when first asked.
+  TTrackedThrowsWindow& Tracked();
 
   void Fit();
   void CancelFit();
@@ -61,7 +67,7 @@ class TMeasuredThrowsWindow final : public QWidget {
   QListWidget* FitList = nullptr;  // the quantities to fit, checkable
   QCheckBox* AsAnimated = nullptr;
   QPushButton *FitBtn = nullptr, *CancelBtn = nullptr, *ApplyBtn = nullptr,
-              *PredictBtn = nullptr;
+              *PredictBtn = nullptr, *TrackedBtn = nullptr;
   QProgressBar* Progress = nullptr;
   QLabel* FitText = nullptr;
   QLabel* PredictionText = nullptr;
@@ -80,6 +86,8 @@ class TMeasuredThrowsWindow final : public QWidget {
   void AddColumn();
   void RemoveColumn();
   void Forget();
+  // The throws into the table, with the columns given and those they use.
+  void ShowThrows(const std::vector<velmora::TMeasuredThrow>& throws, QStringList columns);
   // The throw the fit makes of each page; a converged one ends where it is
   // once stop is requested.
   velmora::TThrower Thrower(std::stop_token stop = {}) const;
@@ -101,4 +109,5 @@ class TMeasuredThrowsWindow final : public QWidget {
   bool Finished = true;
   std::optional<velmora::TCalibration> Last;
   TFileDialogSettings CsvDialog;
+  TTrackedThrowsWindow* TrackedWindow = nullptr;
 };

@@ -27,18 +27,6 @@ TTrackFrame FrameOf(const TRunOptions& options, int32_t units) {
   return frame;
 }
 
-TPathFitOptions FitOptionsOf(const TRunOptions& options, TSetupValues page,
-                             const TTrackedPath& path) {
-  TPathFitOptions fit;
-  fit.Gravity = page.EntryValue(TEntry::Gravity);
-  fit.BeamReach = page.EntryValue(TEntry::ProjectileDist);
-  fit.PivotHeight = page.EntryValue(TEntry::PivotHeight);
-  fit.Drag = page.DragLaw() == TDragLaw::AsSpecified ? page.EntryValue(TEntry::DragCoef) : 0;
-  fit.Release = options.TrackFrame.OriginAtRelease ? TReleaseAt::Origin : TReleaseAt::BeamReach;
-  fit.FitDrag = options.TrackFrame.FitDrag.value_or(PathCanTellDrag(path));
-  return fit;
-}
-
 std::optional<std::vector<TKeyOverride>> SettingsOf(const TTrackArgument& track, std::string& why) {
   std::vector<TKeyOverride> settings;
   for (const TKeyArgument& s : track.Settings) {
@@ -114,7 +102,11 @@ std::optional<TTrackedThrows> FitTracks(const TRunOptions& options, const TStudy
     if (!text) return std::nullopt;
     try {
       for (const TTrackedPath& path : ReadTrackedPaths(*text, frame)) {
-        const TPathFit fit = FitPath(path, FitOptionsOf(options, base.With(*settings), path));
+        TSetupValues page = base.With(*settings);
+        const TReleaseAt at =
+            options.TrackFrame.OriginAtRelease ? TReleaseAt::Origin : TReleaseAt::BeamReach;
+        const TPathFit fit =
+            FitPath(path, FitOptionsFor(page, at, options.TrackFrame.FitDrag, path));
         tracked.Throws.push_back(
             MeasuredThrowOf(fit, *settings, firstRow + int(tracked.Throws.size())));
         tracked.Tracks.push_back({track.File, fit});
