@@ -2,9 +2,11 @@
 
 #include <tbb/task_arena.h>
 
+#include <boost/math/tools/minima.hpp>
 #include <boost/math/tools/roots.hpp>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "ForEachIndex.h"
@@ -167,8 +169,54 @@ class TPartedWork {
   TChartProgress Progress;
 };
 
+// Whether the middle probe of three is the sweep's turn: a greatest (sign
+// 1) or least (sign -1) range of the three, above (below) one of the others.
+bool TurnsAt(const TProbe& left, const TProbe& middle, const TProbe& right, long double sign) {
+  if (!left.Range || !middle.Range || !right.Range) return false;
+  const long double l = sign * *left.Range, m = sign * *middle.Range, r = sign * *right.Range;
+  return m >= l && m >= r && (m > l || m > r);
+}
+
+// The probe of the greatest (least) range between left and right: Brent's
+// search, keeping of its probes the one that went farthest (shortest).
+TProbe TurnBetween(const TChartThrower& thrower, long double across, const TProbe& left,
+                   const TProbe& middle, const TProbe& right, long double sign) {
+  TProbe best = middle;
+  auto f = [&](long double x) {
+    const TProbe p = thrower.Probe(across, x);
+    if (!p.Range) return std::numeric_limits<long double>::infinity();
+    if (sign * *p.Range > sign * *best.Range) best = p;
+    return -sign * *p.Range;
+  };
+  boost::uintmax_t steps = kMaxRootSteps;
+  boost::math::tools::brent_find_minima(f, left.Value, right.Value,
+                                        std::numeric_limits<long double>::digits / 2, steps);
+  return best;
+}
+
+// A coarse sweep steps over a column's greatest (or least) range, and both
+// crossings of a target just short of it may fall within one step, so
+// neither is bracketed. Each turn of the sweep is located and joins it, so
+// the crossings either side of it are.
+void AddTurns(const TChartThrower& thrower, long double across, std::vector<TProbe>& sweep) {
+  std::vector<TProbe> turns;
+  for (size_t i = 1; i + 1 < sweep.size(); ++i)
+    for (const long double sign : {1.0L, -1.0L})
+      if (TurnsAt(sweep[i - 1], sweep[i], sweep[i + 1], sign)) {
+        const TProbe turn = TurnBetween(thrower, across, sweep[i - 1], sweep[i], sweep[i + 1], sign);
+        if (turn.Value != sweep[i].Value) turns.push_back(turn);
+      }
+  sweep.insert(sweep.end(), turns.begin(), turns.end());
+  std::stable_sort(sweep.begin(), sweep.end(),
+                   [](const TProbe& a, const TProbe& b) { return a.Value < b.Value; });
+  // A turn found on a neighbour's own value is that probe again.
+  sweep.erase(std::unique(sweep.begin(), sweep.end(),
+                          [](const TProbe& a, const TProbe& b) { return a.Value == b.Value; }),
+              sweep.end());
+}
+
 // One sweep of [Lo, Hi] per across value wanted brackets every target's
-// crossings at once; the others are left empty.
+// crossings at once, its turns located; the others are left empty.
 std::vector<std::vector<TProbe>> Sweeps(const TChartThrower& thrower,
                                         const std::vector<long double>& across,
                                         const std::vector<bool>& wanted, TPartedWork& work) {
@@ -185,6 +233,8 @@ std::vector<std::vector<TProbe>> Sweeps(const TChartThrower& thrower,
                                           : study.Lo + (study.Hi - study.Lo) * j / study.CoarseCount;
     sweeps[a][j] = thrower.Probe(across[a], x);
   });
+  ForEachIndex(columns.size(),
+               [&](size_t k) { AddTurns(thrower, across[columns[k]], sweeps[columns[k]]); });
   return sweeps;
 }
 

@@ -36,7 +36,9 @@ struct TSettingChartStudy {
   std::vector<TTolerance> Tolerances;
   uint64_t Seed = 0;
   uint64_t Throws = 200;
-  // The intervals of the sweep of [Lo, Hi] that brackets the crossings.
+  // The intervals of the sweep of [Lo, Hi] that brackets the crossings;
+  // where its ranges turn, the greatest or least is located between its
+  // neighbours, so a target short of it by any amount is bracketed too.
   int CoarseCount = 64;
   // A request ends the chart within a throw's step (TStudyStopped).
   std::stop_token Stop;
@@ -61,8 +63,9 @@ struct TSettingChart {
   std::vector<long double> Targets;
   // Cells[t][a]: target t, across value a.
   std::vector<std::vector<TChartCell>> Cells;
-  // The ranges the coarse sweep ran through at each across value (absent
-  // when no throw of it landed): what an out-of-reach cell misses.
+  // The shortest and longest ranges at each across value, its turns
+  // located (absent when no throw of it landed): what an out-of-reach cell
+  // misses.
   std::vector<std::optional<long double>> Shortest, Longest;
 };
 

@@ -57,6 +57,16 @@ QString WithUnit(const QString& number, const std::string& unit) {
   return unit.empty() ? number : number + QLatin1Char(' ') + Text(unit);
 }
 
+// A setting beside a miss in another unit says its own: "20.258°", "1.2 kg".
+QString SettingWithUnit(const QString& number, const std::string& unit) {
+  return unit == "deg" ? number + QStringLiteral("\u00b0") : WithUnit(number, unit);
+}
+
+// "1 value", "16 targets".
+QString Counted(size_t count, const QString& one, const QString& many) {
+  return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
 }  // namespace
 
 TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IPrompts& prompts,
@@ -234,7 +244,7 @@ void TSettingChartWindow::TolerancesChanged() {
   else
     ToleranceBox->setToolTip(
         QStringLiteral("Each cell's setting thrown under the tolerances of the Spread window's "
-                       "table, drawn from its seed %1: after \u00b1, the landing's standard "
+                       "table, drawn from its seed %1: its miss, the landing's standard "
                        "deviation.")
             .arg(given.Seed));
 }
@@ -438,17 +448,17 @@ void TSettingChartWindow::Show(std::optional<TChartRun> run, const std::string& 
       unreached += cell.OutOfReach();
       several += cell.MoreSettings();
     }
-  Say(QStringLiteral("%1 targets by %2 values across, made in %3 s: %4 cells reached, %5 out of "
-                     "reach, %6 with more than one setting.")
-          .arg(Last->Chart.Targets.size())
-          .arg(Last->Chart.Across.size())
+  Say(QStringLiteral("%1 by %2 across, made in %3 s: %4 reached, %5 out of reach, %6 with more "
+                     "than one setting.")
+          .arg(Counted(Last->Chart.Targets.size(), QStringLiteral("target"), QStringLiteral("targets")),
+               Counted(Last->Chart.Across.size(), QStringLiteral("value"), QStringLiteral("values")))
           .arg(QString::number(Last->Seconds, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(Separator)))
-          .arg(reached)
+          .arg(Counted(reached, QStringLiteral("cell"), QStringLiteral("cells")))
           .arg(unreached)
           .arg(several));
   if (!Last->Study.Tolerances.empty())
     Say(Answer->text() +
-        QStringLiteral(" After \u00b1: the landing's standard deviation (%1) of %2 throws under "
+        QStringLiteral(" The miss: the landing's standard deviation (%1) of %2 throws under "
                        "the Spread window's tolerances.")
             .arg(Text(UnitText(TUnitKind::Length, Last->UnitsIndex)))
             .arg(Last->Study.Throws));
@@ -515,7 +525,10 @@ void TSettingChartWindow::ShowTable(const TChartRun& run) {
         // The miss, of the lowest setting, follows it in the unit of the
         // targets, set apart from the setting's own.
         if (cell.MissSd) {
-          settings.front() += QString::fromUtf8(kMiss) + WithUnit(Miss(*cell.MissSd), lengthUnit);
+          // Beside a miss in metres, each setting says its own unit.
+          for (QString& setting : settings) setting = SettingWithUnit(setting, varyUnit);
+          settings.front() += QString::fromUtf8(kMiss) + WithUnit(Miss(*cell.MissSd), lengthUnit) +
+                              QLatin1Char(')');
           item->setText(settings.join(QString::fromLatin1(kOr)));
           item->setToolTip(item->toolTip() +
                            QStringLiteral("\nThe landing's standard deviation at %1 under the "

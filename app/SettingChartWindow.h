@@ -77,8 +77,9 @@ class TSettingChartWindow final : public QDialog {
   // are set apart.
   static constexpr const char* kOutOfReach = "out of reach";
   static constexpr const char* kOr = " or ";
-  // What sets a cell's landing miss apart from its setting.
-  static constexpr const char* kMiss = " \u00b1 ";
+  // What sets a cell's landing miss apart from its setting: "20.258°
+  // (miss ± 0.092 m)".
+  static constexpr const char* kMiss = " (miss \u00b1 ";
 
   void Make();
   // Asks the chart under way to stop; it ends within a throw's step and is

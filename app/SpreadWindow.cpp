@@ -10,13 +10,15 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHorizontalBarSeries>
+#include <QHorizontalStackedBarSeries>
+#include <QLegend>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -28,6 +30,7 @@
 
 #include "CommandError.h"
 #include "FloatText.h"
+#include "PageCaptions.h"
 #include "PlotExport.h"
 #include "PlotTicks.h"
 #include "SetupChanges.h"
@@ -41,8 +44,8 @@ using namespace velmora;
 constexpr int kHistogramBins = 30;
 constexpr int kReliableCandidates = 40;
 // The tornado chart's height beside its rows: the title, the axis below
-// with its title, and the margins.
-constexpr int kTornadoFrame = 100;
+// with its title, the legend and the margins.
+constexpr int kTornadoFrame = 130;
 
 // The quantities' names beside the tornado's bars, smaller than the text.
 QFont TornadoLabelsFont() {
@@ -93,10 +96,13 @@ TSpreadWindow::TSpreadWindow(std::function<TSetupData()> page,
                                     QStringLiteral("Tolerance"), QStringLiteral("Law")});
   Table->verticalHeader()->hide();
   Table->horizontalHeader()->setSectionResizeMode(kQuantity, QHeaderView::Stretch);
+  // A value is read whole, never wrapped within its cell.
+  Table->setWordWrap(false);
+  Table->horizontalHeader()->setSectionResizeMode(kValue, QHeaderView::ResizeToContents);
   ReliableBox = new QComboBox(this);
   for (int i = 0; i < kEntryCount; ++i) {
     const TEntry entry = static_cast<TEntry>(i);
-    const QString name = QString::fromStdString(std::string(EntryShortName(entry)));
+    const QString name = QString::fromUtf8(EntryPageName(entry));
     auto* quantity = new QTableWidgetItem(name);
     quantity->setFlags(Qt::ItemIsEnabled);
     Table->setItem(i, kQuantity, quantity);
@@ -146,7 +152,7 @@ TSpreadWindow::TSpreadWindow(std::function<TSetupData()> page,
   HistogramView->setRenderHint(QPainter::Antialiasing);
   Tornado = new QChart;
   Tornado->legend()->hide();
-  Tornado->setTitle(QStringLiteral("Range change each tolerance makes"));
+  Tornado->setTitle(QStringLiteral("Range change each quantity's tolerance makes"));
   TornadoView = new QChartView(Tornado, this);
   // A bar for each quantity, each named beside it: the chart elides a
   // category's name to "..." where the row is lower than a line of text.
@@ -234,12 +240,21 @@ void TSpreadWindow::ShowValues() {
   // the page's own.
   for (int i = 0; i < kEntryCount; ++i) {
     const auto entry = static_cast<TEntry>(i);
-    const std::string unit = EntryUnitText(entry, page.UnitsIndex);
-    const std::string name(EntryShortName(entry));
     Table->item(i, kQuantity)
-        ->setText(QString::fromStdString(unit.empty() ? name : name + " (" + unit + ")"));
+        ->setText(QString::fromStdString(EntryPageCaption(entry, page.UnitsIndex)));
     Table->item(i, kValue)->setText(Shown(page.Entry(entry)));
   }
+  // Wide enough that every quantity's caption reads whole beside the rest.
+  int quantity = 0;
+  for (int i = 0; i < kEntryCount; ++i)
+    quantity = std::max(quantity, Table->fontMetrics().horizontalAdvance(
+                                      Table->item(i, kQuantity)->text()));
+  Table->resizeColumnToContents(kValue);
+  int others = 0;
+  for (const int c : {kValue, kTolerance, kLaw}) others += Table->horizontalHeader()->sectionSize(c);
+  Table->setMinimumWidth(std::max(420, quantity + 16 + others +
+                                           Table->verticalScrollBar()->sizeHint().width() +
+                                           2 * Table->frameWidth()));
 }
 
 void TSpreadWindow::ShowPage() {
@@ -267,8 +282,7 @@ TGivenTolerances TSpreadWindow::GivenTolerances() const {
     const std::optional<long double> width = ReadFieldText(text.toStdString(), Separator);
     if (!width || !(*width > 0)) {
       given.Tolerances.clear();
-      const QString name =
-          QString::fromStdString(std::string(EntryShortName(static_cast<TEntry>(i))));
+      const QString name = QString::fromUtf8(EntryPageName(static_cast<TEntry>(i)));
       given.Error = QStringLiteral("The tolerance of ") + name +
                     QStringLiteral(" is a number above 0, or empty to hold it fixed.");
       return given;
@@ -439,8 +453,10 @@ void TSpreadWindow::Show(TSpreadRun run) {
                 .arg(rounded(o.Mean, 6), rounded(o.Sd, 3), metres);
   }
   if (run.Statistics.Hit)
-    text += QStringLiteral(" Hit probability %1 % \u00b1 %2 %.")
-                .arg(rounded(run.Statistics.Hit->P * 100, 3), rounded(run.Statistics.Hit->Se * 100, 2));
+    text += QStringLiteral(" Hit probability ") +
+            QString::fromStdString(
+                HitProbabilityText(*run.Statistics.Hit, run.Statistics.Throws, Separator)) +
+            QLatin1Char('.');
   if (!run.Error.empty()) text += QStringLiteral(" ") + QString::fromStdString(run.Error) + QLatin1Char('.');
   Answer->setText(text);
   Last = std::move(run);
@@ -539,24 +555,55 @@ void TSpreadWindow::DrawHistogram(const TSpreadRun& run) {
   TickNewAxes(Histogram);
 }
 
+// The tolerance given in the table for a quantity, "± 0.5 deg"; empty where
+// none is, and 1 % of its value moved it.
+QString TSpreadWindow::GivenTolerance(const TSensitivity& row, const TSpreadRun& run) const {
+  for (const TTolerance& t : run.Study.Tolerances)
+    if (EntryOfKey(t.Key) == EntryOfKey(row.Key)) {
+      const std::string unit = EntryUnitText(*EntryOfKey(t.Key), run.Page.UnitsIndex);
+      return QStringLiteral("\u00b1 ") + Shown(t.Width) +
+             (unit.empty() ? QString() : QLatin1Char(' ') + QString::fromStdString(unit));
+    }
+  return {};
+}
+
 void TSpreadWindow::DrawTornado(const TSpreadRun& run) {
   Empty(Tornado);
   // The greatest on top: a horizontal bar chart draws its first category at
-  // the bottom.
+  // the bottom. Each bar says what moved it: a given tolerance's bar names
+  // it and is of its own colour, the others 1 % of their values', as the
+  // legend says; each is stacked on a zero of the other kind. The chart
+  // gives the names a third of its width, so they are the short ones.
   QStringList names;
-  auto* set = new QBarSet(QStringLiteral("range change"));
+  auto* given = new QBarSet(QStringLiteral("by the tolerance given"));
+  auto* assumed = new QBarSet(QStringLiteral("by 1 % of its value"));
+  double least = 0, most = 0;
   for (auto row = run.Sensitivities.rbegin(); row != run.Sensitivities.rend(); ++row) {
     if (!row->DRange) continue;
-    names << QString::fromStdString(std::string(EntryShortName(*EntryOfKey(row->Key))));
-    *set << static_cast<double>(*row->DRange < 0 ? -row->RangeChange : row->RangeChange);
+    const QString tolerance = GivenTolerance(*row, run);
+    const bool isGiven = !tolerance.isEmpty();
+    names << QString::fromStdString(std::string(EntryShortName(*EntryOfKey(row->Key)))) +
+                 (isGiven ? QLatin1Char(' ') + tolerance : QString());
+    const double change =
+        static_cast<double>(*row->DRange < 0 ? -row->RangeChange : row->RangeChange);
+    *given << (isGiven ? change : 0.0);
+    *assumed << (isGiven ? 0.0 : change);
+    least = std::min(least, change);
+    most = std::max(most, change);
   }
   if (names.isEmpty()) {
-    delete set;
+    delete given;
+    delete assumed;
     return;
   }
-  auto* series = new QHorizontalBarSeries;
-  series->append(set);
+  given->setColor(QColor(200, 90, 0));
+  assumed->setColor(QColor(120, 150, 220));
+  auto* series = new QHorizontalStackedBarSeries;
+  series->append(given);
+  series->append(assumed);
   Tornado->addSeries(series);
+  Tornado->legend()->setVisible(true);
+  Tornado->legend()->setAlignment(Qt::AlignBottom);
   auto* keys = new QBarCategoryAxis;
   keys->append(names);
   keys->setLabelsFont(TornadoLabelsFont());
@@ -566,6 +613,9 @@ void TSpreadWindow::DrawTornado(const TSpreadRun& run) {
   Tornado->addAxis(change, Qt::AlignBottom);
   series->attachAxis(keys);
   series->attachAxis(change);
+  // Every bar within the axis, with a little room past the longest.
+  const double margin = (most - least) * 0.05;
+  change->setRange(least - (least < 0 ? margin : 0), most + (most > 0 ? margin : 0));
   TickNewAxes(Tornado);
 }
 

@@ -115,6 +115,7 @@ class TSpreadWindow final : public QDialog {
   void ShowReliable(velmora::TMostReliable found, velmora::TEntry entry, const std::string& failed);
   void DrawHistogram(const TSpreadRun& run);
   void DrawTornado(const TSpreadRun& run);
+  QString GivenTolerance(const velmora::TSensitivity& row, const TSpreadRun& run) const;
   void ProgressTo(uint64_t done, uint64_t total);
   void Join();
   QString Shown(long double value) const;

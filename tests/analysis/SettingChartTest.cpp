@@ -102,6 +102,36 @@ TEST(SettingChart, EverySettingLandsOnItsTargetAndEveryOtherCellIsOutOfReach) {
 
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
+// A target just short of the longest throw has a crossing either side of
+// it, though a coarse sweep steps over both: from 2 mm short to 0.1 mm,
+// each found, however coarse the sweep.
+TEST(SettingChart, ATargetJustShortOfTheLongestThrowIsFoundEitherSideOfIt) {
+  TSettingChartStudy fine = MassChart();
+  fine.AcrossValues = {1};
+  fine.Targets = {1};
+  fine.CoarseCount = 256;
+  const long double longest = *MakeSettingChart(fine).Longest.at(0);
+  const TStudyBase base(fine.Text, '.');
+  for (const int coarse : {8, 64}) {
+    TSettingChartStudy study = fine;
+    study.CoarseCount = coarse;
+    study.Targets = {longest - 0.002L, longest - 0.0005L, longest - 0.0001L};
+    const TSettingChart chart = MakeSettingChart(study);
+    // The turn located is at least as long as any probe of a finer sweep.
+    EXPECT_GE(*chart.Longest.at(0), longest - 1e-9L) << coarse;
+    for (size_t t = 0; t < study.Targets.size(); ++t) {
+      SCOPED_TRACE("coarse " + std::to_string(coarse) + ", target " + std::to_string(t));
+      const TChartCell& cell = chart.Cells[t][0];
+      ASSERT_EQ(cell.Settings.size(), 2u);
+      for (const long double setting : cell.Settings) {
+        const std::optional<long double> range = RangeAt(base, 1, setting);
+        ASSERT_TRUE(range);
+        EXPECT_NEAR(static_cast<double>(*range), static_cast<double>(study.Targets[t]), 1e-6);
+      }
+    }
+  }
+}
+
 TEST(SettingChart, IsTheSameOnOneThreadAsOnAllWithTheMissOfTheTolerances) {
   TSettingChartStudy study = MassChart();
   study.Targets = {8, 12, 16};

@@ -136,6 +136,26 @@ TEST_F(SettingChartTest, TheDesignDialogsButtonAndCtrlGOpenAWindowThatIsNotModal
   EXPECT_FALSE(Form.Session().Modified());
 }
 
+// The status counts in words that agree with their numbers.
+TEST_F(SettingChartTest, TheStatusCountsOneAsOne) {
+  const struct {
+    const char* To;
+    const char* TargetTo;
+    const char* Starts;
+  } cases[] = {
+      {"0.5", "5", "1 target by 1 value across, made in "},
+      {"0.75", "6", "2 targets by 2 values across, made in "},
+  };
+  for (const auto& c : cases) {
+    AskMassChart();
+    Window().AcrossToEdit->setText(QString::fromLatin1(c.To));
+    Window().TargetToEdit->setText(QString::fromLatin1(c.TargetTo));
+    MakeAndWait();
+    EXPECT_TRUE(Window().Answer->text().startsWith(QString::fromLatin1(c.Starts)))
+        << Window().Answer->text().toStdString();
+  }
+}
+
 TEST_F(SettingChartTest, MakeShowsTheAnalysissChartInTheTableAndThePlot) {
   QTest::keyClick(&Form, Qt::Key_G, Qt::ControlModifier);
   AskMassChart();
@@ -316,7 +336,7 @@ TEST_F(SettingChartTest, TheToleranceBoxIsOfferedWhileTheSpreadWindowGivesTolera
       {"", "1", false, "Give a tolerance in the Spread window's table"},
       {"0.5", "1", true, "drawn from its seed 1:"},
       {"0.5", "42", true, "drawn from its seed 42:"},
-      {"half", "42", false, "The Spread window's table: The tolerance of Final Angle is a number "
+      {"half", "42", false, "The Spread window's table: The tolerance of Final arm angle is a number "
                             "above 0, or empty to hold it fixed."},
       {"-1", "42", false, "is a number above 0"},
       {"0.5", "x", false, "The Spread window's table: The seed is a whole number from 0 up."},
@@ -384,15 +404,17 @@ TEST_F(SettingChartTest, EachCellShowsTheMissOfItsSettingUnderTheSpreadWindowsTo
         continue;
       }
       ++missed;
-      // "41.234 ± 0.21 m": the lowest setting, the miss to two figures
-      // after it, then the further settings.
+      // "41.234° (miss ± 0.21 m)": the lowest setting with its unit, the
+      // miss to two figures after it in the targets' unit, then the further
+      // settings.
       QStringList settings;
       for (const long double s : cell.Settings)
-        settings << QString::fromStdString(velmora::ReadoutNumber(s, 3, '.'));
+        settings << QString::fromStdString(velmora::ReadoutNumber(s, 3, '.')) +
+                        QStringLiteral("\u00b0");
       const QString further = QStringList(settings.mid(1)).join(QString::fromLatin1(TSettingChartWindow::kOr));
-      const QString head = settings.front() + QString::fromUtf8(TSettingChartWindow::kMiss);
+      const QString head = settings.front() + QStringLiteral(" (miss \u00b1 ");
       ASSERT_TRUE(text.startsWith(head)) << text.toStdString();
-      const QString tail = QStringLiteral(" m") + (further.isEmpty() ? QString() : QString::fromLatin1(TSettingChartWindow::kOr) + further);
+      const QString tail = QStringLiteral(" m)") + (further.isEmpty() ? QString() : QString::fromLatin1(TSettingChartWindow::kOr) + further);
       ASSERT_TRUE(text.endsWith(tail)) << text.toStdString();
       const QString miss = text.mid(head.size(), text.size() - head.size() - tail.size());
       bool number = false;

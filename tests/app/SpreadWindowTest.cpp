@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
-#include <QHorizontalBarSeries>
+#include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -27,6 +27,7 @@
 #include <QValueAxis>
 
 #include "FloatText.h"
+#include "PageCaptions.h"
 #include "SetupChanges.h"
 #include "Spread.h"
 #include "SpreadExport.h"
@@ -120,8 +121,9 @@ TEST_F(SpreadWindowTest, ARunIsTheAnalysissWithTheTargetBandAndTheTornado) {
   EXPECT_DOUBLE_EQ(band->upperSeries()->at(0).x(), 15.8);
   EXPECT_DOUBLE_EQ(band->upperSeries()->at(1).x(), 16.2);
   ASSERT_EQ(Window().Tornado->series().size(), 1);
-  auto* bars = qobject_cast<QHorizontalBarSeries*>(Window().Tornado->series().front());
+  auto* bars = qobject_cast<QHorizontalStackedBarSeries*>(Window().Tornado->series().front());
   ASSERT_NE(bars, nullptr);
+  ASSERT_EQ(bars->barSets().size(), 2);
   EXPECT_EQ(bars->barSets().front()->count(), static_cast<int>(run.Sensitivities.size()));
 
   const QString path = Folder.path() + QStringLiteral("/throws.csv");
@@ -176,33 +178,53 @@ bool IsNiceStep(double step) {
   return false;
 }
 
-// Both plots as the window first shows them: the counts and distances
-// ticked at nice numbers, every quantity of the tornado chart named whole
-// beside its bar.
+// Both plots as the window first shows them, and at their smallest (the
+// size an export of them has then): the counts and distances ticked at nice
+// numbers; every quantity of the tornado chart named whole beside its bar,
+// the one a tolerance was given for with it, the legend saying that the
+// others moved by 1 % of their values; every bar within the axis.
 TEST_F(SpreadWindowTest, ThePlotsAreTickedAtNiceNumbersAndNameEveryQuantityWhole) {
   Tolerate(TEntry::FinalAngle, QStringLiteral("0.5"));
   Window().ThrowsBox->setValue(300);
   RunAndWait(Window().RunBtn);
   ASSERT_TRUE(Window().LastRun());
-  QTest::qWait(50);
-  for (QChart* chart : {Window().Histogram, Window().Tornado})
-    for (QAbstractAxis* axis : chart->axes()) {
-      auto* values = qobject_cast<QValueAxis*>(axis);
-      if (!values) continue;
-      EXPECT_EQ(values->tickType(), QValueAxis::TicksDynamic) << chart->title().toStdString();
-      EXPECT_TRUE(IsNiceStep(values->tickInterval())) << values->tickInterval();
+  for (const bool smallest : {false, true}) {
+    SCOPED_TRACE(smallest ? "smallest" : "as opened");
+    if (smallest) Window().resize(Window().minimumSizeHint());
+    QTest::qWait(50);
+    for (QChart* chart : {Window().Histogram, Window().Tornado})
+      for (QAbstractAxis* axis : chart->axes()) {
+        auto* values = qobject_cast<QValueAxis*>(axis);
+        if (!values) continue;
+        EXPECT_EQ(values->tickType(), QValueAxis::TicksDynamic) << chart->title().toStdString();
+        EXPECT_TRUE(IsNiceStep(values->tickInterval())) << values->tickInterval();
+      }
+    const QStringList shown = ShownTexts(Window().TornadoView);
+    int named = 0;
+    for (const velmora::TSensitivity& row : Window().LastRun()->Sensitivities) {
+      if (!row.DRange) continue;
+      const TEntry entry = *velmora::EntryOfKey(row.Key);
+      const QString name = QString::fromStdString(std::string(velmora::EntryShortName(entry))) +
+                           (entry == TEntry::FinalAngle ? QStringLiteral(" \u00b1 0.5 deg")
+                                                        : QString());
+      EXPECT_TRUE(shown.contains(name)) << name.toStdString() << " in "
+                                        << shown.join(QLatin1Char('|')).toStdString();
+      ++named;
     }
-  const QStringList shown = ShownTexts(Window().TornadoView);
-  int named = 0;
-  for (const velmora::TSensitivity& row : Window().LastRun()->Sensitivities) {
-    if (!row.DRange) continue;
-    const QString name =
-        QString::fromStdString(std::string(velmora::EntryShortName(*velmora::EntryOfKey(row.Key))));
-    EXPECT_TRUE(shown.contains(name)) << name.toStdString() << " in "
-                                      << shown.join(QLatin1Char('|')).toStdString();
-    ++named;
+    EXPECT_GE(named, 8) << "the start-up catapult's range depends on most of its quantities";
+    // The legend says what moved the others.
+    for (const QString& kind :
+         {QStringLiteral("by the tolerance given"), QStringLiteral("by 1 % of its value")})
+      EXPECT_TRUE(shown.contains(kind)) << kind.toStdString();
+    auto* change = qobject_cast<QValueAxis*>(Window().Tornado->axes(Qt::Horizontal).front());
+    ASSERT_NE(change, nullptr);
+    for (const velmora::TSensitivity& row : Window().LastRun()->Sensitivities) {
+      if (!row.DRange) continue;
+      const double bar = static_cast<double>(*row.DRange < 0 ? -row.RangeChange : row.RangeChange);
+      EXPECT_LE(change->min(), bar);
+      EXPECT_GE(change->max(), bar);
+    }
   }
-  EXPECT_GE(named, 8) << "the start-up catapult's range depends on most of its quantities";
 }
 
 // The table's values, and the tolerances typed beside them, are in the
@@ -213,14 +235,15 @@ TEST_F(SpreadWindowTest, EveryQuantityIsNamedWithThePagesUnit) {
     TEntry Entry;
     const char* Name;
   } cases[] = {
-      {0, TEntry::FinalAngle, "Final Angle (deg)"},
-      {0, TEntry::ProjectileMass, "Projectile Mass (kg)"},
-      {0, TEntry::BeamLength, "Beam Length (m)"},
-      {1, TEntry::BeamLength, "Beam Length (cm)"},
-      {1, TEntry::ProjectileMass, "Projectile Mass (gram)"},
-      {2, TEntry::ProjectileMass, "Projectile Mass (lb)"},
-      {3, TEntry::BeamLength, "Beam Length (inch)"},
-      {3, TEntry::BearingFriction, "Bearing Friction"},
+      {0, TEntry::FinalAngle, "Final arm angle (deg)"},
+      {0, TEntry::Force, "Applied force (Newtons)"},
+      {0, TEntry::ProjectileMass, "Mass of projectile (kg)"},
+      {0, TEntry::BeamLength, "Length of beam (m)"},
+      {1, TEntry::BeamLength, "Length of beam (cm)"},
+      {1, TEntry::ProjectileMass, "Mass of projectile (gram)"},
+      {2, TEntry::ProjectileMass, "Mass of projectile (lb)"},
+      {3, TEntry::BeamLength, "Length of beam (inch)"},
+      {3, TEntry::BearingFriction, "Bearing friction coefficient"},
   };
   int units = 0;
   for (const auto& c : cases) {
@@ -252,7 +275,7 @@ TEST_F(SpreadWindowTest, AZoneNoValueReachesIsSaidAndNothingIsApplied) {
   EXPECT_EQ(Window().ReliableFromEdit->text(), QStringLiteral("40"));
   EXPECT_EQ(Window().ReliableToEdit->text(), QStringLiteral("50"));
   EXPECT_EQ(Window().Answer->text(),
-            QStringLiteral("No Final Angle from 40 to 50 lands a throw in the target zone."));
+            QStringLiteral("No Final arm angle from 40 to 50 lands a throw in the target zone."));
   EXPECT_FALSE(Window().ApplyBtn->isEnabled());
   EXPECT_FALSE(Form.Session().Modified());
 }
@@ -273,7 +296,7 @@ TEST_F(SpreadWindowTest, CancelStopsARunAndBadEntriesAreSaid) {
   Tolerate(TEntry::FinalAngle, QStringLiteral("-1"));
   QTest::mouseClick(Window().RunBtn, Qt::LeftButton);
   EXPECT_FALSE(Window().Working());
-  EXPECT_TRUE(Window().Answer->text().startsWith(QStringLiteral("The tolerance of Final Angle")))
+  EXPECT_TRUE(Window().Answer->text().startsWith(QStringLiteral("The tolerance of Final arm angle")))
       << Window().Answer->text().toStdString();
   Tolerate(TEntry::FinalAngle, QStringLiteral("0.5"));
   Window().CentreEdit->setText(QStringLiteral("16"));
