@@ -13,10 +13,15 @@ namespace {
 
 constexpr std::string_view kSdSuffix = "_sd";
 
-// The rows of a CSV text, each split into its cells.
+// "row 3"; the window's table numbers its throws from 1 under a header it
+// calls so.
+std::string RowName(int row) { return row == 0 ? "the header" : "row " + std::to_string(row); }
+
+// The rows of a CSV text, each split into its cells, the first numbered
+// headerRow.
 class TCsvRows {
  public:
-  explicit TCsvRows(std::string_view text) : Text(text) {
+  TCsvRows(std::string_view text, int headerRow) : Row(headerRow - 1), Text(text) {
     if (Text.substr(0, 3) == "\xEF\xBB\xBF") Text.remove_prefix(3);  // a spreadsheet's BOM
     const std::string_view header = Text.substr(0, Text.find('\n'));
     Delimiter = header.find('\t') != std::string_view::npos   ? '\t'
@@ -46,11 +51,11 @@ class TCsvRows {
         cells.back() += c;
       }
     }
-    if (quoted) throw std::invalid_argument("row " + std::to_string(Row) + ": a quote is not closed");
+    if (quoted) throw std::invalid_argument(RowName(Row) + ": a quote is not closed");
     return true;
   }
 
-  int Row = 0;
+  int Row;
 
  private:
   std::string_view Text;
@@ -78,15 +83,15 @@ bool EndsWith(std::string_view s, std::string_view end) {
 }
 
 std::string Where(int row, size_t column, const std::string& name) {
-  return "row " + std::to_string(row) + ", column " + std::to_string(column + 1) + " (" + name +
+  return RowName(row) + ", column " + std::to_string(column + 1) + " (" + name +
          ")";
 }
 
-TColumn ColumnOf(const std::string& name, size_t index) {
+TColumn ColumnOf(const std::string& name, size_t index, int headerRow) {
   if (const size_t slash = name.find('/'); slash != std::string::npos) {
     const TCatapultKey key{name.substr(0, slash), name.substr(slash + 1)};
     if (!IsCatapultKey(key))
-      throw std::invalid_argument(Where(1, index, name) + ": no catapult key of that name");
+      throw std::invalid_argument(Where(headerRow, index, name) + ": no catapult key of that name");
     return {TColumnKind::Setting, name, key, {}};
   }
   if (IsMeasurableKey(name)) return {TColumnKind::Outcome, name, {}, name};
@@ -94,19 +99,19 @@ TColumn ColumnOf(const std::string& name, size_t index) {
     const std::string outcome = name.substr(0, name.size() - kSdSuffix.size());
     if (IsMeasurableKey(outcome)) return {TColumnKind::Sd, name, {}, outcome};
   }
-  throw std::invalid_argument(Where(1, index, name) +
+  throw std::invalid_argument(Where(headerRow, index, name) +
                               ": neither a catapult key (Section/Key) nor a measured outcome "
                               "(range, flight_time, apex_height, release_speed ...) or its _sd");
 }
 
-std::vector<TColumn> Columns(const std::vector<std::string>& header) {
+std::vector<TColumn> Columns(const std::vector<std::string>& header, int headerRow) {
   std::vector<TColumn> columns;
   for (size_t i = 0; i < header.size(); ++i) {
     const std::string name = Trimmed(header[i]);
-    TColumn column = ColumnOf(name, i);
+    TColumn column = ColumnOf(name, i, headerRow);
     for (const TColumn& earlier : columns)
       if (earlier.Name == column.Name)
-        throw std::invalid_argument(Where(1, i, name) + ": the column comes twice");
+        throw std::invalid_argument(Where(headerRow, i, name) + ": the column comes twice");
     columns.push_back(std::move(column));
   }
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -115,12 +120,13 @@ std::vector<TColumn> Columns(const std::vector<std::string>& header) {
       return c.Kind == TColumnKind::Outcome && c.Outcome == columns[i].Outcome;
     });
     if (!paired)
-      throw std::invalid_argument(Where(1, i, columns[i].Name) + ": there is no column " +
+      throw std::invalid_argument(Where(headerRow, i, columns[i].Name) + ": there is no column " +
                                   columns[i].Outcome + " it belongs to");
   }
   if (std::none_of(columns.begin(), columns.end(),
                    [](const TColumn& c) { return c.Kind == TColumnKind::Outcome; }))
-    throw std::invalid_argument("row 1: no measured outcome among the columns (range, ...)");
+    throw std::invalid_argument(RowName(headerRow) +
+                                ": no measured outcome among the columns (range, ...)");
   return columns;
 }
 
@@ -150,8 +156,8 @@ void AddCell(TMeasuredThrow& thrown, const TColumn& column, long double value,
 TMeasuredThrow ThrowOf(const std::vector<TColumn>& columns, const std::vector<std::string>& cells,
                        int row, char separator) {
   if (cells.size() > columns.size())
-    throw std::invalid_argument("row " + std::to_string(row) + ": " +
-                                std::to_string(cells.size()) + " cells under " +
+    throw std::invalid_argument(RowName(row) + ": " + std::to_string(cells.size()) +
+                                " cells under " +
                                 std::to_string(columns.size()) + " columns");
   TMeasuredThrow thrown;
   thrown.Row = row;
@@ -172,7 +178,7 @@ TMeasuredThrow ThrowOf(const std::vector<TColumn>& columns, const std::vector<st
     }
   }
   if (thrown.Outcomes.empty())
-    throw std::invalid_argument("row " + std::to_string(row) + ": nothing measured");
+    throw std::invalid_argument(RowName(row) + ": nothing measured");
   return thrown;
 }
 
@@ -187,12 +193,13 @@ bool IsMeasurableKey(std::string_view key) {
   return IsNumericSummaryKey(key) && key != "range_change_at_double_rate";
 }
 
-std::vector<TMeasuredThrow> ReadMeasuredThrows(std::string_view text, char separator) {
-  TCsvRows rows(text);
+std::vector<TMeasuredThrow> ReadMeasuredThrows(std::string_view text, char separator,
+                                               int headerRow) {
+  TCsvRows rows(text, headerRow);
   std::vector<std::string> cells;
   if (!rows.Next(cells) || IsBlank(cells))
-    throw std::invalid_argument("row 1: no header row");
-  const std::vector<TColumn> columns = Columns(cells);
+    throw std::invalid_argument(RowName(headerRow) + ": no header row");
+  const std::vector<TColumn> columns = Columns(cells, headerRow);
   std::vector<TMeasuredThrow> throws;
   while (rows.Next(cells)) {
     if (IsBlank(cells)) continue;

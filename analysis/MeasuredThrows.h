@@ -22,7 +22,7 @@ struct TMeasuredOutcome {
 };
 
 struct TMeasuredThrow {
-  int Row = 0;  // the CSV's row, the header being row 1
+  int Row = 0;  // its row, the header being headerRow (1 in a CSV file)
   std::vector<TKeyOverride> Settings;
   std::vector<TMeasuredOutcome> Outcomes;
 };
@@ -36,8 +36,12 @@ bool IsMeasurableKey(std::string_view key);
 // a cell may be quoted. Numbers are read with "." and with separator. An
 // empty setting is the catapult's own value; an empty outcome was not
 // measured. Raises std::invalid_argument naming the row and the column of
-// the first cell that cannot be read.
-std::vector<TMeasuredThrow> ReadMeasuredThrows(std::string_view text, char separator);
+// the first cell that cannot be read. The rows are numbered from the
+// header's, headerRow: a file's lines from 1; a table whose rows are the
+// throws, numbered from 1 under its header, gives 0, and the header is
+// called "the header".
+std::vector<TMeasuredThrow> ReadMeasuredThrows(std::string_view text, char separator,
+                                               int headerRow = 1);
 
 // The throws as CSV with "." that reads back to the same values: the
 // settings' columns, then each outcome and its "_sd" where any has one.

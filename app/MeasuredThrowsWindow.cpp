@@ -42,6 +42,8 @@ namespace {
 using namespace velmora;
 
 constexpr int kStartRows = 8;
+// The table's header, above its first throw, row 1.
+constexpr int kTableHeaderRow = 0;
 const QString kSdSuffix = QStringLiteral("_sd");
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
@@ -124,6 +126,11 @@ TMeasuredThrowsWindow::TMeasuredThrowsWindow(IPrompts& prompts,
 
   Table = new QTableWidget(kStartRows, 0, this);
   Table->setMinimumSize(460, 220);
+  // Each column as wide as its caption, so that the caption reads whole.
+  Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  Hint = new QLabel(QString::fromUtf8(kHint), this);
+  Hint->setObjectName(QStringLiteral("MeasuredHint"));
+  Hint->setWordWrap(true);
   ColumnBox = new QComboBox(this);
   auto* addColumn = new QPushButton(QStringLiteral("Add column"), this);
   auto* removeColumn = new QPushButton(QStringLiteral("Remove column"), this);
@@ -157,9 +164,13 @@ TMeasuredThrowsWindow::TMeasuredThrowsWindow(IPrompts& prompts,
   KeepTicksNice(Chart);
   auto* view = new QChartView(Chart, this);
   view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumSize(320, 240);
+  // Tall enough, with the legend under the plot, for the axis titles to
+  // show whole up its side.
+  view->setMinimumSize(320, 300);
+  Chart->legend()->setAlignment(Qt::AlignBottom);
   NextThrow = new QTableWidget(1, 0, this);
   NextThrow->setMaximumHeight(64);
+  NextThrow->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   NextThrow->verticalHeader()->hide();
   PredictBtn = new QPushButton(QStringLiteral("Predict"), this);
   PredictBtn->setEnabled(false);
@@ -209,6 +220,7 @@ TMeasuredThrowsWindow::TMeasuredThrowsWindow(IPrompts& prompts,
   next->addWidget(NextThrow, 1);
   next->addWidget(PredictBtn);
   auto* whole = new QVBoxLayout(this);
+  whole->addWidget(Hint);
   whole->addLayout(columns);
   whole->addLayout(middle, 2);
   whole->addLayout(fitButtons);
@@ -268,9 +280,10 @@ void TMeasuredThrowsWindow::SetColumns(const QStringList& names) {
     header->setData(Qt::UserRole, settings[c]);
     NextThrow->setHorizontalHeaderItem(c, header);
   }
-  // Rows are numbered as in the CSV and its messages: the header is row 1.
+  // The throws are numbered from 1, as their user counts them, here and in
+  // every message about them.
   QStringList rows;
-  for (int r = 0; r < std::max(Table->rowCount(), 100); ++r) rows << QString::number(r + 2);
+  for (int r = 0; r < std::max(Table->rowCount(), 100); ++r) rows << QString::number(r + 1);
   Table->setVerticalHeaderLabels(rows);
   Forget();
 }
@@ -413,7 +426,7 @@ void TMeasuredThrowsWindow::ImportCsv() {
 void TMeasuredThrowsWindow::ExportCsv() {
   std::string csv;
   try {
-    csv = MeasuredThrowsCsv(ReadMeasuredThrows(TableCsv(), Separator));
+    csv = MeasuredThrowsCsv(ReadMeasuredThrows(TableCsv(), Separator, kTableHeaderRow));
   } catch (const std::invalid_argument& e) {
     Prompts.ShowError(Text(e.what()) + QLatin1Char('.'));
     return;
@@ -442,7 +455,7 @@ void TMeasuredThrowsWindow::Fit() {
   Join();
   std::vector<TMeasuredThrow> throws;
   try {
-    throws = ReadMeasuredThrows(TableCsv(), Separator);
+    throws = ReadMeasuredThrows(TableCsv(), Separator, kTableHeaderRow);
   } catch (const std::invalid_argument& e) {
     FitText->setText(Text(e.what()) + QLatin1Char('.'));
     emit FitFinished();

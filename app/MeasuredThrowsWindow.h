@@ -72,6 +72,13 @@ class TMeasuredThrowsWindow final : public QWidget {
   QLabel* FitText = nullptr;
   QLabel* PredictionText = nullptr;
   QChart* Chart = nullptr;
+  // What goes where, above the table.
+  QLabel* Hint = nullptr;
+  static constexpr const char* kHint =
+      "Each row is a throw of the real catapult: type or paste (Ctrl+V, from a spreadsheet) the "
+      "settings it had where they differ from the Setup page, and what was measured, under the "
+      "columns' captions; add a column for any other setting or outcome with the box below. "
+      "Then tick the quantities to fit and press Fit.";
   const std::optional<velmora::TCalibration>& Result() const { return Last; }
   // The Setup page the latest fit started from.
   const velmora::TSetupData& ResultPage() const { return FitPage; }

@@ -89,5 +89,33 @@ TEST(MeasuredThrows, EachBadCellIsNamedByRowAndColumn) {
   }
 }
 
+// A table whose rows are the throws numbers them from 1 under its header,
+// which its messages call so.
+TEST(MeasuredThrows, ATablesThrowsAreNumberedFromOne) {
+  const struct {
+    const char* Text;
+    const char* Message;
+  } cases[] = {
+      {"Geometry/Final Angle,range\n40,12\n41,abc\n",
+       "row 2, column 2 (range): 'abc' is not a number"},
+      {"Geometry/Final Angle,rnage\n40,1\n", "the header, column 2 (rnage): neither"},
+      {"Geometry/Final Angle\n40\n", "the header: no measured outcome"},
+      {"range\n\n12,13\n", "row 2: 2 cells under 1 columns"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ReadMeasuredThrows(c.Text, '.', 0);
+      ADD_FAILURE() << "read: " << c.Text;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos)
+          << c.Text << " gave: " << e.what();
+    }
+  }
+  const std::vector<TMeasuredThrow> throws = ReadMeasuredThrows("range\n12\n\n13\n", '.', 0);
+  ASSERT_EQ(throws.size(), 2u);
+  EXPECT_EQ(throws[0].Row, 1);
+  EXPECT_EQ(throws[1].Row, 3);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -4,6 +4,10 @@
 // its error; a bad cell is named, and a fit that no longer matches the
 // table or the catapult is never applied.
 #include <QChart>
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QHeaderView>
 #include <QFile>
 #include <QCheckBox>
 #include <QLabel>
@@ -82,7 +86,9 @@ TEST_F(MeasuredTest, PastedThrowsAreFittedAppliedAndTheNextOnePredicted) {
   EXPECT_EQ(reported->Page.Entries, Form.SetupData().Entries);
   EXPECT_TRUE(Window().FitText->text().contains(QStringLiteral("Spring K (Newtons/m): 31")))
       << Window().FitText->text().toStdString();
-  EXPECT_TRUE(Window().FitText->text().contains(QStringLiteral("Row 7: range ")));
+  // The sixth throw is row 6, as the table numbers it.
+  EXPECT_TRUE(Window().FitText->text().contains(QStringLiteral("Row 6: range ")));
+  EXPECT_FALSE(Window().FitText->text().contains(QStringLiteral("Row 7")));
   EXPECT_FALSE(Window().Chart->series().isEmpty());
 
   // The prediction of a throw at 55 degrees is the fitted catapult's.
@@ -127,8 +133,56 @@ TEST_F(MeasuredTest, ABadCellIsNamedByItsRowAndColumnAndNothingIsFitted) {
   RunFit();
   EXPECT_FALSE(Window().Result());
   EXPECT_EQ(Window().FitText->text(),
-            QStringLiteral("row 3, column 2 (range): 'far' is not a number."));
+            QStringLiteral("row 2, column 2 (range): 'far' is not a number."));
   EXPECT_FALSE(Window().ApplyBtn->isEnabled());
+}
+
+// The texts a chart's scene shows: its title, axis titles and labels.
+QStringList ShownTexts(QGraphicsView* view) {
+  QStringList texts;
+  for (QGraphicsItem* item : view->scene()->items())
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+      texts << text->toPlainText();
+  return texts;
+}
+
+// As the window opens: the throws numbered from 1, every column's caption
+// whole above it, what goes where said above the table; once fitted, the
+// plot's axis titles whole.
+TEST_F(MeasuredTest, TheRowsAreCountedFromOneAndEveryCaptionReadsWhole) {
+  Window().show();
+  QTest::qWait(20);
+  EXPECT_EQ(Window().Table->verticalHeaderItem(0)->text(), QStringLiteral("1"));
+  EXPECT_EQ(Window().Table->verticalHeaderItem(7)->text(), QStringLiteral("8"));
+  const auto* hint = Window().findChild<QLabel*>(QStringLiteral("MeasuredHint"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_TRUE(hint->text().contains(QStringLiteral("paste")));
+  for (const QStringList& columns :
+       {Window().Columns(), QStringList{QStringLiteral("Geometry/Final Angle"),
+                                        QStringLiteral("Geometry/Projectile Mass"),
+                                        QStringLiteral("range"), QStringLiteral("range_sd")}}) {
+    Window().SetColumns(columns);
+    QTest::qWait(20);
+    const QHeaderView* header = Window().Table->horizontalHeader();
+    for (int c = 0; c < Window().Table->columnCount(); ++c) {
+      const QString caption = Window().Table->horizontalHeaderItem(c)->text();
+      EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(caption))
+          << caption.toStdString();
+    }
+  }
+  Window().SetColumns({QStringLiteral("Geometry/Final Angle"), QStringLiteral("range")});
+  Window().Paste(Spreadsheet(31));
+  Check(TEntry::SpringK);
+  RunFit();
+  ASSERT_TRUE(Window().Result());
+  QTest::qWait(50);
+  QGraphicsView* view = Window().findChild<QChartView*>();
+  ASSERT_NE(view, nullptr);
+  const QStringList shown = ShownTexts(view);
+  for (const QString& title : {QStringLiteral("Measured (m)"), QStringLiteral("Predicted (m)")})
+    EXPECT_TRUE(shown.contains(title)) << title.toStdString() << " in "
+                                       << shown.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(MeasuredTest, AFitIsNotAppliedOnceTheThrowsOrTheCatapultChanged) {
