@@ -124,4 +124,13 @@ void TPyCatapult::Set(const std::string& name, py::handle value) {
   Text = WithKey(Text, key, text);
 }
 
+void TPyCatapult::Save(const std::string& path) const {
+  TSetupValues page = Page();
+  try {
+    WriteCatapult(path, page, Separator);
+  } catch (const EFileWriteError& e) {
+    throw EFileError(std::string(e.what()) + ".");
+  }
+}
+
 }  // namespace velmora::python

@@ -44,6 +44,11 @@ class TPyCatapult {
   // file held it; EBadValue when it does not read as the key's type.
   void Set(const std::string& name, py::handle value);
 
+  // Saves the catapult as "Save Catapult" saves the page once loaded,
+  // keeping every other key of a file already at path; EFileError when it
+  // cannot be written.
+  void Save(const std::string& path) const;
+
   // The Setup page once loaded, for the studies.
   TSetupValues Page() const { return LoadedSetup(Text, Separator); }
 

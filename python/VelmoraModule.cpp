@@ -64,6 +64,13 @@ Values are in the file's units (its unit system, degrees for angles).)")
       .def("copy", &WithSettings, "A copy with each key named set.")
       .def("keys", [](const TPyCatapult&) { return KeyNames(); },
            "Every key of a catapult file, 'Section/Key', in the file's order.")
+      .def("save", &TPyCatapult::Save, py::arg("path"),
+           "Saves the catapult as \"Save Catapult\" does, keeping every other key of a file "
+           "already at path. Raises FileError when it cannot be written.")
+      .def("__repr__", [](const TPyCatapult& c) {
+        return c.Path.empty() ? std::string("velmora.Catapult()")
+                              : "velmora.load(" + py::repr(py::str(c.Path)).cast<std::string>() + ")";
+      })
       .def_readonly("text", &TPyCatapult::Text, "The catapult file's text with the keys set.")
       .def_readonly("path", &TPyCatapult::Path, "The file it was loaded from; '' for none.")
       .def("throw", [](const TPyCatapult& c, bool converged) -> py::object {

@@ -120,3 +120,16 @@ def test_a_value_in_the_file_that_does_not_read_warns_or_with_strict_raises(velm
     with pytest.raises(velmora.BadValueError) as raised:
         velmora.load(str(bad), strict=True)
     assert str(raised.value) == velmora_run("--strict", bad).message()
+
+
+def test_a_saved_catapult_loads_and_throws_as_it_was(sample, velmora_run, tmp_path):
+    catapult = velmora.load(sample(), final_angle=41.5, spring_constant="31")
+    saved = tmp_path / "saved.cat"
+    catapult.save(str(saved))
+    again = velmora.load(str(saved))
+    assert again["final_angle"] == np.longdouble("41.5") and again["spring_constant"] == 31
+    assert_same_numbers(again.throw(converged=True), catapult.throw(converged=True))
+    assert_same_numbers(catapult.throw(converged=True),
+                        velmora_run("--converged", "--format=json", saved).json())
+    with pytest.raises(velmora.FileError, match="^Unable to write to .*missing/saved.cat[.]$"):
+        catapult.save(str(tmp_path / "missing" / "saved.cat"))
