@@ -230,6 +230,7 @@ TPathFit FitPath(const TTrackedPath& path, const TPathFitOptions& options) {
   fit.Points = int(path.Points.size());
   fit.Duplicates = path.Duplicates;
   fit.DragFitted = options.FitDrag;
+  fit.Tracked = path.Points;
   const TPathModel m = ModelOf(solved.X, options.Drag, options.Gravity);
   TRelease release;
   try {

@@ -53,8 +53,9 @@ struct TPathFit {
   // catapult's length unit.
   std::vector<long double> Residuals;
   long double Rms = 0;
-  // The fitted path at each point's time, for plotting over the points.
-  std::vector<TTrackPoint> Fitted;
+  // The tracked points fitted, and the fitted path at each one's time, to
+  // plot the one over the other.
+  std::vector<TTrackPoint> Tracked, Fitted;
 };
 
 // Fits the path. Raises std::invalid_argument for a path that cannot give a

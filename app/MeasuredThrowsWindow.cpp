@@ -401,6 +401,13 @@ TTrackedThrowsWindow& TMeasuredThrowsWindow::Tracked() {
   return *TrackedWindow;
 }
 
+std::vector<TPathFit> TMeasuredThrowsWindow::TrackedFits() const {
+  std::vector<TPathFit> fits;
+  if (TrackedWindow)
+    for (const TTrackedThrowsWindow::TTrack& t : TrackedWindow->Tracks()) fits.push_back(t.Fit);
+  return fits;
+}
+
 void TMeasuredThrowsWindow::ImportCsv() {
   TFileDialogSettings dialog = CsvDialog;
   dialog.Title = QStringLiteral("Import measured throws");

@@ -15,6 +15,7 @@
 
 #include "Calibration.h"
 #include "DesignedSetup.h"
+#include "PathFit.h"
 #include "Prompts.h"
 
 class QChart;
@@ -54,6 +55,8 @@ class TMeasuredThrowsWindow final : public QWidget {
   void AddThrows(const std::vector<velmora::TMeasuredThrow>& throws);
   // The window that reads tracked paths of filmed throws, made when first asked.
   TTrackedThrowsWindow& Tracked();
+  // The paths listed there, for the report beside the fit.
+  std::vector<velmora::TPathFit> TrackedFits() const;
 
   void Fit();
   void CancelFit();

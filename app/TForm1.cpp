@@ -534,12 +534,12 @@ TMeasuredThrowsWindow& TForm1::Measured() {
         ::DecimalSeparator(), this);
     connect(MeasuredWin, &TMeasuredThrowsWindow::FitFinished, this, [this] {
       if (const std::optional<velmora::TCalibration>& fit = MeasuredWin->Result())
-        Extras.SetMeasured(MeasuredWin->ResultPage(), *fit);
+        Extras.SetMeasured(MeasuredWin->ResultPage(), *fit, MeasuredWin->TrackedFits());
     });
     // Its own values typed in make no change the fit came before.
     connect(MeasuredWin, &TMeasuredThrowsWindow::FitApplied, this, [this] {
       if (const std::optional<velmora::TCalibration>& fit = MeasuredWin->Result())
-        Extras.SetMeasured(SetupData(), *fit);
+        Extras.SetMeasured(SetupData(), *fit, MeasuredWin->TrackedFits());
     });
   }
   return *MeasuredWin;

@@ -20,8 +20,9 @@ void TReportExtras::SetSpread(const TSetupData& page, std::vector<TTolerance> to
                              RangeHistogram(outcomes, kReportHistogramBins), zone};
 }
 
-void TReportExtras::SetMeasured(const TSetupData& page, TCalibration calibration) {
-  MeasuredMade = TReportMeasured{page, std::move(calibration)};
+void TReportExtras::SetMeasured(const TSetupData& page, TCalibration calibration,
+                                std::vector<TPathFit> tracked) {
+  MeasuredMade = TReportMeasured{page, std::move(calibration), std::move(tracked)};
 }
 
 }  // namespace velmora

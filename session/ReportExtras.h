@@ -11,6 +11,7 @@
 
 #include "Calibration.h"
 #include "DesignedSetup.h"
+#include "PathFit.h"
 #include "SettingChart.h"
 #include "Spread.h"
 
@@ -33,6 +34,8 @@ struct TReportSpread {
 struct TReportMeasured {
   TSetupData Page{};
   TCalibration Calibration;
+  // The filmed throws among them, each path's points and fitted flight.
+  std::vector<TPathFit> Tracked;
 };
 
 // The spread's landing distances fall into this many bars, as in its window.
@@ -45,7 +48,8 @@ class TReportExtras {
   void SetSpread(const TSetupData& page, std::vector<TTolerance> tolerances,
                  std::span<const TSpreadThrow> throws, TSpreadStatistics statistics,
                  std::optional<TLandingZone> zone);
-  void SetMeasured(const TSetupData& page, TCalibration calibration);
+  void SetMeasured(const TSetupData& page, TCalibration calibration,
+                   std::vector<TPathFit> tracked = {});
 
   const std::optional<TReportChart>& Chart() const { return ChartMade; }
   const std::optional<TReportSpread>& Spread() const { return SpreadMade; }

@@ -289,12 +289,45 @@ TReportSection JournalSection(const TThrowJournal& journal, char separator) {
   return section;
 }
 
+// Each filmed throw's release and how closely its points follow the
+// flight fitted to them, and the points over that flight.
+TReportSection Tracked(const TReportMeasured& measured, char separator) {
+  const int32_t units = measured.Page.UnitsIndex;
+  const std::string length = UnitText(TUnitKind::Length, units);
+  const std::string speed = UnitText(TUnitKind::Speed, units);
+  TReportSection section{kTrackedTitle, {}, TReportTable{}, {}};
+  section.Lines.push_back(
+      "Each path's release fitted by least squares to its tracked positions; the release "
+      "speed and angle, with their standard errors, are measured throws of the fit above.");
+  section.Table->Header = {"Track", "Points", "Release speed", "Release angle",
+                           "Off the flight (RMS)"};
+  const auto withError = [&](const TFittedNumber& n, const std::string& unit) {
+    return Significant(n.Value, 6, separator) +
+           (n.Sigma ? " \u00b1 " + Significant(*n.Sigma, 2, separator) : "") + " " + unit;
+  };
+  for (const TPathFit& f : measured.Tracked) {
+    section.Table->Rows.push_back({f.Name, std::to_string(f.Points),
+                                   withError(f.ReleaseSpeed, speed),
+                                   withError(f.ReleaseAngleDeg, "deg"),
+                                   Significant(f.Rms, 2, separator) + " " + length});
+    TReportPlot plot{"Tracked: " + f.Name, "Distance from the pivot (" + length + ")",
+                     "Height over the pivot (" + length + ")", {{}}, false, std::nullopt, {}};
+    for (const TTrackPoint& p : f.Fitted) plot.Curves[0].emplace_back(p.X, p.Y);
+    for (const TTrackPoint& p : f.Tracked) plot.Marks.emplace_back(p.X, p.Y);
+    section.Plots.push_back(std::move(plot));
+  }
+  section.Table->LeftColumns = {2, 3, 4};
+  return section;
+}
+
 std::vector<TReportSection> ReportSections(const std::vector<TComparedThrow>& compared,
                                            const TReportExtras& extras, const TSetupData& now,
                                            char separator) {
   std::vector<TReportSection> sections;
   if (!compared.empty()) sections.push_back(Compared(compared, now.UnitsIndex, separator));
   if (extras.Measured()) sections.push_back(Measured(*extras.Measured(), now, separator));
+  if (extras.Measured() && !extras.Measured()->Tracked.empty())
+    sections.push_back(Tracked(*extras.Measured(), separator));
   if (extras.Chart()) sections.push_back(Chart(*extras.Chart(), now, separator));
   if (extras.Spread()) sections.push_back(Spread(*extras.Spread(), now, separator));
   return sections;

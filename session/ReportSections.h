@@ -69,6 +69,7 @@ inline constexpr const char* kComparedTitle = "Compared throws";
 inline constexpr const char* kMeasuredTitle = "Measured throws against the predictions";
 // Followed by the outcome in words: "Measured against predicted: range".
 inline constexpr const char* kMeasuredPlotTitle = "Measured against predicted: ";
+inline constexpr const char* kTrackedTitle = "Filmed throws: the tracked points over the fitted flight";
 inline constexpr const char* kChartTitle = "Setting chart";
 inline constexpr const char* kSpreadTitle = "Spread of throws";
 inline constexpr const char* kHistogramTitle = "Spread: landing distances";

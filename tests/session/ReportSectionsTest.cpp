@@ -270,5 +270,39 @@ TEST(ReportSections, TheJournalListsEveryThrowInItsOwnUnit) {
   EXPECT_EQ(section.Table->Rows, rows);
 }
 
+TEST(ReportSections, FilmedThrowsShowTheirPointsOverTheFittedFlight) {
+  TSetupData page = DesignedSetup();
+  TPathFit filmed;
+  filmed.Name = "mass A";
+  filmed.Points = 3;
+  filmed.ReleaseSpeed = {12.34567L, 0.0125L};
+  filmed.ReleaseAngleDeg = {45.5L, std::nullopt};
+  filmed.Rms = 0.0031L;
+  filmed.Tracked = {{0, 1, 2, 4}, {0.1L, 2, 3, 5}, {0.2L, 3, 3.5L, 6}};
+  filmed.Fitted = {{0, 1.01L, 2, 0}, {0.1L, 2, 2.99L, 0}, {0.2L, 3, 3.5L, 0}};
+  TReportExtras extras;
+  extras.SetMeasured(page, {}, {filmed});
+  const std::vector<TReportSection> sections = ReportSections({}, extras, page, ',');
+  const TReportSection* tracked = Titled(sections, kTrackedTitle);
+  ASSERT_NE(tracked, nullptr);
+  ASSERT_TRUE(tracked->Table);
+  ASSERT_EQ(tracked->Table->Rows.size(), 1u);
+  EXPECT_EQ(tracked->Table->Rows[0],
+            (std::vector<std::string>{"mass A", "3", "12,3457 \u00b1 0,013 m/sec", "45,5 deg",
+                                      "0,0031 m"}));
+  ASSERT_EQ(tracked->Plots.size(), 1u);
+  const TReportPlot& plot = tracked->Plots[0];
+  ASSERT_EQ(plot.Marks.size(), 3u);
+  EXPECT_EQ(plot.Marks[2], std::make_pair(3.0L, 3.5L));
+  ASSERT_EQ(plot.Curves.size(), 1u);
+  EXPECT_EQ(plot.Curves[0][0], std::make_pair(1.01L, 2.0L));
+  EXPECT_EQ(plot.XAxis, "Distance from the pivot (m)");
+
+  // A fit without filmed throws has no such section.
+  TReportExtras taped;
+  taped.SetMeasured(page, {});
+  EXPECT_EQ(Titled(ReportSections({}, taped, page, ','), kTrackedTitle), nullptr);
+}
+
 }  // namespace
 }  // namespace velmora
