@@ -133,15 +133,19 @@ std::string SettingChartShard(const TSettingChartStudy& study, const TShard& sha
       ShardIndices(across.size() * targets, shard, kChartKind.Split);
   const std::vector<TChartCell> cells = SettingChartCells(study, indices);
   std::string out = ShardHeadLine(kChartKind, HeadOf(study, across, unitsIndex), shard) + kCsvHeader;
+  TShardRowsCheck check;
   for (size_t i = 0; i < indices.size(); ++i) {
     const TChartCell& cell = cells[i];
-    out += std::to_string(indices[i]) + "," + ShortestText(study.Targets[indices[i] % targets]) +
-           "," + ShortestText(across[indices[i] / targets]) + ",";
+    std::string row = std::to_string(indices[i]) + "," +
+                      ShortestText(study.Targets[indices[i] % targets]) + "," +
+                      ShortestText(across[indices[i] / targets]) + ",";
     for (size_t s = 0; s < cell.Settings.size(); ++s)
-      out += (s == 0 ? "" : " ") + ShortestText(cell.Settings[s]);
-    out += "," + OptionalText(cell.Range) + "," + OptionalText(cell.MissSd) + "\n";
+      row += (s == 0 ? "" : " ") + ShortestText(cell.Settings[s]);
+    row += "," + OptionalText(cell.Range) + "," + OptionalText(cell.MissSd) + "\n";
+    check.Add(row);
+    out += row;
   }
-  return out;
+  return out + check.Line();
 }
 
 std::optional<TMergedChart> MergeChartShards(std::span<const std::string> texts,

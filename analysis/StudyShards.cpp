@@ -12,6 +12,7 @@ namespace velmora {
 namespace {
 
 constexpr std::string_view kHeadStart = "# velmora-run ";
+constexpr std::string_view kRowsStart = "# velmora-run rows ";
 
 // The lines of a text, each with its line break; a last line without one
 // gets it.
@@ -119,6 +120,20 @@ std::string ShardKindOf(std::string_view text) {
   return std::string(text.substr(0, blank));
 }
 
+void TShardRowsCheck::Add(std::string_view row) {
+  row = Bare(row);
+  if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+  Crc.process_bytes(row.data(), row.size());
+  Crc.process_byte('\n');
+  ++Rows;
+}
+
+std::string TShardRowsCheck::Line() const {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(Crc.checksum()));
+  return std::string(kRowsStart) + std::to_string(Rows) + " crc32 " + hex + "\n";
+}
+
 std::string StudyFingerprint(const std::string& text, char separator) {
   boost::crc_32_type crc;
   crc.process_bytes(text.data(), text.size());
@@ -162,7 +177,16 @@ std::optional<TMergedRows> MergeShardRows(const TShardKind& kind,
     if (shardSeen[head->Shard.Number - 1])
       return fail("shard " + std::to_string(head->Shard.Number) + " given twice (" + names[f] + ")");
     shardSeen[head->Shard.Number - 1] = true;
+    TShardRowsCheck check;
     for (size_t l = 2; l < lines.size(); ++l) {
+      if (l + 1 == lines.size() && lines[l].starts_with(kRowsStart)) {
+        std::string_view closing = Bare(lines[l]);
+        if (!closing.empty() && closing.back() == '\r') closing.remove_suffix(1);
+        if (closing != Bare(check.Line()))
+          return fail(names[f] + ", line " + std::to_string(l + 1) +
+                      ": the shard's rows are not those it was written with");
+        break;
+      }
       const std::vector<std::string> fields = CsvFields(Bare(lines[l]));
       const std::optional<uint64_t> index = WholeNumber(fields.front());
       if (fields.size() != width || !index ||
@@ -170,6 +194,7 @@ std::optional<TMergedRows> MergeShardRows(const TShardKind& kind,
           return fail(names[f] + ", line " + std::to_string(l + 1) + ": no " + row +
                     " of this shard");
       rows.push_back({*index, lines[l], f, l + 1});
+      check.Add(lines[l]);
     }
   }
   for (uint32_t k = 0; k < shardSeen.size(); ++k)

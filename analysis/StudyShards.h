@@ -7,11 +7,18 @@
 //   # velmora-run KIND {...}
 //
 // whose JSON object says what the merge needs: the study's options, its
-// size and the shard, as "shard": [K, N]. The merge takes the shards in any
+// size and the shard, as "shard": [K, N]. A shard run to its end closes with
+//
+//   # velmora-run rows COUNT crc32 XXXXXXXX
+//
+// its rows' count and checksum, so a row edited or lost after the shard was
+// written is found (a shard without it, of an earlier version, still
+// merges). The merge takes the shards in any
 // order, checks that they are of one study and hold every row once, and
 // gives the rows in index order; each kind of study then prints from them
 // what its unsharded run prints.
 
+#include <boost/crc.hpp>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -51,6 +58,19 @@ std::string ShardHeadLine(const TShardKind& kind, const std::string& head, const
 // with no such line.
 std::string ShardKindOf(std::string_view text);
 
+// A shard's rows as they are written, each with its line break, for the
+// line that closes the shard. The checksum is over the rows without their
+// line ends, so a shard whose lines came to end in CR LF checks the same.
+class TShardRowsCheck {
+ public:
+  void Add(std::string_view row);
+  std::string Line() const;  // with its line break
+
+ private:
+  boost::crc_32_type Crc;
+  uint64_t Rows = 0;
+};
+
 // A short text that tells one catapult (its text, read with its decimal
 // separator) from another: what a shard carries instead of the file.
 std::string StudyFingerprint(const std::string& text, char separator);
@@ -72,8 +92,8 @@ std::string NotAShardRow(const TMergedRows& rows, size_t index, const TShardKind
 
 // The shards' texts (names for the messages), in any order. Empty, with
 // error set, when one is no shard of kind, they are of different studies,
-// a shard is missing or given twice, or a row is not its shard's, missing or
-// held twice.
+// a shard is missing or given twice, a row is not its shard's, missing or
+// held twice, or a shard's rows are not those it closed with.
 std::optional<TMergedRows> MergeShardRows(const TShardKind& kind,
                                           std::span<const std::string> texts,
                                           std::span<const std::string> names, std::string& error);

@@ -9,5 +9,6 @@
 // no settings file, nothing is remembered, or the folder is gone.
 QString RememberedDialogFolder(const QString& settingsFile);
 
-// Writes the folder into the settings file; nothing without one.
+// Writes the folder into the settings file; nothing without one. Throws
+// velmora::EFileWriteError when the file cannot be written.
 void RememberDialogFolder(const QString& settingsFile, const QString& folder);

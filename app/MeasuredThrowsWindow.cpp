@@ -29,6 +29,7 @@
 #include "DesignSearch.h"
 #include "CommandError.h"
 #include "FloatText.h"
+#include "PlotExport.h"
 #include "PlotTicks.h"
 #include "SetupChanges.h"
 #include "Spread.h"
@@ -445,8 +446,8 @@ void TMeasuredThrowsWindow::ExportCsv() {
   if (!path) return;
   try {
     SaveFileText(path->toStdString(), csv);
-  } catch (const EFileWriteError&) {
-    Prompts.ShowError(QStringLiteral("Unable to write to ") + *path + QLatin1Char('.'));
+  } catch (const EFileWriteError& e) {
+    Prompts.ShowError(UnableToWrite(*path, e));
     return;
   }
   CsvDialog.InitialDir = QFileInfo(*path).absolutePath();

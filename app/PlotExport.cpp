@@ -3,8 +3,10 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
+#include <QFile>
 #include <QSvgGenerator>
+
+#include "WholeFile.h"
 
 QByteArray PngOf(QSize size, const TPlotPainting& paint) {
   QImage picture(size, QImage::Format_RGB32);
@@ -34,12 +36,23 @@ QByteArray SvgOf(QSize size, const QString& title, const TPlotPainting& paint) {
   return bytes;
 }
 
+QString UnableToWrite(const QString& path, const velmora::EFileWriteError& error) {
+  QString text = QStringLiteral("Unable to write to ") + path;
+  if (!error.Reason().empty()) text += QStringLiteral(": ") + QString::fromStdString(error.Reason());
+  return text + QLatin1Char('.');
+}
+
 bool SaveExport(IPrompts& prompts, const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+  // Every write checked through to the rename, so a full disk is said and
+  // the old file kept whole.
+  try {
+    velmora::SaveFileText(QFile::encodeName(path).toStdString(),
+                          std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     return true;
-  prompts.ShowError(QStringLiteral("Unable to write to ") + path + QLatin1Char('.'));
-  return false;
+  } catch (const velmora::EFileWriteError& e) {
+    prompts.ShowError(UnableToWrite(path, e));
+    return false;
+  }
 }
 
 TFileDialogSettings ExportDialog(const QString& title, const QString& type, const QString& ext) {

@@ -22,6 +22,13 @@ QByteArray SvgOf(QSize size, const QString& title, const TPlotPainting& paint);
 // file; a typed name gets ext, and a file it would replace is asked about.
 TFileDialogSettings ExportDialog(const QString& title, const QString& type, const QString& ext);
 
+namespace velmora {
+class EFileWriteError;
+}
+
+// "Unable to write to <path>: <why>." of a save that failed.
+QString UnableToWrite(const QString& path, const velmora::EFileWriteError& error);
+
 // bytes written to path, replacing it whole; false, with "Unable to write
-// to <path>." shown, when they cannot be.
+// to <path>: <why>." shown, when they cannot be.
 bool SaveExport(IPrompts& prompts, const QString& path, const QByteArray& bytes);

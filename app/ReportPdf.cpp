@@ -1,12 +1,13 @@
 #include "ReportPdf.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -513,15 +514,14 @@ QPageSize ReportPageSize(const QLocale& locale) {
 
 bool WriteReportPdf(const velmora::TReportContents& report, const QString& date,
                     const QString& path, QString& error) {
-  // Written beside the target and put in its place only when whole.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    return false;
-  }
+  // Painted whole first, then put in the target's place by the checked save,
+  // so a full disk is said and the old report kept.
+  QByteArray pdf;
+  QBuffer buffer(&pdf);
+  buffer.open(QIODevice::WriteOnly);
   bool painted = false;
   {
-    QPdfWriter writer(&file);
+    QPdfWriter writer(&buffer);
     SetUpReportPage(writer);
     writer.setResolution(300);
     writer.setTitle(Text(report.Title));
@@ -529,12 +529,14 @@ bool WriteReportPdf(const velmora::TReportContents& report, const QString& date,
     painted = PaintReport(writer, report, date);
   }
   if (!painted) {
-    file.cancelWriting();
     error = QStringLiteral("Cannot write %1: the PDF could not be painted").arg(path);
     return false;
   }
-  if (!file.commit()) {
-    error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+  try {
+    velmora::SaveFileText(QFile::encodeName(path).toStdString(),
+                          std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())));
+  } catch (const velmora::EFileWriteError& e) {
+    error = QStringLiteral("Cannot write %1: %2").arg(path, Text(e.Reason()));
     return false;
   }
   return true;

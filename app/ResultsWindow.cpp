@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -28,6 +27,8 @@
 #include "DecimalSeparator.h"
 #include "PlotCrosshair.h"
 #include "PlotExport.h"
+#include "WholeFile.h"
+#include "WindowSettings.h"
 #include "PlotTicks.h"
 #include "ThrowExport.h"
 #include "ThrowReadout.h"
@@ -201,10 +202,9 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
   connect(JournalBtn, &QPushButton::clicked, this, &TResultsWindow::ExportJournalCsv);
 
   resize(960, 560);
-  if (!SettingsFile.isEmpty()) {
-    QSettings settings(SettingsFile, QSettings::IniFormat);
-    restoreGeometry(settings.value(kGroup + QLatin1Char('/') + kGeometryKey).toByteArray());
-  }
+  if (!SettingsFile.isEmpty())
+    restoreGeometry(
+        QByteArray::fromBase64(ReadWindowSetting(SettingsFile, kGroup, kGeometryKey).toLatin1()));
   Replot();
 }
 
@@ -217,8 +217,12 @@ void TResultsWindow::closeEvent(QCloseEvent* event) {
 
 void TResultsWindow::RememberPlace() {
   if (SettingsFile.isEmpty()) return;
-  QSettings settings(SettingsFile, QSettings::IniFormat);
-  settings.setValue(kGroup + QLatin1Char('/') + kGeometryKey, saveGeometry());
+  try {
+    WriteWindowSetting(SettingsFile, kGroup, kGeometryKey,
+                       QString::fromLatin1(saveGeometry().toBase64()));
+  } catch (const velmora::EFileWriteError& e) {
+    Prompts.ShowError(UnableToWrite(SettingsFile, e));
+  }
 }
 
 QChartView* TResultsWindow::ChartView(TPlot plot) const { return Views[static_cast<int>(plot)]; }

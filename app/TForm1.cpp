@@ -18,8 +18,10 @@
 #include "DesignedSetup.h"
 #include "DialogFolder.h"
 #include "FloatText.h"
+#include "PlotExport.h"
 #include "ProgramFolder.h"
 #include "ReportPdf.h"
+#include "WholeFile.h"
 
 
 TForm1::TForm1(IPrompts& prompts, const QString& programFolder)
@@ -328,7 +330,11 @@ void TForm1::FormActivate(QObject*) {
 void TForm1::DialogChose(const QString& path) {
   const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
   OpenDialog1.InitialDir = SaveDialog1.InitialDir = folder;
-  RememberDialogFolder(ResultsSettingsFile(), folder);
+  try {
+    RememberDialogFolder(ResultsSettingsFile(), folder);
+  } catch (const velmora::EFileWriteError& e) {
+    Prompts.ShowError(UnableToWrite(ResultsSettingsFile(), e));
+  }
 }
 
 void TForm1::ParamChanged(QObject*) { Work.ParamChanged(); }

@@ -318,13 +318,14 @@ std::string TIniWriter::Apply(std::string_view old) const {
 void TIniWriter::Save(const std::string& path) const {
   for (const TSection& s : sections_) {
     for (const TKey& k : s.Keys) {
-      if (!ReadsBackAsWritten(k.Value)) throw EFileWriteError(path);
+      if (!ReadsBackAsWritten(k.Value))
+        throw EFileWriteError(path, "the value of " + k.Name + " would not read back as written");
     }
   }
   // Lines that cannot be read cannot be kept.
   const TFileText old = ReadFileText(path);
   if (old.Status != TFileText::TStatus::Read && old.Status != TFileText::TStatus::Missing)
-    throw EFileWriteError(path);
+    throw EFileWriteError(path, "its lines cannot be read to be kept");
   SaveFileText(path, Apply(old.Text));
 }
 

@@ -39,14 +39,17 @@ class TFd {
   int fd_;
 };
 
-bool WriteAll(const TSaveCalls& calls, int fd, std::string_view data) {
+// The reason of the call that failed: errno, or EIO for a write that wrote
+// nothing and said nothing.
+int WriteAll(const TSaveCalls& calls, int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = calls.Write(fd, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     data.remove_prefix(static_cast<size_t>(n));
   }
-  return true;
+  return 0;
 }
 
 // Through a symbolic link to the file it names, so saving keeps the link.
@@ -135,24 +138,27 @@ void SyncFolderOf(const std::string& target) {
   if (fd.get() >= 0) ::fsync(fd.get());
 }
 
-// Writes, syncs and names the new file; false, with nothing left named,
-// when a step fails.
-bool WriteNewFile(const TSaveCalls& calls, const std::string& target, std::string_view content,
-                  const struct stat* old, std::string& tempPath) {
+// Writes, syncs and names the new file; the errno of the step that failed,
+// with nothing left named, or 0.
+int WriteNewFile(const TSaveCalls& calls, const std::string& target, std::string_view content,
+                 const struct stat* old, std::string& tempPath) {
   TFd fd(OpenNewFile(calls, target, tempPath));
-  if (fd.get() < 0) return false;
+  if (fd.get() < 0) return errno;
   if (old) ::fchmod(fd.get(), old->st_mode & 07777);
   const bool unnamed = tempPath.empty();
   if (unnamed) tempPath = TempName(target);
-  bool written = WriteAll(calls, fd.get(), content) && calls.Fsync(fd.get()) == 0;
-  if (written && unnamed) written = calls.LinkOpenFile(fd.get(), tempPath.c_str()) == 0;
-  const bool named = !unnamed || written;
-  written = fd.Close() && written;
-  if (!written && named) ::unlink(tempPath.c_str());
-  return written;
+  int error = WriteAll(calls, fd.get(), content);
+  if (error == 0 && calls.Fsync(fd.get()) != 0) error = errno;
+  if (error == 0 && unnamed && calls.LinkOpenFile(fd.get(), tempPath.c_str()) != 0) error = errno;
+  const bool named = !unnamed || error == 0;
+  if (!fd.Close() && error == 0) error = errno;
+  if (error != 0 && named) ::unlink(tempPath.c_str());
+  return error;
 }
 
-bool WriteReplacing(const std::string& target, std::string_view content, const TSaveCalls& calls) {
+// Why the save failed; empty when it did not.
+std::string WriteReplacing(const std::string& target, std::string_view content,
+                           const TSaveCalls& calls) {
   // A write past a file-size limit must fail like any other, not end the
   // program with SIGXFSZ.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -162,17 +168,21 @@ bool WriteReplacing(const std::string& target, std::string_view content, const T
   // A folder, a FIFO or a device is never replaced by a file of ours; a
   // file the user may not write stays as it is, even though its folder
   // would let us rename over it.
-  if (exists && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) return false;
+  if (exists && S_ISDIR(old.st_mode)) return std::strerror(EISDIR);
+  if (exists && !S_ISREG(old.st_mode)) return "it is not a regular file";
+  if (exists && ::access(target.c_str(), W_OK) != 0) return std::strerror(errno);
 
   RemoveLeftovers(target);
   std::string tempPath;
-  if (!WriteNewFile(calls, target, content, exists ? &old : nullptr, tempPath)) return false;
+  if (const int error = WriteNewFile(calls, target, content, exists ? &old : nullptr, tempPath))
+    return std::strerror(error);
   if (calls.Rename(tempPath.c_str(), target.c_str()) != 0) {
+    const int error = errno;
     ::unlink(tempPath.c_str());
-    return false;
+    return std::strerror(error);
   }
   SyncFolderOf(target);
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -197,8 +207,8 @@ int TSaveCalls::LinkOpenFile(int fd, const char* to) const {
 
 int TSaveCalls::Rename(const char* from, const char* to) const { return ::rename(from, to); }
 
-EFileWriteError::EFileWriteError(const std::string& path)
-    : std::runtime_error("Unable to write to " + path) {}
+EFileWriteError::EFileWriteError(const std::string& path, std::string reason)
+    : std::runtime_error("Unable to write to " + path), reason_(std::move(reason)) {}
 
 std::string WhyNotOpened(const std::string& path, const TFileText& file) {
   struct stat info {};
@@ -211,7 +221,33 @@ std::string WhyNotOpened(const std::string& path, const TFileText& file) {
   return std::strerror(file.Error);
 }
 
-TFileText ReadFileText(const std::string& path) {
+std::string EFileWriteError::Explained() const {
+  return reason_.empty() ? std::string(what()) : std::string(what()) + ": " + reason_;
+}
+
+namespace {
+
+// What is left of fd read to its end, or as far as limit lets it.
+TFileText ReadToEnd(int fd, size_t limit, size_t expected) {
+  using TStatus = TFileText::TStatus;
+  std::string text;
+  text.reserve(expected);
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {TStatus::Unreadable, {}, errno};
+    if (n == 0) break;
+    text.append(chunk, static_cast<size_t>(n));
+    // A regular file that grew while we read it, or a stream without end.
+    if (text.size() > limit) return {TStatus::TooBig, {}, 0};
+  }
+  return {TStatus::Read, std::move(text), 0};
+}
+
+}  // namespace
+
+TFileText ReadFileText(const std::string& path, size_t limit) {
   using TStatus = TFileText::TStatus;
   // Non-blocking, so a FIFO given as a file name cannot hang the program.
   TFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -227,28 +263,19 @@ TFileText ReadFileText(const std::string& path) {
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return {TStatus::Unreadable, {}, errno};
   if (!S_ISREG(info.st_mode)) return {TStatus::NotAFile, {}, 0};
-  if (info.st_size > static_cast<off_t>(kMaxFileSize)) return {TStatus::TooBig, {}, 0};
-  std::string text;
-  text.reserve(static_cast<size_t>(info.st_size));
-  char chunk[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {TStatus::Unreadable, {}, errno};
-    if (n == 0) break;
-    text.append(chunk, static_cast<size_t>(n));
-    // It grew while we read it.
-    if (text.size() > kMaxFileSize) return {TStatus::TooBig, {}, 0};
-  }
-  return {TStatus::Read, std::move(text), 0};
+  if (static_cast<uintmax_t>(info.st_size) > limit) return {TStatus::TooBig, {}, 0};
+  return ReadToEnd(fd.get(), limit, static_cast<size_t>(info.st_size));
 }
+
+TFileText ReadStandardInputText(size_t limit) { return ReadToEnd(STDIN_FILENO, limit, 0); }
 
 void SaveFileText(const std::string& path, std::string_view content) {
   SaveFileText(path, content, TSaveCalls());
 }
 
 void SaveFileText(const std::string& path, std::string_view content, const TSaveCalls& calls) {
-  if (!WriteReplacing(ResolvedTarget(path), content, calls)) throw EFileWriteError(path);
+  if (std::string why = WriteReplacing(ResolvedTarget(path), content, calls); !why.empty())
+    throw EFileWriteError(path, std::move(why));
 }
 
 }  // namespace velmora

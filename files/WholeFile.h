@@ -15,8 +15,16 @@ namespace velmora {
 
 class EFileWriteError : public std::runtime_error {
  public:
-  // "Unable to write to <path>"; the error box adds the full stop.
-  explicit EFileWriteError(const std::string& path);
+  // "Unable to write to <path>"; the error box adds the full stop. reason
+  // says why, when it is known ("No space left on device").
+  explicit EFileWriteError(const std::string& path, std::string reason = {});
+  const std::string& Reason() const { return reason_; }
+  // "Unable to write to <path>: <reason>", or what() alone when no reason
+  // is known.
+  std::string Explained() const;
+
+ private:
+  std::string reason_;
 };
 
 // A catapult file is well under a kilobyte; anything beyond this is not one
@@ -28,7 +36,7 @@ struct TFileText {
     Missing,     // no such file
     Read,        // Text holds the whole file
     NotAFile,    // a folder, a FIFO, a socket or a device: never read
-    TooBig,      // a regular file beyond kMaxFileSize
+    TooBig,      // a regular file beyond the reader's limit (kMaxFileSize)
     Unreadable,  // exists but cannot be opened or read (Error tells why)
   };
   TStatus Status = TStatus::Missing;
@@ -36,7 +44,13 @@ struct TFileText {
   int Error = 0;  // errno of a failed open or read
 };
 
-TFileText ReadFileText(const std::string& path);
+// The whole of a regular file of at most limit bytes; anything else is
+// never read, so a FIFO, a socket or a device (/dev/zero) cannot hang the
+// reader or fill its memory.
+TFileText ReadFileText(const std::string& path, size_t limit = kMaxFileSize);
+// Standard input read to its end, within limit: a pipe is what it is meant
+// to be, so it is read as it comes.
+TFileText ReadStandardInputText(size_t limit = kMaxFileSize);
 
 // Why the file at path, read as file, could not be opened at all ("it is a
 // directory, not a file", or the system's reason), for the message.
@@ -60,8 +74,8 @@ class TSaveCalls {
 // to is replaced. The new file has no name until it is complete (where the
 // file system allows it), and what an earlier save of path left behind when
 // its process was killed is removed. A path that names something other than
-// a regular file is not replaced. Throws EFileWriteError when any step fails,
-// a file-size limit included.
+// a regular file is not replaced. Throws EFileWriteError, with the reason of
+// the step that failed, when any step fails, a file-size limit included.
 void SaveFileText(const std::string& path, std::string_view content);
 void SaveFileText(const std::string& path, std::string_view content, const TSaveCalls& calls);
 

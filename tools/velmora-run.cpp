@@ -17,12 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <future>
 #include <iostream>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -79,31 +77,6 @@ bool IsStandardInput(const std::string& path) { return path == "-"; }
 
 std::string ShownName(const std::string& path) {
   return IsStandardInput(path) ? "standard input" : path;
-}
-
-// Standard input as a file: read to its end, within the same size limit.
-TFileText ReadStandardInput() {
-  TFileText file;
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      file.Status = TFileText::TStatus::Unreadable;
-      file.Error = errno;
-      return file;
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-    if (text.size() > kMaxFileSize) {
-      file.Status = TFileText::TStatus::TooBig;
-      return file;
-    }
-  }
-  file.Status = TFileText::TStatus::Read;
-  file.Text = std::move(text);
-  return file;
 }
 
 // Why the text (the file's with the keys set on the command line) holds no
@@ -231,9 +204,39 @@ TThrowKind KindOf(const TRunOptions& options) {
   return options.Converged ? TThrowKind::Converged : TThrowKind::Specified;
 }
 
+// Set by Ctrl-C during a sweep.
+volatile std::sig_atomic_t Interrupted = 0;
+
+extern "C" void OnInterrupt(int) { Interrupted = 1; }
+
+// While it lives, Ctrl-C asks the sweep to end at a whole row rather than
+// killing it in the middle of one; a second Ctrl-C kills at once.
+class TInterruptibleSweep {
+ public:
+  TInterruptibleSweep() {
+    Interrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &Saved);
+  }
+  ~TInterruptibleSweep() { sigaction(SIGINT, &Saved, nullptr); }
+  TInterruptibleSweep(const TInterruptibleSweep&) = delete;
+  TInterruptibleSweep& operator=(const TInterruptibleSweep&) = delete;
+
+ private:
+  struct sigaction Saved {};
+};
+
+// The exit status of a shell's command ended by SIGINT.
+constexpr int kInterrupted = 128 + SIGINT;
+
 // A sweep's rows as they come, after its header: written out at least every
 // kFlushEvery, so a reader sees them while later ones are computed, and,
-// when standard error is a terminal, a line there that counts them.
+// when standard error is a terminal, a line there that counts them. A
+// sweep interrupted ends after a whole row, and says on standard error that
+// its output is unfinished.
 class TSweepOutput {
  public:
   TSweepOutput(size_t count, const std::string& header)
@@ -241,14 +244,13 @@ class TSweepOutput {
     std::cout << header;
     ShowProgress();
   }
-  ~TSweepOutput() {
-    if (ShowsProgress) std::cerr << '\r' << std::string(ProgressWidth, ' ') << '\r' << std::flush;
-  }
   TSweepOutput(const TSweepOutput&) = delete;
   TSweepOutput& operator=(const TSweepOutput&) = delete;
 
-  // false once standard output cannot be written: the sweep ends there.
+  // false once standard output cannot be written or Ctrl-C was pressed: the
+  // sweep ends there.
   bool Take(const std::string& row) {
+    if (Interrupted) return false;
     std::cout << row;
     ++Done;
     if (Done == Count || TClock::now() - Last >= kFlushEvery) {
@@ -257,6 +259,18 @@ class TSweepOutput {
       Last = TClock::now();
     }
     return static_cast<bool>(std::cout);
+  }
+
+  bool WasInterrupted() const { return Interrupted != 0; }
+
+  // The sweep's exit status: 0, or kInterrupted after the line that says so.
+  int End() {
+    std::cout.flush();
+    if (ShowsProgress) std::cerr << '\r' << std::string(ProgressWidth, ' ') << '\r' << std::flush;
+    if (!WasInterrupted()) return 0;
+    std::cerr << "velmora-run: interrupted after " << Done << " of " << Count
+              << " rows; the output is unfinished\n";
+    return kInterrupted;
   }
 
  private:
@@ -294,12 +308,13 @@ int PrintSweep(const TRunOptions& options, const std::string& text, char separat
     return Refusal(std::string("--sweep: ") + e.what());
   }
   const TStudyBase base(text, separator);
+  const TInterruptibleSweep interruptible;
   if (!options.Shard) {
     TSweepOutput out(values.size(), SweepCsvHeader());
     SweepKey(
         base, key, values, [&](const TSweepRow& row) { return out.Take(SweepCsvRow(row)); },
         KindOf(options));
-    return 0;
+    return out.End();
   }
   const TShard shard = ShardOf(options);
   const std::vector<uint64_t> indices = ShardIndices(values.size(), shard);
@@ -309,11 +324,19 @@ int PrintSweep(const TRunOptions& options, const std::string& text, char separat
                    SweepShardHead({key, r.From, r.To, r.Step, values.size(), options.Converged,
                                    StudyFingerprint(text, separator), shard}));
   size_t next = 0;  // the rows come in the values' order
+  TShardRowsCheck check;
   SweepKey(
       base, key, own,
-      [&](const TSweepRow& row) { return out.Take(SweepShardRow(indices[next++], row)); },
+      [&](const TSweepRow& row) {
+        const std::string line = SweepShardRow(indices[next++], row);
+        if (!out.Take(line)) return false;
+        check.Add(line);
+        return true;
+      },
       KindOf(options));
-  return 0;
+  // A shard cut short does not close: its merge finds its rows missing.
+  if (!out.WasInterrupted() && next == own.size()) std::cout << check.Line();
+  return out.End();
 }
 
 int PrintFound(const TRunOptions& options, const TSweepRow& row, const TCatapultKey& key,
@@ -390,7 +413,13 @@ int PrintSpread(const TRunOptions& options, const TSpreadStudy& study) {
   }
   if (options.Shard || options.Format == TRunFormat::Csv) {
     out += SpreadCsvHeader(study.Tolerances);
-    for (const TSpreadThrow& t : made) out += SpreadCsvRow(t, study.Tolerances.size());
+    TShardRowsCheck check;
+    for (const TSpreadThrow& t : made) {
+      const std::string row = SpreadCsvRow(t, study.Tolerances.size());
+      check.Add(row);
+      out += row;
+    }
+    if (options.Shard) out += check.Line();
     std::cout << out;
     return 0;
   }
@@ -483,18 +512,24 @@ int PrintChartMerge(const TRunOptions& options, const std::vector<std::string>& 
   });
 }
 
+// The largest shard read: well beyond the rows of any study one machine
+// makes in a day, and still short of memory running out unasked.
+constexpr size_t kMaxShardSize = size_t{16} << 30;
+
 // The shards' study is the one the first of them names.
 int PrintMerge(const TRunOptions& options) {
   std::vector<std::string> texts;
   for (const std::string& name : options.MergeFiles) {
-    // A folder opens as a stream that reads nothing without failing.
-    if (struct stat status{}; ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    TFileText file = ReadFileText(name, kMaxShardSize);
+    if (file.Status == TFileText::TStatus::TooBig)
+      return Refusal("cannot read " + name + ": it is beyond the size limit of " +
+                     std::to_string(kMaxShardSize) + " bytes");
+    if (struct stat status{}; file.Status == TFileText::TStatus::NotAFile &&
+                              ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
       return Refusal("cannot read " + name + ": " + std::strerror(EISDIR));
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) return Refusal("cannot read " + name + ": " + std::strerror(errno));
-    texts.push_back(text.str());
+    if (file.Status != TFileText::TStatus::Read)
+      return Refusal("cannot read " + name + ": " + WhyNotOpened(name, file));
+    texts.push_back(std::move(file.Text));
   }
   const std::string kind = ShardKindOf(texts.front());
   if (kind == "spread") return PrintSpreadMerge(options, texts);
@@ -572,7 +607,7 @@ int PrintCalibration(const TRunOptions& options, const TStudyBase& base) {
     try {
       WriteCatapult(options.WriteFitted, fitted, base.Separator());
     } catch (const EFileWriteError& e) {
-      return Failure(std::string(e.what()) + ".");
+      return Failure(e.Explained() + ".");
     }
   }
   return 0;
@@ -674,7 +709,7 @@ int Run(const TRunOptions& options) {
   if (options.Mode == TRunMode::Merge) return PrintMerge(options);
   const std::string& path = options.File;
   const std::string shown = ShownName(path);
-  const TFileText file = IsStandardInput(path) ? ReadStandardInput() : ReadFileText(path);
+  const TFileText file = IsStandardInput(path) ? ReadStandardInputText() : ReadFileText(path);
   if (file.Status == TFileText::TStatus::Missing || file.Status == TFileText::TStatus::NotAFile ||
       file.Status == TFileText::TStatus::Unreadable) {
     std::cerr << "velmora-run: cannot open " << shown << ": " << WhyNotOpened(path, file) << '\n';

@@ -107,6 +107,47 @@ TEST(MergeShardRows, RefusesWhatIsNotOneWholeStudy) {
   }
 }
 
+// A shard closed with its rows' count and checksum merges as one without;
+// one whose rows changed after it was written, by a digit or a row, does
+// not. Line ends do not count in the checksum.
+TEST(MergeShardRows, ChecksEachShardsRowsAgainstTheLineThatClosesIt) {
+  auto closed = [](const std::string& shard) {
+    TShardRowsCheck check;
+    for (size_t at = shard.find('\n', shard.find('\n') + 1) + 1; at < shard.size();) {
+      const size_t end = shard.find('\n', at) + 1;
+      check.Add(std::string_view(shard).substr(at, end - at));
+      at = end;
+    }
+    return shard + check.Line();
+  };
+  const std::string one = closed(Shard(1)), two = closed(Shard(2));
+  EXPECT_TRUE(two.substr(two.rfind('#')).starts_with("# velmora-run rows 2 crc32 ")) << two;
+  const std::string names[] = {"a.csv", "b.csv"};
+  std::string edited = two;
+  edited[edited.find("3,v3")] = '1';  // "1,v3": still a row of shard 2
+  const struct {
+    std::vector<std::string> Texts;
+    std::string Error;  // empty: merges
+  } cases[] = {
+      {{one, two}, ""},
+      {{one, Shard(2)}, ""},
+      {{one, edited}, "b.csv, line 5: the shard's rows are not those it was written with"},
+      {{one, two.substr(0, two.find("3,v3")) + two.substr(two.find("# velmora-run rows"))},
+       "b.csv, line 4: the shard's rows are not those it was written with"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const bool merged = MergeShardRows(kKind, c.Texts, std::span(names, c.Texts.size()), error)
+                            .has_value();
+    EXPECT_EQ(merged, c.Error.empty()) << error;
+    EXPECT_EQ(error, c.Error);
+  }
+  TShardRowsCheck lf, crlfCheck;
+  lf.Add("1,v1\n");
+  crlfCheck.Add("1,v1\r\n");
+  EXPECT_EQ(lf.Line(), crlfCheck.Line());
+}
+
 TEST(ExactNumber, ReadsWholeFiniteNumbersAlone) {
   struct TCase {
     const char* Text;

@@ -1,6 +1,9 @@
 // The printed report: written as a PDF without a window, read back by
 // poppler's own tools, which know nothing of how it was painted.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +11,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <filesystem>
 
+#include "../FullDisk.h"
 #include "ConvergedThrow.h"
 #include "DefaultLocale.h"
 #include "IniFile.h"
@@ -162,6 +167,55 @@ TEST(ReportPdf, BadPathsSayWhyAndWriteNothing) {
     EXPECT_TRUE(error.contains(c.Says)) << error.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
   }
+}
+
+TEST(ReportPdf, OnAFullDiskTheReportSaysWhyAndKeepsTheOldOne) {
+  TFullDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  const std::string old = "%PDF-1.4 the old report";
+  disk.Write("report.pdf", old);
+  disk.Fill();
+  const QString pdf = QString::fromStdString(disk.Path("report.pdf"));
+  QString error;
+  EXPECT_FALSE(MakeReportPdf(pdf, kSample, error));
+  EXPECT_EQ(error, QStringLiteral("Cannot write ") + pdf + QStringLiteral(": No space left on device"));
+  EXPECT_EQ(disk.Read("report.pdf"), old);
+}
+
+// A report killed before it took the target's place leaves its temporary
+// file, named for the target and its process; the next report of that
+// target removes it.
+TEST(ReportPdf, TheNextReportRemovesWhatAKilledOneLeft) {
+  QTemporaryDir dir;
+  const std::string target = dir.filePath(QStringLiteral("report.pdf")).toStdString();
+  // The temporary name a save of this target takes, as the save opens it.
+  struct TSeenName : velmora::TSaveCalls {
+    mutable std::string Seen;
+    int LinkOpenFile(int fd, const char* to) const override {
+      Seen = to;
+      return velmora::TSaveCalls::LinkOpenFile(fd, to);
+    }
+    int Open(const char* path, int flags, mode_t mode) const override {
+      if ((flags & O_TMPFILE) != O_TMPFILE) Seen = path;
+      return velmora::TSaveCalls::Open(path, flags, mode);
+    }
+  } names;
+  velmora::SaveFileText(target, "first", names);
+  const std::string ours = std::filesystem::path(names.Seen).filename().string();
+  const std::string tag = ours.substr(0, ours.rfind('-', ours.rfind('-') - 1) + 1);
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const QString left = dir.filePath(QString::fromStdString(tag + std::to_string(gone) + "-0.tmp"));
+  {
+    QFile partial(left);
+    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+    partial.write(QByteArray(100000, 'p'));
+  }
+  QString error;
+  ASSERT_TRUE(MakeReportPdf(QString::fromStdString(target), kSample, error)) << error.toStdString();
+  EXPECT_FALSE(QFile::exists(left));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.pdf"});
 }
 
 TEST(ReportPdf, ProgramWritesTheReportWithoutADisplay) {

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <functional>
 
+#include "../FullDisk.h"
 #include "DesignedSetup.h"
 
 #include "ThrowExport.h"
@@ -640,12 +641,42 @@ TEST_F(ResultsTest, AFileThatCannotBeWrittenSaysSo) {
   Prompts.PlanSaveFile(nowhere);
   QTest::mouseClick(Window().JsonBtn, Qt::LeftButton);
   EXPECT_EQ(Prompts.Texts(ScriptedPrompts::Kind::Error),
-            QStringList{QStringLiteral("Unable to write to ") + nowhere + QLatin1Char('.')});
+            QStringList{QStringLiteral("Unable to write to ") + nowhere +
+                        QStringLiteral(": No such file or directory.")});
   // A cancelled dialog writes nothing and says nothing.
   Prompts.Clear();
   Prompts.PlanSaveFile(std::nullopt);
   QTest::mouseClick(Window().FiringCsvBtn, Qt::LeftButton);
   EXPECT_TRUE(Prompts.Texts(ScriptedPrompts::Kind::Error).isEmpty());
+}
+
+// Small exports above all: on a full disk each says so and the file it
+// would have replaced stays whole.
+TEST_F(ResultsTest, OnAFullDiskEveryExportSaysSoAndKeepsTheOldFile) {
+  TFullDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  Fire();
+  Form.ResultsBtnClick(Form.ResultsBtn);
+  QCoreApplication::processEvents();
+  const std::pair<QPushButton*, std::string> exports[] = {
+      {Window().FiringCsvBtn, "firing.csv"}, {Window().FlightCsvBtn, "flight.csv"},
+      {Window().JsonBtn, "summary.json"},    {Window().PngBtn, "plot.png"},
+      {Window().SvgBtn, "plot.svg"},         {Window().JournalBtn, "journal.csv"},
+  };
+  const std::string old = "old,content\n";
+  for (const auto& [button, name] : exports) disk.Write(name, old);
+  disk.Fill();
+  for (const auto& [button, name] : exports) {
+    const QString path = QString::fromStdString(disk.Path(name));
+    Prompts.Clear();
+    Prompts.PlanSaveFile(path);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(Prompts.Texts(ScriptedPrompts::Kind::Error),
+              QStringList{QStringLiteral("Unable to write to ") + path +
+                          QStringLiteral(": No space left on device.")})
+        << name;
+    EXPECT_EQ(disk.Read(name), old) << name;
+  }
 }
 
 TEST_F(ResultsTest, ItsSizeAndPlaceAreKeptForTheNextStart) {

@@ -15,11 +15,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../FullDisk.h"
+#include "CatapultFile.h"
+#include "IniFile.h"
+#include "SettingsFile.h"
+#include "SetupValues.h"
 #include "TempFolder.h"
 
 namespace {
@@ -124,13 +130,18 @@ TEST_F(WholeFileTest, ASaveFailingAtAnyStepLeavesTheOldFileAndNothingElse) {
     const char* name;
     TStep step;
     bool unnamed;  // the file system has unnamed temporary files
+    int error;     // what the failing call says
   };
   const Case cases[] = {
-      {"open, unnamed", TStep::OpenUnnamed, true}, {"write, unnamed", TStep::Write, true},
-      {"sync, unnamed", TStep::Fsync, true},       {"link", TStep::Link, true},
-      {"rename, unnamed", TStep::Rename, true},    {"open, named", TStep::OpenNamed, false},
-      {"write, named", TStep::Write, false},       {"sync, named", TStep::Fsync, false},
-      {"rename, named", TStep::Rename, false},
+      {"open, unnamed", TStep::OpenUnnamed, true, EACCES},
+      {"write, unnamed", TStep::Write, true, ENOSPC},
+      {"sync, unnamed", TStep::Fsync, true, EIO},
+      {"link", TStep::Link, true, ENOSPC},
+      {"rename, unnamed", TStep::Rename, true, EXDEV},
+      {"open, named", TStep::OpenNamed, false, EACCES},
+      {"write, named", TStep::Write, false, ENOSPC},
+      {"sync, named", TStep::Fsync, false, EIO},
+      {"rename, named", TStep::Rename, false, EXDEV},
   };
   const std::string target = Path("kept.cat");
   const std::string old = "[A]\r\nk=old\r\n";
@@ -142,6 +153,9 @@ TEST_F(WholeFileTest, ASaveFailingAtAnyStepLeavesTheOldFileAndNothingElse) {
       ADD_FAILURE() << c.name << ": saved";
     } catch (const EFileWriteError& e) {
       EXPECT_EQ(std::string(e.what()), "Unable to write to " + target) << c.name;
+      EXPECT_EQ(e.Reason(), std::strerror(c.error)) << c.name;
+      EXPECT_EQ(e.Explained(), "Unable to write to " + target + ": " + std::strerror(c.error))
+          << c.name;
     }
     EXPECT_EQ(ReadFile(target), old) << c.name;
     EXPECT_EQ(Names(), std::vector<std::string>{"kept.cat"}) << c.name;
@@ -152,6 +166,47 @@ TEST_F(WholeFileTest, ASaveFailingAtAnyStepLeavesTheOldFileAndNothingElse) {
     EXPECT_EQ(ReadFile(target), content);
     EXPECT_EQ(Names(), std::vector<std::string>{"kept.cat"});
   }
+}
+
+// Every save of files/ on a real file system with no space left, small
+// files above all: each says the disk is full and keeps the old file whole.
+TEST(WholeFileOnAFullDisk, EverySaveSaysSoAndKeepsTheOldFile) {
+  TFullDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  const std::string old = "[General]\r\nUnitstype=1\r\nCat Filename=old.cat\r\n";
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> save;
+  };
+  velmora::TSetupValues page('.');
+  const Case cases[] = {
+      {"100 bytes", [](const std::string& path) { SaveFileText(path, std::string(100, 'n')); }},
+      {"16000 bytes",
+       [](const std::string& path) { SaveFileText(path, std::string(16000, 'n')); }},
+      {"200000 bytes",
+       [](const std::string& path) { SaveFileText(path, std::string(200000, 'n')); }},
+      {"catapult file",
+       [&page](const std::string& path) { velmora::WriteCatapult(path, page, '.'); }},
+      {"settings file",
+       [](const std::string& path) { velmora::WriteCatFileName(path, "/elsewhere/new.cat"); }},
+  };
+  for (const Case& c : cases) disk.Write(c.name, old);
+  disk.Fill();
+  for (const Case& c : cases) {
+    const std::string path = disk.Path(c.name);
+    try {
+      c.save(path);
+      ADD_FAILURE() << c.name << ": saved on a full disk";
+    } catch (const EFileWriteError& e) {
+      EXPECT_EQ(e.Explained(), "Unable to write to " + path + ": No space left on device")
+          << c.name;
+    }
+    EXPECT_EQ(disk.Read(c.name), old) << c.name;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(disk.Path("")))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names.size(), std::size(cases) + 1) << "a temporary file was left";
 }
 
 // The parent waits for a child that ran body and exited with its result.

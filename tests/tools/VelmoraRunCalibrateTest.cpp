@@ -7,6 +7,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "../FullDisk.h"
 #include "ConvergedThrow.h"
 #include "IniFile.h"
 #include "NumberText.h"
@@ -59,6 +60,23 @@ TEST(VelmoraRunCalibrate, FitsTheValueTheThrowsWereMadeWithAndWritesTheFittedCat
   ASSERT_TRUE(k);
   EXPECT_NEAR(std::stod(std::string(*k)), value, 1e-12 * value);
   std::filesystem::remove(fitted);
+  std::filesystem::remove(measured);
+}
+
+TEST(VelmoraRunCalibrate, AFittedCatapultOnAFullDiskSaysWhyAndKeepsTheOldFile) {
+  TFullDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  const std::string measured = MeasuredByTheModel();
+  const std::string old = "[Geometry]\r\nSpring Constant=30\r\n";
+  disk.Write("fitted.cat", old);
+  disk.Fill();
+  const std::string fitted = disk.Path("fitted.cat");
+  const TRunResult run =
+      VelmoraRun("--calibrate " + measured + " --fit 'Geometry/Spring Constant' --write-fitted " +
+                 fitted + " " + Sample("Sample.cat"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "velmora-run: Unable to write to " + fitted + ": No space left on device.\n");
+  EXPECT_EQ(disk.Read("fitted.cat"), old);
   std::filesystem::remove(measured);
 }
 

@@ -4,12 +4,16 @@
 // shards that do not make one study refused; the range's sensitivities, the
 // most reliable setting and the setting chart as the library has them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 
 #include "KeySweep.h"
 #include "MostReliable.h"
@@ -77,10 +81,18 @@ std::string Shuffled(std::vector<std::string> paths) {
   return args;
 }
 
-// The lines of a text after its first two (a shard's head and CSV header).
+// The lines of a text after its first two (a shard's head and CSV header), but
+// for the line that closes a shard.
 size_t RowsOf(const std::string& shard) {
+  const bool closed = shard.find("\n# velmora-run rows ") != std::string::npos;
   return static_cast<size_t>(std::max<std::ptrdiff_t>(
-      std::count(shard.begin(), shard.end(), '\n') - 2, 0));
+      std::count(shard.begin(), shard.end(), '\n') - 2 - closed, 0));
+}
+
+// A shard without the line that closes it, as earlier versions wrote it: an
+// edited row there is left to the checks of its kind of study.
+std::string Unclosed(const std::string& shard) {
+  return shard.substr(0, shard.rfind("# velmora-run rows "));
 }
 
 TSpreadStudy SampleStudy() {
@@ -155,7 +167,7 @@ TEST(VelmoraRunSpread, ShardsMergeIntoTheUnshardedOutputByteForByte) {
   std::string units = VelmoraRun(kSpread + "--shard 1/1 " + file).out;
   units.replace(units.find("\"units\":0"), 9, "\"units\":7");
   const std::string noUnits = folder.Write("units.csv", units);
-  std::string nan = third;
+  std::string nan = Unclosed(third);
   const size_t row = nan.find('\n', nan.find('\n') + 1) + 1;
   const std::string header = nan.substr(nan.find('\n') + 1, row - nan.find('\n') - 1);
   size_t field = row;
@@ -201,6 +213,63 @@ TEST(VelmoraRunSpread, ShardsWithTheFirstLineOfEarlierVersionsStillMerge) {
     ASSERT_EQ(parts.status, 0) << parts.err;
     EXPECT_EQ(parts.out, VelmoraRun(kSpread + f + file).out) << format;
   }
+}
+
+// Only a regular file of a shard's size is read: a named pipe, a device that
+// never ends and a file beyond the limit are refused at once, unread.
+TEST(VelmoraRunMerge, ReadsOnlyRegularFilesWithinTheLimit) {
+  const TShardFolder folder;
+  const std::string pipe = folder.Write("pipe.csv", "");
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string huge = folder.Write("huge.csv", "");
+  std::filesystem::resize_file(huge, (uintmax_t{16} << 30) + 1);  // sparse: no disk taken
+  const std::pair<std::string, std::string> refused[] = {
+      {pipe, "cannot read " + pipe + ": it is a named pipe, not a file"},
+      {"/dev/zero", "cannot read /dev/zero: it is a device, not a file"},
+      {huge, "cannot read " + huge + ": it is beyond the size limit of 17179869184 bytes"},
+  };
+  for (const auto& [file, said] : refused) {
+    const TRunResult run = VelmoraRun("--merge " + Quoted(file));
+    EXPECT_EQ(run.status, 2) << file;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "velmora-run: " + said + "\n");
+  }
+}
+
+// Ctrl-C in a long sweep: the rows written are whole, standard error says
+// the output is unfinished, and the exit status is a shell's for SIGINT.
+TEST(VelmoraRunSweep, CtrlCEndsALongSweepAfterAWholeRowAndSaysSo) {
+  const TShardFolder folder;
+  const std::string out = folder.Write("out.csv", ""), err = folder.Write("err.txt", "");
+  const std::string sample = Sample("Sample.cat");
+  const pid_t run = fork();
+  if (run == 0) {
+    if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+      _exit(127);
+    execl(VELMORA_RUN, VELMORA_RUN, "--sweep", "Geometry/Final Angle=10:80:0.0001", sample.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Some rows out first, so the sweep is under way.
+  for (int wait = 0; wait < 600 && std::filesystem::file_size(out) < 2000; ++wait)
+    usleep(50000);
+  ASSERT_GE(std::filesystem::file_size(out), 2000u) << ReadAll(err);
+  kill(run, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(run, &status, 0), run);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const std::string rows = ReadAll(out), said = ReadAll(err);
+  ASSERT_TRUE(rows.ends_with('\n'));
+  const size_t written = std::count(rows.begin(), rows.end(), '\n') - 1;
+  EXPECT_EQ(said, "velmora-run: interrupted after " + std::to_string(written) +
+                      " of 700001 rows; the output is unfinished\n");
+  const std::string header = rows.substr(0, rows.find('\n'));
+  const auto fields = std::count(header.begin(), header.end(), ',');
+  std::istringstream lines(rows);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), fields) << line;
 }
 
 TEST(VelmoraRunSweep, ShardsMergeIntoTheUnshardedCsvByteForByte) {
@@ -249,6 +318,12 @@ TEST(VelmoraRunSweep, ShardsThatAreNotOneWholeSweepAreRefused) {
   const std::string one = Quoted(s[0]), two = Quoted(s[1]);
   const std::string shard3 = ReadAll(s[2]);
   const std::string cut = Quoted(folder.Write("cut.csv", shard3.substr(0, shard3.size() - 40)));
+  // A digit of the first row's last number changed after the shard was written.
+  std::string editedText = shard3;
+  const size_t digit = editedText.find_last_of("0123456789", editedText.find('\n', editedText.find(
+                                                                 '\n', editedText.find('\n') + 1) + 1));
+  editedText[digit] = editedText[digit] == '1' ? '2' : '1';
+  const std::string edited = Quoted(folder.Write("edited.csv", editedText));
   const std::string chart = other("chart.csv",
                                   "--chart --across 'Geometry/Projectile Mass=1:1:1' --targets "
                                   "range=10:10:1 --vary 'Geometry/Final Angle=10:85' " + file);
@@ -268,6 +343,8 @@ TEST(VelmoraRunSweep, ShardsThatAreNotOneWholeSweepAreRefused) {
        "conv.csv is a shard of another study than"},
       {one + " " + two + " " + chart, "chart.csv is no shard of a sweep"},
       {one + " " + two + " " + cut, "cut.csv, line 5: no value of this shard"},
+      {one + " " + two + " " + edited,
+       "edited.csv, line 6: the shard's rows are not those it was written with"},
       {one + " " + two + " " + Quoted(std::filesystem::temp_directory_path().string()),
        "cannot read " + std::filesystem::temp_directory_path().string() + ": Is a directory"},
       {"--format=json " + one + " " + two + " " + Quoted(s[2]),
@@ -335,7 +412,7 @@ TEST(VelmoraRunChart, ShardsThatAreNotOneWholeChartAreRefused) {
   };
   const std::string one = Quoted(s[0]), two = Quoted(s[1]);
   // A cell's setting garbled, in the shard's third row (its line 5).
-  std::string third = ReadAll(s[2]);
+  std::string third = Unclosed(ReadAll(s[2]));
   size_t line5 = 0;
   for (int l = 0; l < 4; ++l) line5 = third.find('\n', line5) + 1;
   const size_t settings = third.find(',', third.find(',', third.find(',', line5) + 1) + 1) + 1;
