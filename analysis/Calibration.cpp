@@ -7,9 +7,11 @@
 #include <stdexcept>
 
 #include "CatapultFile.h"
+#include "FitWarnings.h"
 #include "LeastSquares.h"
 #include "MathError.h"
 #include "NumberText.h"
+#include "Units.h"
 
 namespace velmora {
 namespace {
@@ -52,6 +54,34 @@ bool AboveZero(TEntry entry) {
     default:
       return false;
   }
+}
+
+// Where a quantity never below 0 starts when it stands at 0, in SI units:
+// a handbook's friction, a ball's drag, a catapult of a metre or so.
+long double PlausibleSi(TEntry entry) {
+  switch (entry) {
+    case TEntry::Gravity: return 9.81L;
+    case TEntry::ProjectileMass: return 0.1L;
+    case TEntry::ProjectileDist: return 1;
+    case TEntry::BeamLength: return 1.5L;
+    case TEntry::BeamMass: return 1;
+    case TEntry::SpringK: return 30;
+    case TEntry::DragCoef: return 0.05L;
+    case TEntry::PivotDiameter: return 0.02L;
+    case TEntry::BearingFriction: return 0.05L;
+    case TEntry::DragCd: return 0.47L;
+    case TEntry::ProjectileDiameter: return 0.05L;
+    case TEntry::AirDensity: return 1.2L;
+    default: return 1;
+  }
+}
+
+// That value in the page's units.
+long double PlausibleStart(TEntry entry, int32_t units) {
+  const TUnitFactors factors = UnitFactors(0, units);
+  for (const TConversion& c : kConversions)
+    if (c.Entry == entry) return PlausibleSi(entry) * FactorOf(c.Factor, factors);
+  return PlausibleSi(entry);
 }
 
 struct TParameter {
@@ -203,7 +233,8 @@ class TFit {
 
 std::vector<TParameter> ParametersOf(const TStudyBase& base,
                                      const std::vector<TMeasuredThrow>& throws,
-                                     const std::vector<TCatapultKey>& fit) {
+                                     const std::vector<TCatapultKey>& fit,
+                                     std::vector<std::string>& notes) {
   if (fit.empty()) throw std::invalid_argument("no quantity to fit");
   TSetupValues page = base.Page();
   std::vector<TParameter> parameters;
@@ -220,10 +251,14 @@ std::vector<TParameter> ParametersOf(const TStudyBase& base,
           throw std::invalid_argument("row " + std::to_string(t.Row) + " sets " + key.Name() +
                                       ", which is to be fitted");
     TParameter p{key, AboveZero(*entry), page.EntryValue(*entry)};
-    if (p.Logarithmic && !(p.Start > 0))
-      throw std::invalid_argument(key.Name() + " starts at " + ShortestText(p.Start) +
-                                  ": a quantity that is never below 0 is fitted from a starting value above "
-                                  "it; set one first");
+    if (p.Logarithmic && !(p.Start > 0)) {
+      const long double start = TStudyBase::AppliedValue(
+          key, PlausibleStart(*entry, page.UnitsIndex()), base.Separator());
+      notes.push_back(EntryCaptionAndPage(*entry) + " stands at " + ShortestText(p.Start) +
+                      ": the fit started from " + ShortestText(start) +
+                      ", a plausible value of its kind.");
+      p.Start = start;
+    }
     parameters.push_back(p);
   }
   return parameters;
@@ -284,7 +319,8 @@ std::vector<TKeyOverride> FittedOverrides(const TCalibration& calibration) {
 TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>& throws,
                        const std::vector<TCatapultKey>& fit, const TThrower& thrower,
                        const std::function<bool()>& keepGoing) {
-  std::vector<TParameter> all = ParametersOf(base, throws, fit);
+  std::vector<std::string> notes;
+  std::vector<TParameter> all = ParametersOf(base, throws, fit, notes);
   const TFitModel counter(base, throws, all, thrower);
   const size_t n = counter.Count;
   if (n < all.size())
@@ -293,7 +329,10 @@ TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>
                                 " quantities: measure more, or fit fewer");
 
   TCalibration result;
-  for (const TParameter& p : all) result.Fit.push_back({p.Key, p.Start, p.Start, {}, true});
+  for (const TParameter& p : all) {
+    result.Fit.push_back({p.Key, p.Start, p.Start, {}, true});
+    if (p.Logarithmic) result.Fit.back().Lo = 0;
+  }
 
   // A quantity the throws do not depend on (the force while a spring
   // drives) is left as it is and said, rather than given a made-up value.
@@ -373,6 +412,8 @@ TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>
       result.Correlation[active[i]][active[j]] =
           c.Matrix[i * m + j] / std::sqrt(c.Matrix[i * m + i] * c.Matrix[j * m + j]);
   }
+  result.Warnings = FitWarnings(result, throws);
+  result.Warnings.insert(result.Warnings.begin(), notes.begin(), notes.end());
   return result;
 }
 

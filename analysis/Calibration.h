@@ -27,6 +27,9 @@ struct TFittedValue {
   // carries its standard deviation.
   std::optional<long double> Sigma;
   bool Determined = true;
+  // The bounds the fit kept it within: 0 below for a quantity that is
+  // never negative.
+  std::optional<long double> Lo = {}, Hi = {};
 };
 
 struct TOutcomeFit {
@@ -53,13 +56,17 @@ struct TCalibration {
   int Iterations = 0;
   // Of the determined values, in the order of Fit, row by row.
   std::vector<long double> Covariance;
+  // What these throws cannot tell, and where the fit started from other
+  // values than the page's, each in words with what to do.
+  std::vector<std::string> Warnings;
 };
 
 // The fitted keys' values as overrides of the base catapult.
 std::vector<TKeyOverride> FittedOverrides(const TCalibration& calibration);
 
 // Fits the quantities fit (entries of the Setup page) to the throws,
-// starting from the base catapult's values. keepGoing, when set, is asked
+// starting from the base catapult's values (a quantity never below 0 that
+// stands at 0 from a plausible value of its kind). keepGoing, when set, is asked
 // between steps; false ends the fit, Cancelled. Raises std::invalid_argument
 // for a fit that cannot be made (a key that is no entry, fewer measured
 // values than quantities, a throw whose settings set a fitted key ...) and

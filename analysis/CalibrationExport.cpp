@@ -94,7 +94,9 @@ std::string CalibrationText(const TCalibration& c, int32_t units) {
       lines.push_back({"row " + std::to_string(t.Row) + " " + o.Key, value,
                        OutcomeUnit(o.Key, units)});
     }
-  return Aligned(lines);
+  std::string text = Aligned(lines);
+  for (const std::string& w : c.Warnings) text += "warning: " + w + '\n';
+  return text;
 }
 
 std::string CalibrationJson(const TCalibration& c, int32_t units) {
@@ -111,6 +113,8 @@ std::string CalibrationJson(const TCalibration& c, int32_t units) {
     for (const auto& cell : row) cells += (cells.empty() ? "" : ",") + Optional(cell);
     correlation += (correlation.empty() ? "[" : ",[") + cells + "]";
   }
+  std::string warnings;
+  for (const std::string& w : c.Warnings) warnings += (warnings.empty() ? "" : ",") + JsonString(w);
   std::string throws;
   for (const TThrowFit& t : c.Throws) {
     std::string members = "\"row\":" + std::to_string(t.Row);
@@ -124,6 +128,7 @@ std::string CalibrationJson(const TCalibration& c, int32_t units) {
          ShortestText(c.Rms) + ",\"dof\":" + std::to_string(c.Dof) +
          ",\"converged\":" + (c.Converged ? "true" : "false") +
          ",\"iterations\":" + std::to_string(c.Iterations) + ",\"throws\":[" + throws +
+         "],\"warnings\":[" + warnings +
          "],\"length_unit\":" + JsonString(names.LengthUnit) +
          ",\"mass_unit\":" + JsonString(names.MassUnit) +
          ",\"force_unit\":" + JsonString(names.ForceUnit) + "}\n";

@@ -11,12 +11,14 @@
 namespace velmora {
 
 // One line per fitted value, correlation, the fit's figures, then one line
-// per measured outcome: "row 2 range  12.5 measured  12.4871 predicted  m".
+// per measured outcome: "row 2 range  12.5 measured  12.4871 predicted  m",
+// and a "warning: …" line for each of the fit's warnings.
 std::string CalibrationText(const TCalibration& calibration, int32_t unitsIndex);
 
 // {"fit":{"Section/Key":{"value":v,"sigma":s,"start":x,"determined":true}},
 // "correlation":[[...]], "rms", "dof", "converged", "iterations",
-// "throws":[{"row":2,"range":m,"range_predicted":p}], and the unit names}.
+// "throws":[{"row":2,"range":m,"range_predicted":p}], "warnings":["…"],
+// and the unit names}.
 // Every number is the shortest text that reads back to its value; a sigma or
 // correlation that does not exist is null.
 std::string CalibrationJson(const TCalibration& calibration, int32_t unitsIndex);

@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColor>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -23,11 +24,13 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "CatapultFile.h"
 #include "ConvergedThrow.h"
 #include "DesignSearch.h"
 #include "CommandError.h"
+#include "FitWarnings.h"
 #include "FloatText.h"
 #include "PlotExport.h"
 #include "PlotTicks.h"
@@ -161,6 +164,17 @@ TMeasuredThrowsWindow::TMeasuredThrowsWindow(IPrompts& prompts,
   fitScroll->setWidget(FitText);
   fitScroll->setWidgetResizable(true);
   fitScroll->setMinimumHeight(120);
+  WarningText = new QLabel(this);
+  WarningText->setObjectName(QStringLiteral("WarningText"));
+  WarningText->setWordWrap(true);
+  WarningText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  WarningText->hide();
+  CorrelationTable = new QTableWidget(0, 0, this);
+  CorrelationTable->setObjectName(QStringLiteral("CorrelationTable"));
+  CorrelationTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  CorrelationTable->setToolTip(QStringLiteral("Correlations between the fitted values"));
+  CorrelationTable->setMaximumHeight(120);
+  CorrelationTable->hide();
   Chart = new QChart;
   KeepTicksNice(Chart);
   auto* view = new QChartView(Chart, this);
@@ -213,8 +227,12 @@ TMeasuredThrowsWindow::TMeasuredThrowsWindow(IPrompts& prompts,
   auto* middle = new QHBoxLayout;
   middle->addWidget(Table, 1);
   middle->addLayout(fitSide);
+  auto* fitted = new QVBoxLayout;
+  fitted->addWidget(fitScroll, 1);
+  fitted->addWidget(WarningText);
+  fitted->addWidget(CorrelationTable);
   auto* results = new QHBoxLayout;
-  results->addWidget(fitScroll, 1);
+  results->addLayout(fitted, 1);
   results->addWidget(view, 1);
   auto* next = new QHBoxLayout;
   next->addWidget(new QLabel(QStringLiteral("Next throw"), this));
@@ -485,6 +503,8 @@ void TMeasuredThrowsWindow::Fit() {
   CancelBtn->setEnabled(true);
   Progress->setRange(0, 0);
   FitText->setText(QStringLiteral("Fitting\u2026"));
+  WarningText->hide();
+  CorrelationTable->hide();
   Stop = std::stop_source();
   Finished = false;
   const std::stop_token stop = Stop.get_token();
@@ -557,10 +577,41 @@ void TMeasuredThrowsWindow::Show(const TCalibration& c) {
       lines << line;
     }
   FitText->setText(lines.join(QLatin1Char('\n')));
+  ShowWarnings(c);
+  ShowCorrelation(c);
   Last = c;
   ApplyBtn->setEnabled(c.Converged);
   PredictBtn->setEnabled(true);
   Plot(c);
+}
+
+void TMeasuredThrowsWindow::ShowWarnings(const TCalibration& c) {
+  QStringList lines;
+  for (const std::string& w : c.Warnings) lines << Text(w);
+  WarningText->setText(lines.join(QLatin1Char('\n')));
+  WarningText->setVisible(!lines.isEmpty());
+}
+
+void TMeasuredThrowsWindow::ShowCorrelation(const TCalibration& c) {
+  const int n = static_cast<int>(c.Fit.size());
+  CorrelationTable->clear();
+  CorrelationTable->setRowCount(n);
+  CorrelationTable->setColumnCount(n);
+  QStringList captions;
+  for (const TFittedValue& v : c.Fit) captions << Text(QuantityName(v.Key));
+  CorrelationTable->setHorizontalHeaderLabels(captions);
+  CorrelationTable->setVerticalHeaderLabels(captions);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const auto& r = c.Correlation[i][j];
+      auto* cell = new QTableWidgetItem(r ? Figure(*r, 2) : QStringLiteral("-"));
+      cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (i != j && r && std::fabs(*r) > kAlikeCorrelation)
+        cell->setForeground(QColor(Qt::red));
+      CorrelationTable->setItem(i, j, cell);
+    }
+  CorrelationTable->resizeColumnsToContents();
+  CorrelationTable->setVisible(n > 1);
 }
 
 void TMeasuredThrowsWindow::Plot(const TCalibration& c) {

@@ -73,6 +73,11 @@ class TMeasuredThrowsWindow final : public QWidget {
               *PredictBtn = nullptr, *TrackedBtn = nullptr;
   QProgressBar* Progress = nullptr;
   QLabel* FitText = nullptr;
+  // What the throws cannot tell, in words with the remedy; empty when
+  // nothing is to be said.
+  QLabel* WarningText = nullptr;
+  // The correlations between the fitted values, row and column by caption.
+  QTableWidget* CorrelationTable = nullptr;
   QLabel* PredictionText = nullptr;
   QChart* Chart = nullptr;
   // What goes where, above the table.
@@ -103,6 +108,8 @@ class TMeasuredThrowsWindow final : public QWidget {
   velmora::TThrower Thrower(std::stop_token stop = {}) const;
   void Show(const velmora::TCalibration& calibration);
   void Plot(const velmora::TCalibration& calibration);
+  void ShowWarnings(const velmora::TCalibration& calibration);
+  void ShowCorrelation(const velmora::TCalibration& calibration);
   void Join();
   QString Figure(long double value, int digits) const;
   QString EntryCaption(velmora::TEntry entry) const;

@@ -158,6 +158,7 @@ TReportSection Measured(const TReportMeasured& measured, const TSetupData& now, 
   section.Lines.push_back("RMS of the residuals " + Significant(c.Rms, 3, separator) + ", " +
                           std::to_string(c.Dof) + " degrees of freedom" +
                           (c.Converged ? "" : "; the fit did not converge") + ".");
+  for (const std::string& w : c.Warnings) section.Lines.push_back("Warning: " + w);
   section.Table->Header = {"Row", "Outcome", "Measured", "Predicted", "Error (%)"};
   for (const TThrowFit& t : c.Throws)
     for (const TOutcomeFit& o : t.Outcomes) {

@@ -139,13 +139,37 @@ TEST(Calibration, FindsTheBearingsFriction) {
   const TCalibration fit = Calibrate(base, throws, {friction}, kConverged);
   ASSERT_TRUE(fit.Converged);
   EXPECT_NEAR(static_cast<double>(fit.Fit[0].Value), 0.1, 0.1e-6);
-  // From no friction at all there is no starting point of a logarithm.
-  try {
-    Calibrate(real.Base, throws, {friction}, kConverged);
-    ADD_FAILURE() << "fitted from 0";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_NE(std::string(e.what()).find("starts at 0"), std::string::npos) << e.what();
+  // From no friction at all the fit starts from a handbook's friction,
+  // and says so by the field's caption and page.
+  const TKeyOverride none[] = {{friction, 0}, {diameter, 0.2L}};
+  const TCalibration fromNone = Calibrate(TStudyBase(real.Base.With(none)), throws, {friction}, kConverged);
+  ASSERT_TRUE(fromNone.Converged);
+  EXPECT_EQ(fromNone.Fit[0].Start, 0.05L);
+  EXPECT_NEAR(static_cast<double>(fromNone.Fit[0].Value), 0.1, 0.1e-6);
+  ASSERT_FALSE(fromNone.Warnings.empty());
+  EXPECT_EQ(fromNone.Warnings[0],
+            "Bearing Friction Coefficient (Setup \u2192 Advanced) stands at 0: the fit started "
+            "from 0.05, a plausible value of its kind.");
+}
+
+// The coach's ten practice throws, range only, a percent of noise: the
+// spring, the drag and the bearing's friction all move the range alike.
+TEST(Calibration, SaysWhenTheThrowsCannotTellTheQuantitiesApart) {
+  const TCatapultKey friction{"Geometry", "Bearing Friction"}, diameter{"Geometry", "Pivot Diameter"};
+  TMeasuring real;
+  real.Truth = {{kSpringK, 37}, {kDrag, 0.08L}, {friction, 0.1L}, {diameter, 0.2L}};
+  std::vector<TMeasuredThrow> throws;
+  for (const TMeasuredThrow& t : real.Throws(1, 0.01L, false)) {
+    throws.push_back(t);
+    throws.back().Outcomes.resize(1);
   }
+  const TKeyOverride start[] = {{friction, 0.05L}, {diameter, 0.2L}};
+  const TCalibration fit =
+      Calibrate(TStudyBase(real.Base.With(start)), throws, {kSpringK, kDrag, friction}, kConverged);
+  std::string said;
+  for (const std::string& w : fit.Warnings) said += w + "\n";
+  EXPECT_NE(said.find("cannot"), std::string::npos) << said;
+  EXPECT_NE(said.find("Fix one"), std::string::npos) << said;
 }
 
 TEST(Calibration, IsTheSameOnOneThreadAsOnAll) {

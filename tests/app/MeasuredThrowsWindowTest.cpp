@@ -106,6 +106,35 @@ TEST_F(MeasuredTest, PastedThrowsAreFittedAppliedAndTheNextOnePredicted) {
   EXPECT_FALSE(Window().ApplyBtn->isEnabled());
 }
 
+TEST_F(MeasuredTest, TheWindowSaysWhatTheThrowsCannotTellAndShowsTheCorrelations) {
+  Window().Paste(Spreadsheet(31));
+  Check(TEntry::SpringK);
+  Check(TEntry::DragCoef);
+  RunFit();
+  ASSERT_TRUE(Window().Result());
+  const QTableWidget& table = *Window().CorrelationTable;
+  EXPECT_TRUE(table.isVisibleTo(&Window()));
+  ASSERT_EQ(table.rowCount(), 2);
+  ASSERT_EQ(table.columnCount(), 2);
+  EXPECT_EQ(table.horizontalHeaderItem(0)->text(), QStringLiteral("Spring K"));
+  EXPECT_EQ(table.verticalHeaderItem(1)->text(), QStringLiteral("Drag"));
+  EXPECT_EQ(table.item(0, 0)->text(), QStringLiteral("1"));
+  EXPECT_EQ(table.item(0, 1)->text(), table.item(1, 0)->text());
+
+  // Every throw at one setting: the fit has nothing to be checked against.
+  QString oneAngle = QStringLiteral("Geometry/Final Angle\trange\n");
+  for (int i = 0; i < 4; ++i) oneAngle += QStringLiteral("45\t%1\n").arg(20 + i * 0.1);
+  Window().Paste(oneAngle);
+  Window().FitList->item(static_cast<int>(TEntry::DragCoef))->setCheckState(Qt::Unchecked);
+  RunFit();
+  ASSERT_TRUE(Window().Result());
+  EXPECT_TRUE(Window().WarningText->isVisibleTo(&Window()));
+  EXPECT_TRUE(Window().WarningText->text().startsWith(
+      QStringLiteral("The throws were made at 1 setting for 1 quantity")))
+      << Window().WarningText->text().toStdString();
+  EXPECT_FALSE(Window().CorrelationTable->isVisibleTo(&Window()));
+}
+
 TEST_F(MeasuredTest, CancelEndsAFitWithNothingToApply) {
   // Many throws, so the fit is still under way when Cancel comes.
   QString sheet = Spreadsheet(31);

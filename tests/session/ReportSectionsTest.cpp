@@ -61,11 +61,13 @@ TEST(ReportSections, MeasuredThrowsCarryTheirErrorAndTheFitItsSigma) {
   fit.Rms = 0.125L;
   fit.Dof = 1;
   fit.Converged = true;
+  fit.Warnings = {"Drag is not determined by these throws."};
   extras.SetMeasured(page, fit);
   const std::vector<TReportSection> sections = ReportSections({}, extras, page, '.');
   const TReportSection* measured = Titled(sections, kMeasuredTitle);
   ASSERT_NE(measured, nullptr);
   EXPECT_TRUE(HasLine(*measured, "Spring K (Newtons/m): 31.5 \u00b1 0.25")) << measured->Lines[1];
+  EXPECT_TRUE(HasLine(*measured, "Warning: Drag is not determined by these throws."));
   EXPECT_TRUE(HasLine(*measured, "not determined by these throws"));
   EXPECT_TRUE(HasLine(*measured, "RMS of the residuals 0.125, 1 degrees of freedom."));
   EXPECT_FALSE(HasLine(*measured, "Made before"));

@@ -49,6 +49,7 @@ TEST(VelmoraRunCalibrate, FitsTheValueTheThrowsWereMadeWithAndWritesTheFittedCat
   EXPECT_EQ(json["fit"]["Geometry/Spring Constant"]["start"], 30);
   EXPECT_TRUE(json["converged"]);
   EXPECT_EQ(json["dof"], 2);
+  EXPECT_EQ(json["warnings"], nlohmann::json::array());
   ASSERT_EQ(json["throws"].size(), 3u);
   EXPECT_EQ(json["throws"][0]["row"], 2);
   EXPECT_NEAR(json["throws"][2]["range_predicted"].get<double>(),
@@ -90,6 +91,22 @@ TEST(VelmoraRunCalibrate, TheTextFormGivesEachValueWithItsErrorAndUnit) {
   EXPECT_NE(first.find(" \u00b1 "), std::string::npos) << first;
   EXPECT_EQ(first.substr(first.size() - 9), "Newtons/m") << first;
   EXPECT_NE(run.out.find("\nrow 4 range "), std::string::npos) << run.out;
+  std::filesystem::remove(measured);
+}
+
+TEST(VelmoraRunCalibrate, WhatTheThrowsCannotTellIsSaidInTextAndJson) {
+  const std::string measured =
+      WriteCatapult("one-angle.csv", "Geometry/Final Angle,range\n45,20\n45,20.2\n45,19.9\n");
+  const std::string args = "--calibrate " + measured + " --fit 'Geometry/Spring Constant' ";
+  const std::string said =
+      "The throws were made at 1 setting for 1 quantity: nothing is left to check the fit "
+      "against. Throw at 2 or more different settings.";
+  const TRunResult text = VelmoraRun(args + Sample("Sample.cat"));
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_TRUE(text.out.ends_with("\nwarning: " + said + "\n")) << text.out;
+  const TRunResult json = VelmoraRun(args + "--format=json " + Sample("Sample.cat"));
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out)["warnings"], nlohmann::json::array({said}));
   std::filesystem::remove(measured);
 }
 
