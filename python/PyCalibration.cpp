@@ -139,6 +139,9 @@ py::dict Calibrate(const TPyCatapult& catapult, py::handle measured,
   result["converged"] = calibration.Converged;
   result["iterations"] = calibration.Iterations;
   result["throws"] = rows;
+  py::list warnings;
+  for (const std::string& w : calibration.Warnings) warnings.append(w);
+  result["warnings"] = warnings;
   AddUnits(result, catapult.Page().Units);
   result["catapult"] = py::cast(fittedCatapult);
   return result;

@@ -161,7 +161,7 @@ measured: a CSV file's path, or a table of the same columns ("Section/Key"
 settings, summary outcomes, "KEY_sd"): a dict of columns, a structured array
 or a pandas DataFrame. Returns "fit" ({key: {"value", "sigma", "start",
 "determined"}}), "correlation" (a 2-D array), "rms", "dof", "converged",
-"iterations", "throws" (each row measured and predicted), the unit names, and
+"iterations", "throws" (each row measured and predicted), "warnings", the unit names, and
 "catapult", the fitted catapult. A fit that does not converge is warned about.)");
 }
 

@@ -88,7 +88,7 @@ class Catapult:
     def calibrate(self, measured: Union[str, "os.PathLike[str]", Mapping[str, Any], Any],
                   fit: Sequence[str], as_animated: bool = False) -> dict[str, Any]:
         """"fit", "correlation" (a square longdouble array), "rms", "dof",
-        "converged", "iterations", "throws", unit names and "catapult", the
+        "converged", "iterations", "throws", "warnings" (what the throws cannot tell, in words), unit names and "catapult", the
         fitted Catapult."""
 
 def load(path: str, *, strict: bool = False, separator: str = ".",
