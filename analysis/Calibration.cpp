@@ -86,8 +86,9 @@ long double PlausibleStart(TEntry entry, int32_t units) {
 
 struct TParameter {
   TCatapultKey Key;
-  bool Logarithmic = false;
+  std::optional<long double> Lo, Hi;  // kept strictly within
   long double Start = 0;
+  std::optional<long double> Prior, PriorSd;
 };
 
 // The numbers the thrower predicts for every measured outcome, throw by
@@ -95,15 +96,23 @@ struct TParameter {
 class TFitModel {
  public:
   TFitModel(const TStudyBase& base, const std::vector<TMeasuredThrow>& throws,
-            const std::vector<TParameter>& parameters, const TThrower& thrower)
-      : Base(base), Throws(throws), Parameters(parameters), Thrower(thrower) {
+            const std::vector<TParameter>& parameters, const TThrower& thrower,
+            long double unweighted = 1)
+      : Unweighted(unweighted), Base(base), Throws(throws), Parameters(parameters),
+        Thrower(thrower) {
+    for (const TParameter& p : parameters)
+      if (p.Prior) ++Priors;
     for (const TMeasuredThrow& t : throws) {
       First.push_back(Count);
       Count += t.Outcomes.size();
     }
   }
 
-  size_t Count = 0;
+  size_t Count = 0;   // measured values
+  size_t Priors = 0;  // parameters with a prior, each one more residual
+  // The sd of a measured value given none: 1, or the scatter of the throws
+  // when a prior is to be weighed against them.
+  const long double Unweighted;
 
   // values: one per parameter, as the entries are to hold them.
   std::vector<std::optional<long double>> Predicted(const std::vector<long double>& values) const {
@@ -114,7 +123,7 @@ class TFitModel {
 
   long double Weight(size_t index) const {
     const TMeasuredOutcome& o = Outcome(index);
-    return o.Sd ? *o.Sd : 1;
+    return o.Sd ? *o.Sd : Unweighted;
   }
   const TMeasuredOutcome& Outcome(size_t index) const {
     for (size_t i = Throws.size(); i-- > 0;)
@@ -146,12 +155,28 @@ class TFitModel {
   std::vector<size_t> First;
 };
 
-// The solver works on u: x itself, or ln x for a quantity above zero.
+// The solver works on u, free of bounds: x itself; lo + eᵘ above a lower
+// bound (the logarithm of a quantity above zero); hi − eᵘ below an upper
+// one; a logistic curve between two.
 long double ValueOf(const TParameter& p, double u) {
-  return p.Logarithmic ? std::exp(static_cast<long double>(u)) : static_cast<long double>(u);
+  const long double v = u;
+  if (p.Lo && p.Hi) return *p.Lo + (*p.Hi - *p.Lo) / (1 + std::exp(-v));
+  if (p.Lo) return *p.Lo + std::exp(v);
+  if (p.Hi) return *p.Hi - std::exp(v);
+  return v;
 }
 double SolverOf(const TParameter& p, long double x) {
-  return static_cast<double>(p.Logarithmic ? std::log(x) : x);
+  if (p.Lo && p.Hi) return static_cast<double>(std::log((x - *p.Lo) / (*p.Hi - x)));
+  if (p.Lo) return static_cast<double>(std::log(x - *p.Lo));
+  if (p.Hi) return static_cast<double>(std::log(*p.Hi - x));
+  return static_cast<double>(x);
+}
+// dx / du at x.
+long double SlopeOf(const TParameter& p, long double x) {
+  if (p.Lo && p.Hi) return (x - *p.Lo) * (*p.Hi - x) / (*p.Hi - *p.Lo);
+  if (p.Lo) return x - *p.Lo;
+  if (p.Hi) return x - *p.Hi;
+  return 1;
 }
 
 // A central difference's step: small against the value, yet far above the
@@ -161,8 +186,8 @@ long double StepOf(long double x) { return 1e-5L * std::max<long double>(std::fa
 class TFit {
  public:
   TFit(const TStudyBase& base, const std::vector<TMeasuredThrow>& throws,
-       std::vector<TParameter> parameters, const TThrower& thrower)
-      : Parameters(std::move(parameters)), Model(base, throws, Parameters, thrower),
+       std::vector<TParameter> parameters, const TThrower& thrower, long double unweighted = 1)
+      : Parameters(std::move(parameters)), Model(base, throws, Parameters, thrower, unweighted),
         Separator(base.Separator()) {}
 
   std::vector<long double> Applied(std::span<const double> u) const {
@@ -172,19 +197,29 @@ class TFit {
     return x;
   }
 
+  // The measured values, then one per prior.
+  size_t Rows() const { return Model.Count + Model.Priors; }
+
   bool Residuals(const std::vector<long double>& x, std::span<double> r) const {
     const auto predicted = Model.Predicted(x);
     for (size_t i = 0; i < predicted.size(); ++i) {
       if (!predicted[i]) return false;
       r[i] = static_cast<double>((*predicted[i] - Model.Outcome(i).Value) / Model.Weight(i));
     }
+    size_t row = Model.Count;
+    for (size_t p = 0; p < Parameters.size(); ++p)
+      if (Parameters[p].Prior)
+        r[row++] = static_cast<double>((x[p] - *Parameters[p].Prior) / *Parameters[p].PriorSd);
     return true;
   }
 
   // d r / d x at x, by central differences at the values the entries hold.
   bool JacobianInValues(const std::vector<long double>& x, std::vector<double>& jacobian) const {
     const size_t n = Model.Count, m = Parameters.size();
-    jacobian.assign(n * m, 0);
+    jacobian.assign(Rows() * m, 0);
+    size_t row = n;
+    for (size_t p = 0; p < m; ++p)
+      if (Parameters[p].Prior) jacobian[row++ * m + p] = static_cast<double>(1 / *Parameters[p].PriorSd);
     for (size_t p = 0; p < m; ++p) {
       std::vector<long double> up = x, down = x;
       const long double h = StepOf(x[p]);
@@ -202,7 +237,7 @@ class TFit {
 
   TLeastSquaresProblem Problem() const {
     TLeastSquaresProblem problem;
-    problem.ResidualCount = Model.Count;
+    problem.ResidualCount = Rows();
     for (const TParameter& p : Parameters) problem.Start.push_back(SolverOf(p, p.Start));
     problem.Residuals = [this](std::span<const double> u, std::span<double> r) {
       return Residuals(Applied(u), r);
@@ -214,7 +249,7 @@ class TFit {
       const size_t m = Parameters.size();
       for (size_t i = 0; i < inValues.size(); ++i) {
         const TParameter& p = Parameters[i % m];
-        j[i] = inValues[i] * (p.Logarithmic ? static_cast<double>(x[i % m]) : 1.0);
+        j[i] = inValues[i] * static_cast<double>(SlopeOf(p, x[i % m]));
       }
       return true;
     };
@@ -231,14 +266,52 @@ class TFit {
   char Separator;
 };
 
+// Where a quantity outside its bounds, or at 0 though never below it,
+// starts instead: its prior, a plausible value of its kind, or the middle
+// of its bounds, whichever lies within them first.
+long double StartWithin(const TParameter& p, long double plausible) {
+  const auto within = [&](long double x) { return (!p.Lo || x > *p.Lo) && (!p.Hi || x < *p.Hi); };
+  if (p.Prior && within(*p.Prior)) return *p.Prior;
+  if (within(plausible)) return plausible;
+  if (p.Lo && p.Hi) return (*p.Lo + *p.Hi) / 2;
+  if (p.Lo) return *p.Lo + std::max<long double>(std::fabs(*p.Lo), 1);
+  return *p.Hi - std::max<long double>(std::fabs(*p.Hi), 1);
+}
+
+TParameter ParameterOf(const TStudyBase& base, const TFitQuantity& q, TEntry entry,
+                       std::vector<std::string>& notes) {
+  const std::string name = QuantityName(q.Key);
+  if (q.PriorSd && !(*q.PriorSd > 0))
+    throw std::invalid_argument("the prior of " + name + " needs an sd above 0");
+  TSetupValues page = base.Page();
+  TParameter p{q.Key, q.Lo, q.Hi, page.EntryValue(entry), q.Prior, q.PriorSd};
+  if (AboveZero(entry) && !(p.Lo && *p.Lo > 0)) p.Lo = 0;
+  if (p.Lo && p.Hi && !(*p.Lo < *p.Hi))
+    throw std::invalid_argument("the bounds of " + name + " hold no value: " + ShortestText(*p.Lo) +
+                                " to " + ShortestText(*p.Hi));
+  if ((p.Lo && !(p.Start > *p.Lo)) || (p.Hi && !(p.Start < *p.Hi))) {
+    const long double start = TStudyBase::AppliedValue(
+        q.Key, StartWithin(p, PlausibleStart(entry, page.UnitsIndex())), base.Separator());
+    const bool zero = p.Start == 0 && AboveZero(entry);
+    notes.push_back(EntryCaptionAndPage(entry) + " stands at " + ShortestText(p.Start) +
+                    (zero ? "" : ", outside its bounds") + ": the fit started from " +
+                    ShortestText(start) +
+                    (p.Prior && start == *p.Prior ? ", its prior."
+                     : zero                       ? ", a plausible value of its kind."
+                                                  : "."));
+    p.Start = start;
+  }
+  return p;
+}
+
 std::vector<TParameter> ParametersOf(const TStudyBase& base,
                                      const std::vector<TMeasuredThrow>& throws,
-                                     const std::vector<TCatapultKey>& fit,
+                                     const std::vector<TFitQuantity>& fit,
                                      std::vector<std::string>& notes) {
   if (fit.empty()) throw std::invalid_argument("no quantity to fit");
-  TSetupValues page = base.Page();
   std::vector<TParameter> parameters;
-  for (const TCatapultKey& key : fit) {
+  for (const TFitQuantity& q : fit) {
+    const TCatapultKey& key = q.Key;
     const std::optional<TEntry> entry = EntryOf(key);
     if (!entry)
       throw std::invalid_argument(key.Name() + " is no quantity of the Setup page to fit");
@@ -250,16 +323,7 @@ std::vector<TParameter> ParametersOf(const TStudyBase& base,
         if (SameName(s.Key.Name(), key.Name()))
           throw std::invalid_argument("row " + std::to_string(t.Row) + " sets " + key.Name() +
                                       ", which is to be fitted");
-    TParameter p{key, AboveZero(*entry), page.EntryValue(*entry)};
-    if (p.Logarithmic && !(p.Start > 0)) {
-      const long double start = TStudyBase::AppliedValue(
-          key, PlausibleStart(*entry, page.UnitsIndex()), base.Separator());
-      notes.push_back(EntryCaptionAndPage(*entry) + " stands at " + ShortestText(p.Start) +
-                      ": the fit started from " + ShortestText(start) +
-                      ", a plausible value of its kind.");
-      p.Start = start;
-    }
-    parameters.push_back(p);
+    parameters.push_back(ParameterOf(base, q, *entry, notes));
   }
   return parameters;
 }
@@ -286,11 +350,11 @@ std::vector<long double> StartValues(const std::vector<TParameter>& parameters) 
 
 // The parameters whose columns of the Jacobian at x the throws cannot tell
 // apart from the others, with the covariance of the rest.
-TCovariance CovarianceAt(const TFit& fit, const std::vector<long double>& x, size_t rows) {
+TCovariance CovarianceAt(const TFit& fit, const std::vector<long double>& x) {
   std::vector<double> jacobian;
   if (!fit.JacobianInValues(x, jacobian))
     throw std::runtime_error("the fitted catapult's throws near the answer do not all land");
-  return CovarianceOf(jacobian, rows, x.size());
+  return CovarianceOf(jacobian, fit.Rows(), x.size());
 }
 
 template <class T>
@@ -319,19 +383,50 @@ std::vector<TKeyOverride> FittedOverrides(const TCalibration& calibration) {
 TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>& throws,
                        const std::vector<TCatapultKey>& fit, const TThrower& thrower,
                        const std::function<bool()>& keepGoing) {
+  std::vector<TFitQuantity> quantities;
+  for (const TCatapultKey& key : fit) quantities.push_back({key});
+  return CalibrateQuantities(base, throws, quantities, thrower, keepGoing);
+}
+
+TCalibration CalibrateQuantities(const TStudyBase& base,
+                                 const std::vector<TMeasuredThrow>& throws,
+                                 const std::vector<TFitQuantity>& fit, const TThrower& thrower,
+                                 const std::function<bool()>& keepGoing) {
   std::vector<std::string> notes;
   std::vector<TParameter> all = ParametersOf(base, throws, fit, notes);
   const TFitModel counter(base, throws, all, thrower);
   const size_t n = counter.Count;
-  if (n < all.size())
+  const bool priors = counter.Priors > 0;
+  if (n + counter.Priors < all.size())
     throw std::invalid_argument(std::to_string(n) + " measured values cannot fit " +
                                 std::to_string(all.size()) +
                                 " quantities: measure more, or fit fewer");
 
+  // A prior is a measurement with its sd: the throws without theirs weigh
+  // against it by their scatter about the fit without priors.
+  long double unweighted = 1;
+  if (priors && !AnySd(throws)) {
+    std::vector<TFitQuantity> bare = fit;
+    for (TFitQuantity& q : bare) q.Prior = q.PriorSd = std::nullopt;
+    const TCalibration without = CalibrateQuantities(base, throws, bare, thrower, keepGoing);
+    if (without.Cancelled) return without;
+    if (without.Dof <= 0)
+      throw std::invalid_argument(
+          "a prior weighs against the throws' scatter, which " + std::to_string(n) +
+          " measured values without their sd cannot tell: give their sd, or measure more");
+    unweighted = without.Rms * std::sqrt(static_cast<long double>(n) / without.Dof);
+  }
+
   TCalibration result;
-  for (const TParameter& p : all) {
+  for (size_t i = 0; i < all.size(); ++i) {
+    const TParameter& p = all[i];
     result.Fit.push_back({p.Key, p.Start, p.Start, {}, true});
-    if (p.Logarithmic) result.Fit.back().Lo = 0;
+    TFittedValue& v = result.Fit.back();
+    v.Lo = p.Lo;
+    v.Hi = p.Hi;
+    v.BoundsGiven = fit[i].Lo || fit[i].Hi;
+    v.Prior = p.Prior;
+    v.PriorSd = p.PriorSd;
   }
 
   // A quantity the throws do not depend on (the force while a spring
@@ -340,12 +435,12 @@ TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>
   for (size_t i = 0; i < active.size(); ++i) active[i] = i;
   std::vector<TParameter> parameters = all;
   {
-    const TFit start(base, throws, parameters, thrower);
+    const TFit start(base, throws, parameters, thrower, unweighted);
     const std::vector<long double> x = StartValues(parameters);
     const auto predicted = start.Predicted(x);
     for (const auto& v : predicted)
       if (!v) throw std::runtime_error(FirstUnanswered(throws, predicted));
-    const TCovariance c = CovarianceAt(start, x, n);
+    const TCovariance c = CovarianceAt(start, x);
     for (size_t i : c.Undetermined) result.Fit[active[i]].Determined = false;
     parameters = Without(parameters, c.Undetermined);
     active = Without(active, c.Undetermined);
@@ -353,7 +448,7 @@ TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>
   if (parameters.empty())
     throw std::invalid_argument("none of the quantities is determined by these throws");
 
-  const TFit model(base, throws, parameters, thrower);
+  const TFit model(base, throws, parameters, thrower, unweighted);
   const TLeastSquaresResult solved = SolveLeastSquares(model.Problem(), kMaxIterations, keepGoing);
   result.Converged = solved.Converged;
   result.Cancelled = solved.Cancelled;
@@ -362,7 +457,7 @@ TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>
   for (size_t i = 0; i < x.size(); ++i) result.Fit[active[i]].Value = x[i];
   if (result.Cancelled) return result;
 
-  TCovariance c = CovarianceAt(model, x, n);
+  TCovariance c = CovarianceAt(model, x);
   for (size_t i : c.Undetermined) result.Fit[active[i]].Determined = false;
   if (!c.Undetermined.empty()) {
     // Only near the answer do these columns fall in with the others: the
@@ -371,7 +466,8 @@ TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>
     const std::vector<long double> restX = Without(x, c.Undetermined);
     active = Without(active, c.Undetermined);
     parameters = rest;
-    c = rest.empty() ? TCovariance{} : CovarianceAt(TFit(base, throws, rest, thrower), restX, n);
+    c = rest.empty() ? TCovariance{}
+                     : CovarianceAt(TFit(base, throws, rest, thrower, unweighted), restX);
   }
 
   // The residuals at the answer.
@@ -396,7 +492,7 @@ TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>
   // is the only measure of their error.
   long double scale = 1;
   bool estimated = true;
-  if (!AnySd(throws)) {
+  if (!AnySd(throws) && !priors) {
     if (result.Dof > 0) scale = sumSquares / result.Dof;
     else estimated = false;
   }
@@ -417,13 +513,37 @@ TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>
   return result;
 }
 
+// The throws' scatter about the fit for one outcome key.
+std::optional<long double> ScatterOf(const TCalibration& c, const std::string& key) {
+  long double sdSquares = 0, residualSquares = 0;
+  size_t withSd = 0, count = 0, all = 0;
+  for (const TThrowFit& t : c.Throws)
+    for (const TOutcomeFit& o : t.Outcomes) {
+      ++all;
+      if (o.Key != key) continue;
+      ++count;
+      if (o.Sd) sdSquares += *o.Sd * *o.Sd, ++withSd;
+      else residualSquares += (o.Predicted - o.Measured) * (o.Predicted - o.Measured);
+    }
+  if (withSd > 0) return std::sqrt(sdSquares / withSd);
+  // Each residual's share of the degrees of freedom left.
+  if (count == 0 || c.Dof <= 0) return std::nullopt;
+  return std::sqrt(residualSquares / count * all / c.Dof);
+}
+
+std::optional<long double> TPrediction::Together() const {
+  if (!Sigma && !Scatter) return std::nullopt;
+  const long double fit = Sigma.value_or(0), scatter = Scatter.value_or(0);
+  return std::sqrt(fit * fit + scatter * scatter);
+}
+
 std::optional<TPrediction> Predict(const TStudyBase& base, const TCalibration& calibration,
                                    std::span<const TKeyOverride> settings,
                                    const std::string& key, const TThrower& thrower) {
   const TMeasuredThrow asked{0, {settings.begin(), settings.end()}, {{key, 0, std::nullopt}}};
   std::vector<TParameter> parameters;
   for (const TFittedValue& v : calibration.Fit)
-    if (v.Determined) parameters.push_back({v.Key, false, v.Value});
+    if (v.Determined) parameters.push_back({v.Key, {}, {}, v.Value, {}, {}});
   std::vector<TMeasuredThrow> one{asked};
   // The fitted values not determined still hold for the throw.
   for (const TFittedValue& v : calibration.Fit)
@@ -433,7 +553,7 @@ std::optional<TPrediction> Predict(const TStudyBase& base, const TCalibration& c
   const auto predicted = model.Predicted(x);
   if (!predicted[0]) return std::nullopt;
 
-  TPrediction prediction{*predicted[0], std::nullopt};
+  TPrediction prediction{*predicted[0], std::nullopt, ScatterOf(calibration, key)};
   const size_t m = parameters.size();
   if (m == 0 || calibration.Covariance.size() != m * m ||
       std::none_of(calibration.Fit.begin(), calibration.Fit.end(),

@@ -30,6 +30,18 @@ struct TFittedValue {
   // The bounds the fit kept it within: 0 below for a quantity that is
   // never negative.
   std::optional<long double> Lo = {}, Hi = {};
+  // The bounds and the prior the user gave, as TFitQuantity has them.
+  bool BoundsGiven = false;
+  std::optional<long double> Prior = {}, PriorSd = {};
+};
+
+// What the user knows of a quantity before the throws: an interval it
+// plausibly lies in, which the fit keeps it within, and a prior (a value
+// ± sd, as from a handbook), which counts as one more measurement of it.
+struct TFitQuantity {
+  TCatapultKey Key;
+  std::optional<long double> Lo = {}, Hi = {};
+  std::optional<long double> Prior = {}, PriorSd = {};
 };
 
 struct TOutcomeFit {
@@ -74,14 +86,26 @@ std::vector<TKeyOverride> FittedOverrides(const TCalibration& calibration);
 TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>& throws,
                        const std::vector<TCatapultKey>& fit, const TThrower& thrower,
                        const std::function<bool()>& keepGoing = {});
+// With bounds and priors. A prior weighs against throws without their sd by
+// the scatter of a fit without priors. Raises std::invalid_argument also for
+// bounds that hold no value and a prior's sd that is not above 0.
+TCalibration CalibrateQuantities(const TStudyBase& base,
+                                 const std::vector<TMeasuredThrow>& throws,
+                                 const std::vector<TFitQuantity>& fit, const TThrower& thrower,
+                                 const std::function<bool()>& keepGoing = {});
 
 // What the fitted catapult predicts for a throw with settings: the outcome
 // key's value, and its standard error from the fit's covariance (absent
 // when the fit has none). Empty when that throw has no such number (it did
 // not land).
+// Scatter is one throw's own about what the fitted catapult throws: the sd
+// the throws of that key were measured with, or the spread of their
+// residuals; absent when neither is known. Together, both.
 struct TPrediction {
   long double Value = 0;
   std::optional<long double> Sigma;
+  std::optional<long double> Scatter = {};
+  std::optional<long double> Together() const;
 };
 std::optional<TPrediction> Predict(const TStudyBase& base, const TCalibration& calibration,
                                    std::span<const TKeyOverride> settings,

@@ -77,6 +77,16 @@ std::string CalibrationText(const TCalibration& c, int32_t units) {
     else value += "  (no error estimate: as many values as quantities)";
     lines.push_back({v.Key.Name(), value, KeyUnit(v.Key, units)});
   }
+  for (const TFittedValue& v : c.Fit) {
+    if (v.BoundsGiven)
+      lines.push_back({"bounds " + v.Key.Name(),
+                       (v.Lo ? ShortestText(*v.Lo) : "") + " to " + (v.Hi ? ShortestText(*v.Hi) : ""),
+                       KeyUnit(v.Key, units)});
+    if (v.Prior)
+      lines.push_back({"prior " + v.Key.Name(),
+                       ShortestText(*v.Prior) + " \u00b1 " + ShortestText(*v.PriorSd),
+                       KeyUnit(v.Key, units)});
+  }
   for (size_t i = 0; i < c.Fit.size(); ++i)
     for (size_t j = i + 1; j < c.Fit.size(); ++j)
       if (c.Correlation[i][j])
@@ -99,13 +109,17 @@ std::string CalibrationText(const TCalibration& c, int32_t units) {
   return text;
 }
 
-std::string CalibrationJson(const TCalibration& c, int32_t units) {
+std::string CalibrationJson(const TCalibration& c, int32_t units,
+                            const std::vector<TModelScore>* models) {
   std::string fit;
   for (const TFittedValue& v : c.Fit) {
     if (!fit.empty()) fit += ',';
     fit += JsonString(v.Key.Name()) + ":{\"value\":" + ShortestText(v.Value) +
            ",\"sigma\":" + Optional(v.Sigma) + ",\"start\":" + ShortestText(v.Start) +
-           ",\"determined\":" + (v.Determined ? "true" : "false") + "}";
+           ",\"determined\":" + (v.Determined ? "true" : "false");
+    if (v.BoundsGiven) fit += ",\"lo\":" + Optional(v.Lo) + ",\"hi\":" + Optional(v.Hi);
+    if (v.Prior) fit += ",\"prior\":" + ShortestText(*v.Prior) + ",\"prior_sd\":" + Optional(v.PriorSd);
+    fit += "}";
   }
   std::string correlation;
   for (const auto& row : c.Correlation) {
@@ -131,7 +145,36 @@ std::string CalibrationJson(const TCalibration& c, int32_t units) {
          "],\"warnings\":[" + warnings +
          "],\"length_unit\":" + JsonString(names.LengthUnit) +
          ",\"mass_unit\":" + JsonString(names.MassUnit) +
-         ",\"force_unit\":" + JsonString(names.ForceUnit) + "}\n";
+         ",\"force_unit\":" + JsonString(names.ForceUnit) +
+         (models ? ",\"models\":" + ModelsJson(*models) : "") + "}\n";
+}
+
+std::string ModelsText(const std::vector<TModelScore>& models) {
+  std::vector<TLine> lines;
+  for (size_t i = 0; i < models.size(); ++i) {
+    const TModelScore& m = models[i];
+    std::string value;
+    if (!m.Refused.empty()) value = "cannot be fitted: " + m.Refused;
+    else
+      value = "leave-one-out " + (m.LeaveOneOut ? Rounded(*m.LeaveOneOut, 3) : "none") +
+              "  AICc " + (m.Aicc ? Rounded(*m.Aicc, 4) : "none") + "  rms " + Rounded(m.Rms, 3) +
+              (i == 0 ? "  (best)" : "");
+    lines.push_back({"model " + std::to_string(i + 1) + "  " + ModelName(m), value, ""});
+  }
+  return Aligned(lines);
+}
+
+std::string ModelsJson(const std::vector<TModelScore>& models) {
+  std::string out;
+  for (const TModelScore& m : models) {
+    std::string keys;
+    for (const TCatapultKey& k : m.Keys) keys += (keys.empty() ? "" : ",") + JsonString(k.Name());
+    out += (out.empty() ? "{" : ",{") + std::string("\"keys\":[") + keys +
+           "],\"leave_one_out\":" + Optional(m.LeaveOneOut) + ",\"aicc\":" + Optional(m.Aicc) +
+           ",\"rms\":" + ShortestText(m.Rms) +
+           (m.Refused.empty() ? "" : ",\"refused\":" + JsonString(m.Refused)) + "}";
+  }
+  return "[" + out + "]";
 }
 
 }  // namespace velmora

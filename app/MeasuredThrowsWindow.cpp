@@ -691,6 +691,20 @@ void TMeasuredThrowsWindow::ApplyFit() {
   emit FitApplied();
 }
 
+// " ± 0.88": the fit's uncertainty and the throw's own scatter together.
+QString TMeasuredThrowsWindow::Uncertainty(const TPrediction& p) const {
+  const std::optional<long double> together = p.Together();
+  return together ? QStringLiteral(" \u00b1 ") + Figure(*together, 2) : QString();
+}
+
+// " (the fit ± 0.31, throw to throw ± 0.82)".
+QString TMeasuredThrowsWindow::UncertaintyParts(const TPrediction& p) const {
+  QStringList parts;
+  if (p.Sigma) parts << QStringLiteral("the fit \u00b1 ") + Figure(*p.Sigma, 2);
+  if (p.Scatter) parts << QStringLiteral("throw to throw \u00b1 ") + Figure(*p.Scatter, 2);
+  return parts.isEmpty() ? QString() : QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 void TMeasuredThrowsWindow::PredictNext() {
   if (!Last || !FitBase) return;
   std::vector<TKeyOverride> settings;
@@ -723,9 +737,8 @@ void TMeasuredThrowsWindow::PredictNext() {
     const QString unit = Text(OutcomeUnit(key, FitPage.UnitsIndex));
     if (!p) lines << key + QStringLiteral(": the throw has none (it does not land)");
     else
-      lines << key + QStringLiteral(" ") + Figure(p->Value, 6) +
-                   (p->Sigma ? QStringLiteral(" \u00b1 ") + Figure(*p->Sigma, 2) : QString()) +
-                   QStringLiteral(" ") + unit;
+      lines << key + QStringLiteral(" ") + Figure(p->Value, 6) + Uncertainty(*p) +
+                   QStringLiteral(" ") + unit + UncertaintyParts(*p);
   }
   PredictionText->setText(QStringLiteral("Predicted: ") + lines.join(QStringLiteral(", ")));
 }

@@ -112,6 +112,8 @@ class TMeasuredThrowsWindow final : public QWidget {
   void ShowCorrelation(const velmora::TCalibration& calibration);
   void Join();
   QString Figure(long double value, int digits) const;
+  QString Uncertainty(const velmora::TPrediction& prediction) const;
+  QString UncertaintyParts(const velmora::TPrediction& prediction) const;
   QString EntryCaption(velmora::TEntry entry) const;
 
   IPrompts& Prompts;

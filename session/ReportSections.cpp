@@ -109,6 +109,24 @@ std::string FittedLine(const TFittedValue& v, int32_t units, char separator) {
                   : " (no error estimate: as many values as quantities)");
 }
 
+// "Spring K 20 to 50 Newtons/m; Bearing Friction prior 0.05 ± 0.05": what
+// the user knew of the fitted values before the throws.
+std::string BoundsAndPriors(const TCalibration& c, int32_t units, char separator) {
+  std::string used;
+  for (const TFittedValue& v : c.Fit) {
+    if (!v.BoundsGiven && !v.Prior) continue;
+    const std::string unit = KeyUnit(v.Key, units);
+    const auto number = [&](const std::optional<long double>& x) {
+      return x ? Significant(*x, 6, separator) : std::string();
+    };
+    std::string said = std::string(EntryOfKey(v.Key) ? EntryShortName(*EntryOfKey(v.Key)) : v.Key.Key);
+    if (v.BoundsGiven) said += " " + number(v.Lo) + " to " + number(v.Hi);
+    if (v.Prior) said += " prior " + number(v.Prior) + " \u00b1 " + number(v.PriorSd);
+    used += (used.empty() ? "" : "; ") + said + (unit.empty() ? "" : " " + unit);
+  }
+  return used;
+}
+
 // "range", "apex_height", "release_angle_deg" as words: "range", "apex
 // height", "release angle" (its unit says degrees).
 std::string OutcomeWords(const std::string& key) {
@@ -158,6 +176,8 @@ TReportSection Measured(const TReportMeasured& measured, const TSetupData& now, 
   section.Lines.push_back("RMS of the residuals " + Significant(c.Rms, 3, separator) + ", " +
                           std::to_string(c.Dof) + " degrees of freedom" +
                           (c.Converged ? "" : "; the fit did not converge") + ".");
+  if (const std::string used = BoundsAndPriors(c, units, separator); !used.empty())
+    section.Lines.push_back("Bounds and priors used: " + used + ".");
   for (const std::string& w : c.Warnings) section.Lines.push_back("Warning: " + w);
   section.Table->Header = {"Row", "Outcome", "Measured", "Predicted", "Error (%)"};
   for (const TThrowFit& t : c.Throws)

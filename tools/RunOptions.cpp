@@ -299,6 +299,29 @@ bool Fit(TOptionParse& p, std::string_view name, std::string_view value) {
   return true;
 }
 
+bool Bound(TOptionParse& p, std::string_view name, std::string_view value) {
+  const std::optional<TKeyRange> bound = Range(name, value, 2, p.Error);
+  if (bound) p.Options.Bounds.push_back(*bound);
+  return bound.has_value();
+}
+
+bool Prior(TOptionParse& p, std::string_view name, std::string_view value) {
+  const std::optional<TKeyArgument> key = KeyArgument(name, value, p.Error);
+  if (!key) return false;
+  long double numbers[2] = {};
+  if (!Numbers(key->Value, 2, numbers))
+    return p.Fail(std::string(name) + " takes SECTION/KEY=VALUE:SD, not '" + ShownArgument(value) +
+                  "'");
+  if (!(numbers[1] > 0)) return p.Fail(std::string(name) + ": SD must be above 0");
+  p.Options.Priors.push_back({key->Section, key->Key, numbers[0], numbers[1], 0});
+  return true;
+}
+
+bool Compare(TOptionParse& p, std::string_view, std::string_view) {
+  p.Options.Compare = true;
+  return true;
+}
+
 bool WriteFitted(TOptionParse& p, std::string_view name, std::string_view value) {
   if (value.empty()) return p.Fail(std::string(name) + " needs a file name");
   p.Options.WriteFitted = value;
@@ -483,6 +506,15 @@ constexpr TRunOption kOptions[] = {
      "MEASURED.csv (columns SECTION/KEY, summary keys\n"
      "and KEY_sd), each with its standard error"},
     {"--fit", true, Fit, "--fit SECTION/KEY", "a quantity to fit; repeatable"},
+    {"--bound", true, Bound, "--bound SECTION/KEY=LO:HI",
+     "keeps a --fit key within LO and HI"},
+    {"--prior", true, Prior, "--prior SECTION/KEY=VALUE:SD",
+     "what is known of a --fit key before the throws,\n"
+     "taken as one more measurement of it"},
+    {"--compare", false, Compare, "--compare",
+     "also fits every set of the --fit keys and ranks\n"
+     "them by the error of a throw left out of the fit\n"
+     "(leave-one-out), then AICc; the best first"},
     {"--write-fitted", true, WriteFitted, "--write-fitted OUT.cat",
      "saves the catapult with the fitted values"},
     {"--chart", false, Study<TRunMode::Chart>, "--chart",
@@ -649,6 +681,12 @@ class TParser {
     return option->Handler(State, name, *value);
   }
 
+  bool IsFitted(const std::string& section, const std::string& key) const {
+    for (const TKeyArgument& f : State.Options.Fits)
+      if (f.Section == section && f.Key == key) return true;
+    return false;
+  }
+
   // What the options together still lack, or how they disagree.
   std::string WhyIncomplete() {
     TRunOptions& options = State.Options;
@@ -690,6 +728,12 @@ class TParser {
     if (calibrate && options.Fits.empty()) return "--calibrate needs at least one --fit SECTION/KEY";
     if (!calibrate && !options.Fits.empty()) return "--fit needs --calibrate or --track";
     if (!calibrate && !options.WriteFitted.empty()) return "--write-fitted needs --calibrate";
+    if (!calibrate && options.Compare) return "--compare needs --calibrate";
+    for (const auto* given : {&options.Bounds, &options.Priors})
+      for (const TKeyRange& r : *given)
+        if (!IsFitted(r.Section, r.Key))
+          return std::string(given == &options.Bounds ? "--bound " : "--prior ") + r.Section + "/" +
+                 r.Key + " is no --fit key";
     if (options.Converged && (options.Mode == TRunMode::Listing || options.Mode == TRunMode::Csv))
       return "--converged applies to --summary, --sweep and the searches: the listings and "
              "--csv are the throw at the file's rates";

@@ -110,6 +110,11 @@ struct TRunOptions {
   // their order) and where the fitted catapult goes (--write-fitted).
   std::string MeasuredFile;
   std::vector<TKeyArgument> Fits;  // Value empty
+  // --bound KEY=LO:HI, a fitted key's plausible interval; --prior
+  // KEY=VALUE:SD, what is known of it before the throws (From, To).
+  std::vector<TKeyRange> Bounds, Priors;
+  // Every set of the --fit keys ranked by how well it predicts.
+  bool Compare = false;
   std::string WriteFitted;
   // --chart: the quantity across (--across) and the target ranges down
   // (--targets, Key "range"), the set quantity in --vary.

@@ -574,15 +574,23 @@ int PrintCalibration(const TRunOptions& options, const TStudyBase& base) {
   if (!tracked) return Refusal(why);
   measured.insert(measured.end(), tracked->Throws.begin(), tracked->Throws.end());
   const std::optional<std::vector<TMeasuredThrow>> throws = std::move(measured);
-  std::vector<TCatapultKey> fit;
-  for (const TKeyArgument& f : options.Fits) fit.push_back(KeyOf(f.Section, f.Key));
+  std::vector<TFitQuantity> fit;
+  for (const TKeyArgument& f : options.Fits) {
+    TFitQuantity& q = fit.emplace_back(TFitQuantity{KeyOf(f.Section, f.Key)});
+    for (const TKeyRange& b : options.Bounds)
+      if (b.Section == f.Section && b.Key == f.Key) q.Lo = b.From, q.Hi = b.To;
+    for (const TKeyRange& p : options.Priors)
+      if (p.Section == f.Section && p.Key == f.Key) q.Prior = p.From, q.PriorSd = p.To;
+  }
   TCalibration calibration;
+  std::optional<std::vector<TModelScore>> models;
   try {
     const TThrower thrower = options.AsAnimated ? TThrower(SpecifiedSummary)
                                                 : [](TSetupValues& page) {
                                                     return ConvergedSummary(page);
                                                   };
-    calibration = Calibrate(base, *throws, fit, thrower);
+    calibration = CalibrateQuantities(base, *throws, fit, thrower);
+    if (options.Compare) models = CompareModels(base, *throws, fit, thrower);
   } catch (const std::invalid_argument& e) {
     return Refusal(std::string("--calibrate: ") + e.what());
   } catch (const std::runtime_error& e) {
@@ -590,13 +598,13 @@ int PrintCalibration(const TRunOptions& options, const TStudyBase& base) {
   }
   const int32_t units = base.Page().Units;
   if (options.Format == TRunFormat::Json) {
-    std::string json = CalibrationJson(calibration, units);
+    std::string json = CalibrationJson(calibration, units, models ? &*models : nullptr);
     // Each tracked path's fitted release beside the fit it went into.
     if (!tracked->Tracks.empty())
       json.insert(json.rfind('}'), ",\"tracks\":" + TrackFitsJson(*tracked, units));
     std::cout << json;
   } else {
-    std::cout << CalibrationText(calibration, units);
+    std::cout << CalibrationText(calibration, units) << (models ? ModelsText(*models) : "");
     if (!tracked->Tracks.empty()) std::cout << '\n' << TrackFitsText(*tracked, units);
   }
   if (!calibration.Converged)

@@ -172,6 +172,62 @@ TEST(Calibration, SaysWhenTheThrowsCannotTellTheQuantitiesApart) {
   EXPECT_NE(said.find("Fix one"), std::string::npos) << said;
 }
 
+TEST(Calibration, BoundsKeepAValueWithinAndAPriorCountsAsAMeasurement) {
+  const TMeasuring m;
+  const std::vector<TMeasuredThrow> throws = m.Throws(1, 0.01L, true);
+  // The real spring is 37: kept below 35, the fit ends at its bound, and says so.
+  const TCalibration bounded =
+      CalibrateQuantities(m.Base, throws, std::vector<TFitQuantity>{{kSpringK, 20, 35}}, kConverged);
+  EXPECT_LT(bounded.Fit[0].Value, 35);
+  EXPECT_GT(bounded.Fit[0].Value, 34.99L);
+  EXPECT_TRUE(bounded.Fit[0].BoundsGiven);
+  ASSERT_FALSE(bounded.Warnings.empty());
+  EXPECT_EQ(bounded.Warnings[0].rfind("Spring K ended at its upper bound", 0), 0u) << bounded.Warnings[0];
+
+  // A drag known to 0.001 beforehand is known at least as well after.
+  const TCalibration prior = CalibrateQuantities(
+      m.Base, throws, std::vector<TFitQuantity>{{kSpringK}, {kDrag, {}, {}, 0.08L, 0.001L}}, kConverged);
+  ASSERT_TRUE(prior.Converged);
+  ASSERT_TRUE(prior.Fit[1].Sigma);
+  EXPECT_LT(*prior.Fit[1].Sigma, 0.001L);
+  EXPECT_NEAR(static_cast<double>(prior.Fit[1].Value), 0.08, 0.003);
+  EXPECT_EQ(prior.Fit[1].Prior, 0.08L);
+  // Throws without their sd weigh against the prior by their scatter.
+  const TCalibration unweighted = CalibrateQuantities(
+      m.Base, m.Throws(1, 0.01L, false), std::vector<TFitQuantity>{{kSpringK}, {kDrag, {}, {}, 0.08L, 0.001L}},
+      kConverged);
+  ASSERT_TRUE(unweighted.Fit[1].Sigma);
+  EXPECT_LT(*unweighted.Fit[1].Sigma, 0.001L);
+
+  struct TCase {
+    TFitQuantity Quantity;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {{kSpringK, 40, 30}, "the bounds of Spring K hold no value: 40 to 30"},
+      {{kSpringK, {}, -5}, "the bounds of Spring K hold no value: 0 to -5"},
+      {{kSpringK, {}, {}, 30, 0}, "the prior of Spring K needs an sd above 0"},
+  };
+  for (const TCase& c : cases) {
+    try {
+      CalibrateQuantities(m.Base, throws, std::vector<TFitQuantity>{c.Quantity}, kConverged);
+      ADD_FAILURE() << c.Message;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()), c.Message);
+    }
+  }
+  // Outside its bounds, a quantity starts within them, and it is said.
+  const TCalibration inside =
+      CalibrateQuantities(m.Base, throws, std::vector<TFitQuantity>{{kSpringK, 32, 50}}, kConverged);
+  EXPECT_EQ(inside.Fit[0].Start, 41);
+  const TCalibration free = Calibrate(m.Base, throws, {kSpringK}, kConverged);
+  EXPECT_NEAR(static_cast<double>(inside.Fit[0].Value), static_cast<double>(free.Fit[0].Value), 1e-6);
+  ASSERT_FALSE(inside.Warnings.empty());
+  EXPECT_EQ(inside.Warnings[0],
+            "Spring constant K (Setup \u2192 Catapult Specifications) stands at 30, outside its "
+            "bounds: the fit started from 41.");
+}
+
 TEST(Calibration, IsTheSameOnOneThreadAsOnAll) {
   const TMeasuring m;
   const std::vector<TMeasuredThrow> throws = m.Throws(2, 0.01L, false);
@@ -199,6 +255,22 @@ TEST(Calibration, PredictsAThrowNotMadeWithItsError) {
   ASSERT_TRUE(p->Sigma);
   EXPECT_GT(*p->Sigma, 0);
   EXPECT_LE(std::fabs(p->Value - truth), 3 * *p->Sigma);
+  // The next throw scatters as the measured ones did: by their sd, and with
+  // the fit's uncertainty together.
+  long double squares = 0;
+  for (const TThrowFit& t : fit.Throws) squares += *t.Outcomes[0].Sd * *t.Outcomes[0].Sd;
+  ASSERT_TRUE(p->Scatter);
+  EXPECT_NEAR(static_cast<double>(*p->Scatter), std::sqrt(static_cast<double>(squares) / 6), 1e-12);
+  ASSERT_TRUE(p->Together());
+  EXPECT_NEAR(static_cast<double>(*p->Together() * *p->Together()),
+              static_cast<double>(*p->Sigma * *p->Sigma + *p->Scatter * *p->Scatter), 1e-9);
+
+  // Without their sd, the throws' scatter about the fit is the next one's.
+  const TCalibration bare = Calibrate(m.Base, m.Throws(1, 0.01L, false), {kSpringK, kDrag}, kConverged);
+  const std::optional<TPrediction> q = Predict(m.Base, bare, next, "range", kConverged);
+  ASSERT_TRUE(q && q->Scatter);
+  EXPECT_GT(*q->Scatter, 0);
+  EXPECT_LT(*q->Scatter, 0.05L * q->Value);
 }
 
 TEST(Calibration, AQuantityTheThrowsDoNotDependOnIsSaidUndetermined) {

@@ -62,12 +62,19 @@ TEST(ReportSections, MeasuredThrowsCarryTheirErrorAndTheFitItsSigma) {
   fit.Dof = 1;
   fit.Converged = true;
   fit.Warnings = {"Drag is not determined by these throws."};
+  fit.Fit[0].BoundsGiven = true;
+  fit.Fit[0].Lo = 20;
+  fit.Fit[0].Hi = 50;
+  fit.Fit[1].Prior = 0.05L;
+  fit.Fit[1].PriorSd = 0.01L;
   extras.SetMeasured(page, fit);
   const std::vector<TReportSection> sections = ReportSections({}, extras, page, '.');
   const TReportSection* measured = Titled(sections, kMeasuredTitle);
   ASSERT_NE(measured, nullptr);
   EXPECT_TRUE(HasLine(*measured, "Spring K (Newtons/m): 31.5 \u00b1 0.25")) << measured->Lines[1];
   EXPECT_TRUE(HasLine(*measured, "Warning: Drag is not determined by these throws."));
+  EXPECT_TRUE(HasLine(*measured, "Bounds and priors used: Spring K 20 to 50 Newtons/m; Drag Coefficient prior 0.05 \u00b1 0.01."))
+      << measured->Lines[4];
   EXPECT_TRUE(HasLine(*measured, "not determined by these throws"));
   EXPECT_TRUE(HasLine(*measured, "RMS of the residuals 0.125, 1 degrees of freedom."));
   EXPECT_FALSE(HasLine(*measured, "Made before"));

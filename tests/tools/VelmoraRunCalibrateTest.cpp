@@ -110,6 +110,32 @@ TEST(VelmoraRunCalibrate, WhatTheThrowsCannotTellIsSaidInTextAndJson) {
   std::filesystem::remove(measured);
 }
 
+TEST(VelmoraRunCalibrate, BoundsPriorsAndTheComparedSetsAreTakenAndPrinted) {
+  const std::string measured = MeasuredByTheModel();
+  const TRunResult run = VelmoraRun(
+      "--calibrate " + measured + " --fit 'Geometry/Spring Constant' --fit 'General/Air Drag Coef' "
+      "--bound 'Geometry/Spring Constant=20:50' --prior 'General/Air Drag Coef=0.05:0.001' "
+      "--compare --format=json " + Sample("Sample.cat"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json json = nlohmann::json::parse(run.out);
+  EXPECT_EQ(json["fit"]["Geometry/Spring Constant"]["lo"], 20);
+  EXPECT_EQ(json["fit"]["Geometry/Spring Constant"]["hi"], 50);
+  EXPECT_EQ(json["fit"]["General/Air Drag Coef"]["prior"], 0.05);
+  EXPECT_EQ(json["fit"]["General/Air Drag Coef"]["prior_sd"], 0.001);
+  EXPECT_FALSE(json["fit"]["General/Air Drag Coef"].contains("lo"));
+  ASSERT_EQ(json["models"].size(), 3u);
+  for (const auto& model : json["models"]) EXPECT_FALSE(model["keys"].empty());
+
+  const TRunResult text = VelmoraRun(
+      "--calibrate " + measured + " --fit 'Geometry/Spring Constant' "
+      "--bound 'Geometry/Spring Constant=20:50' --compare " + Sample("Sample.cat"));
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("\nbounds Geometry/Spring Constant  20 to 50"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\nmodel 1  Spring K  leave-one-out "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("(best)\n"), std::string::npos) << text.out;
+  std::filesystem::remove(measured);
+}
+
 TEST(VelmoraRunCalibrate, WrongFilesAndCommandLinesAreRefusedWithTheirReason) {
   const std::string bad = WriteCatapult("bad.csv", "Geometry/Final Angle,range\n40,12\n41,x\n");
   const std::string good = MeasuredByTheModel();
@@ -127,6 +153,13 @@ TEST(VelmoraRunCalibrate, WrongFilesAndCommandLinesAreRefusedWithTheirReason) {
       {"--calibrate " + good + " --fit 'Simulator/Fire Return rate' " + sample,
        "no quantity of the Setup page to fit"},
       {"--calibrate " + good + " --fit Spring " + sample, "--fit takes SECTION/KEY"},
+      {"--calibrate " + good + " --fit 'Geometry/Spring Constant' --bound 'Geometry/Beam Mass=1:2' " +
+           sample,
+       "--bound Geometry/Beam Mass is no --fit key"},
+      {"--calibrate " + good + " --fit 'Geometry/Spring Constant' --prior 'Geometry/Spring Constant=30:0' " +
+           sample,
+       "--prior: SD must be above 0"},
+      {"--compare " + sample, "--compare needs --calibrate"},
   };
   for (const TCase& c : cases) {
     const TRunResult run = VelmoraRun(c.Args);
