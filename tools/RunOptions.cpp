@@ -322,6 +322,18 @@ bool Compare(TOptionParse& p, std::string_view, std::string_view) {
   return true;
 }
 
+bool Plan(TOptionParse& p, std::string_view, std::string_view value) {
+  p.Options.PlanCount = Count(value);
+  if (!p.Options.PlanCount || *p.Options.PlanCount == 0 || *p.Options.PlanCount > 100)
+    return p.Fail("--plan takes a count of throws from 1 to 100, not '" + ShownArgument(value) + "'");
+  return true;
+}
+
+bool PlanOver(TOptionParse& p, std::string_view name, std::string_view value) {
+  p.Options.PlanOver = Range(name, value, 2, p.Error);
+  return p.Options.PlanOver.has_value();
+}
+
 bool WriteFitted(TOptionParse& p, std::string_view name, std::string_view value) {
   if (value.empty()) return p.Fail(std::string(name) + " needs a file name");
   p.Options.WriteFitted = value;
@@ -515,6 +527,13 @@ constexpr TRunOption kOptions[] = {
      "also fits every set of the --fit keys and ranks\n"
      "them by the error of a throw left out of the fit\n"
      "(leave-one-out), then AICc; the best first"},
+    {"--plan", true, Plan, "--plan N",
+     "the next N throws to make, at the --plan-over\n"
+     "settings that most shrink the fitted catapult's\n"
+     "predicted error over that span, each with the\n"
+     "error it leaves (in units of one throw's scatter)"},
+    {"--plan-over", true, PlanOver, "--plan-over SECTION/KEY=LO:HI",
+     "the setting the throws of --plan vary, and its span"},
     {"--write-fitted", true, WriteFitted, "--write-fitted OUT.cat",
      "saves the catapult with the fitted values"},
     {"--chart", false, Study<TRunMode::Chart>, "--chart",
@@ -729,6 +748,9 @@ class TParser {
     if (!calibrate && !options.Fits.empty()) return "--fit needs --calibrate or --track";
     if (!calibrate && !options.WriteFitted.empty()) return "--write-fitted needs --calibrate";
     if (!calibrate && options.Compare) return "--compare needs --calibrate";
+    if (options.PlanCount.has_value() != options.PlanOver.has_value())
+      return "--plan and --plan-over go together";
+    if (!calibrate && options.PlanCount) return "--plan needs --calibrate";
     for (const auto* given : {&options.Bounds, &options.Priors})
       for (const TKeyRange& r : *given)
         if (!IsFitted(r.Section, r.Key))

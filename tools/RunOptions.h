@@ -115,6 +115,9 @@ struct TRunOptions {
   std::vector<TKeyRange> Bounds, Priors;
   // Every set of the --fit keys ranked by how well it predicts.
   bool Compare = false;
+  // --plan N --plan-over KEY=LO:HI: the next N throws to make.
+  std::optional<uint64_t> PlanCount;
+  std::optional<TKeyRange> PlanOver;
   std::string WriteFitted;
   // --chart: the quantity across (--across) and the target ranges down
   // (--targets, Key "range"), the set quantity in --vary.

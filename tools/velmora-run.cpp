@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -30,6 +31,7 @@
 #include "Calibration.h"
 #include "CommandError.h"
 #include "CalibrationExport.h"
+#include "ThrowPlan.h"
 #include "CatapultSetup.h"
 #include "ChartShards.h"
 #include "ConvergedThrow.h"
@@ -559,6 +561,31 @@ std::optional<std::vector<TMeasuredThrow>> MeasuredThrows(const std::string& pat
   }
 }
 
+// "plan 1  Geometry/Final Angle 80  error after  none" a line per throw,
+// from the fitted catapult, the measured throws counted in.
+std::string PlanText(const TRunOptions& options, const TStudyBase& base,
+                     const std::vector<TMeasuredThrow>& throws, const TCalibration& calibration,
+                     const TThrower& thrower) {
+  TPlanStudy study;
+  for (const TFittedValue& v : calibration.Fit) study.Fit.push_back(v.Key);
+  const TKeyRange& over = *options.PlanOver;
+  study.Setting = KeyOf(over.Section, over.Key);
+  study.Lo = over.From;
+  study.Hi = over.To;
+  study.Outcome = throws.front().Outcomes.front().Key;
+  study.Count = static_cast<int>(*options.PlanCount);
+  study.Made = throws;
+  std::string text;
+  int i = 0;
+  for (const TPlannedThrow& t :
+       PlanThrows(TStudyBase(base.With(FittedOverrides(calibration))), study, thrower))
+    text += "plan " + std::to_string(++i) + "  " + study.Setting.Name() + " " +
+            ShortestText(t.Setting) + "  error after " +
+            (t.Error ? ShortestText(std::round(*t.Error * 1000) / 1000) : std::string("none")) +
+            "\n";
+  return text;
+}
+
 int PrintCalibration(const TRunOptions& options, const TStudyBase& base) {
   std::string why;
   std::vector<TMeasuredThrow> measured;
@@ -584,6 +611,7 @@ int PrintCalibration(const TRunOptions& options, const TStudyBase& base) {
   }
   TCalibration calibration;
   std::optional<std::vector<TModelScore>> models;
+  std::string plan;
   try {
     const TThrower thrower = options.AsAnimated ? TThrower(SpecifiedSummary)
                                                 : [](TSetupValues& page) {
@@ -591,6 +619,7 @@ int PrintCalibration(const TRunOptions& options, const TStudyBase& base) {
                                                   };
     calibration = CalibrateQuantities(base, *throws, fit, thrower);
     if (options.Compare) models = CompareModels(base, *throws, fit, thrower);
+    if (options.PlanCount) plan = PlanText(options, base, *throws, calibration, thrower);
   } catch (const std::invalid_argument& e) {
     return Refusal(std::string("--calibrate: ") + e.what());
   } catch (const std::runtime_error& e) {
@@ -604,7 +633,7 @@ int PrintCalibration(const TRunOptions& options, const TStudyBase& base) {
       json.insert(json.rfind('}'), ",\"tracks\":" + TrackFitsJson(*tracked, units));
     std::cout << json;
   } else {
-    std::cout << CalibrationText(calibration, units) << (models ? ModelsText(*models) : "");
+    std::cout << CalibrationText(calibration, units) << (models ? ModelsText(*models) : "") << plan;
     if (!tracked->Tracks.empty()) std::cout << '\n' << TrackFitsText(*tracked, units);
   }
   if (!calibration.Converged)

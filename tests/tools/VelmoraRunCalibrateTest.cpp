@@ -133,6 +133,13 @@ TEST(VelmoraRunCalibrate, BoundsPriorsAndTheComparedSetsAreTakenAndPrinted) {
   EXPECT_NE(text.out.find("\nbounds Geometry/Spring Constant  20 to 50"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("\nmodel 1  Spring K  leave-one-out "), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("(best)\n"), std::string::npos) << text.out;
+
+  const TRunResult plan = VelmoraRun("--calibrate " + measured +
+                                     " --fit 'Geometry/Spring Constant' --plan 3 --plan-over "
+                                     "'Geometry/Final Angle=30:80' " + Sample("Sample.cat"));
+  ASSERT_EQ(plan.status, 0) << plan.err;
+  EXPECT_NE(plan.out.find("\nplan 1  Geometry/Final Angle "), std::string::npos) << plan.out;
+  EXPECT_NE(plan.out.find("\nplan 3  Geometry/Final Angle "), std::string::npos) << plan.out;
   std::filesystem::remove(measured);
 }
 
