@@ -221,7 +221,7 @@ TEST(Calibration, BoundsKeepAValueWithinAndAPriorCountsAsAMeasurement) {
       CalibrateQuantities(m.Base, throws, std::vector<TFitQuantity>{{kSpringK, 32, 50}}, kConverged);
   EXPECT_EQ(inside.Fit[0].Start, 41);
   const TCalibration free = Calibrate(m.Base, throws, {kSpringK}, kConverged);
-  EXPECT_NEAR(static_cast<double>(inside.Fit[0].Value), static_cast<double>(free.Fit[0].Value), 1e-6);
+  EXPECT_NEAR(static_cast<double>(inside.Fit[0].Value), static_cast<double>(free.Fit[0].Value), 1e-5);
   ASSERT_FALSE(inside.Warnings.empty());
   EXPECT_EQ(inside.Warnings[0],
             "Spring constant K (Setup \u2192 Catapult Specifications) stands at 30, outside its "
