@@ -13,6 +13,9 @@ struct TOptionParse {
   bool FormatGiven = false;
   bool SeedGiven = false;
   std::string Error;
+  // The usage text helps with the error: not after a known option's value,
+  // whose own line says what it takes.
+  bool UsageHelps = true;
 
   bool Fail(const std::string& why) {
     Error = why;
@@ -349,7 +352,11 @@ bool Across(TOptionParse& p, std::string_view name, std::string_view value) {
 bool Targets(TOptionParse& p, std::string_view, std::string_view value) {
   if (p.Options.Targets) return p.Fail("option --targets given twice");
   long double n[3] = {};
-  if (!value.starts_with("range=") || !Numbers(value.substr(6), 3, n) || n[2] == 0 ||
+  if (const size_t equals = value.find('=');
+      equals == std::string_view::npos || value.substr(0, equals) != "range")
+    return p.Fail("--targets has one key, range (range=FROM:TO:STEP), not '" +
+                  ShownArgument(value.substr(0, equals)) + "'");
+  if (!Numbers(value.substr(6), 3, n) || n[2] == 0 ||
       (n[1] - n[0]) / n[2] < 0)
     return p.Fail("--targets takes range=FROM:TO:STEP, a STEP leading from FROM to TO, not '" +
                   ShownArgument(value) + "'");
@@ -651,13 +658,13 @@ class TParser {
  public:
   explicit TParser(std::span<const std::string_view> args) : Args(args) {}
 
-  std::optional<TRunOptions> Parse(std::string& error) {
+  std::optional<TRunOptions> Parse(TRunOptionsError& error) {
     if (!ParseArguments()) {
-      error = State.Error;
+      error = {State.Error, State.UsageHelps};
       return std::nullopt;
     }
     if (const std::string why = WhyIncomplete(); !why.empty()) {
-      error = why;
+      error = {why, true};
       return std::nullopt;
     }
     return State.Options;
@@ -667,6 +674,8 @@ class TParser {
   bool ParseArguments() {
     while (Next < Args.size()) {
       const std::string_view arg = Args[Next++];
+      State.UsageHelps = true;
+      if (!FilesOnly && TypographicDashed(arg)) return false;  // refused
       if (FilesOnly || arg == "-" || arg.empty() || arg.front() != '-') {
         Files.emplace_back(arg);
       } else if (arg == "--") {
@@ -676,6 +685,27 @@ class TParser {
       }
     }
     return true;
+  }
+
+  // An option typed with a dash of typesetting ("—spread", as a word
+  // processor turns "--spread"), which would otherwise read as a file name:
+  // unknown, and the option it looks like suggested. True when it is one.
+  bool TypographicDashed(std::string_view arg) {
+    for (const std::string_view dash : {"\u2014", "\u2013", "\u2212", "\u2010", "\u2011"}) {
+      if (!arg.starts_with(dash)) continue;
+      std::string_view rest = arg.substr(dash.size());
+      while (rest.starts_with(dash)) rest.remove_prefix(dash.size());
+      while (rest.starts_with('-')) rest.remove_prefix(1);
+      const std::string name = "--" + std::string(rest.substr(0, rest.find('=')));
+      std::string why = "unknown option '" + ShownArgument(arg.substr(0, arg.find('='))) + "'";
+      if (OptionNamed(name)) {
+        why += ", typed with a typographic dash: did you mean " + name + "?";
+        State.UsageHelps = false;
+      }
+      State.Fail(why);
+      return true;
+    }
+    return false;
   }
 
   // "--name", "--name=value" or "--name value"; a short option only as it
@@ -697,6 +727,7 @@ class TParser {
         return State.Fail("option " + std::string(name) + " needs an argument");
       value = Args[Next++];
     }
+    State.UsageHelps = false;
     return option->Handler(State, name, *value);
   }
 
@@ -839,8 +870,16 @@ const std::string& RunUsage() {
 }
 
 std::optional<TRunOptions> ParseRunOptions(std::span<const std::string_view> args,
-                                           std::string& error) {
+                                           TRunOptionsError& error) {
   return TParser(args).Parse(error);
+}
+
+std::optional<TRunOptions> ParseRunOptions(std::span<const std::string_view> args,
+                                           std::string& error) {
+  TRunOptionsError why;
+  std::optional<TRunOptions> options = ParseRunOptions(args, why);
+  error = why.Text;
+  return options;
 }
 
 }  // namespace velmora

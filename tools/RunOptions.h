@@ -133,6 +133,14 @@ struct TRunOptions {
 // the caller, which knows them.
 std::optional<TRunOptions> ParseRunOptions(std::span<const std::string_view> args,
                                            std::string& error);
+// The same, and whether the usage text helps with the error: not for a known
+// option's wrong value, which its one line says all of.
+struct TRunOptionsError {
+  std::string Text;
+  bool UsageHelps = true;
+};
+std::optional<TRunOptions> ParseRunOptions(std::span<const std::string_view> args,
+                                           TRunOptionsError& error);
 
 // The state of one parse that an option's handler works on.
 struct TOptionParse;

@@ -911,10 +911,11 @@ int main(int argc, char** argv) {
   // said and ended as any failed write, not a silent death by SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  std::string error;
+  TRunOptionsError error;
   const std::optional<TRunOptions> options = ParseRunOptions(args, error);
   if (!options) {
-    std::cerr << "velmora-run: " << error << '\n' << RunUsage();
+    std::cerr << "velmora-run: " << error.Text << '\n';
+    if (error.UsageHelps) std::cerr << RunUsage();
     return kRefused;
   }
   // Every parallel loop of the run keeps to the threads asked for.

@@ -306,12 +306,45 @@ TEST(RunOptions, WhatIsRefusedIsNamed) {
       {{"--merge"}, "--merge needs the shards' CSV files"},
       {{"--as-animated", "--summary", "x.cat"}, "--as-animated applies to --spread"},
       {{"--merge", "--spread", "4", "a.csv"}, "--spread goes with --most-reliable and --chart only"},
+      {{"--chart", "--targets", "rng=5:10:1", "x.cat"},
+       "--targets has one key, range (range=FROM:TO:STEP), not 'rng'"},
+      {{"--chart", "--targets", "5:10:1", "x.cat"}, "--targets has one key, range"},
+      {{"\u2014spread", "10", "x.cat"},
+       "unknown option '\u2014spread', typed with a typographic dash: did you mean --spread?"},
+      {{"\u2013\u2013summary", "x.cat"}, "did you mean --summary?"},
+      {{"\u2014bogus", "x.cat"}, "unknown option '\u2014bogus'"},
   };
   for (const TCase& c : cases) {
     std::string error;
     EXPECT_FALSE(Parse(c.Args, error)) << c.Said;
     EXPECT_NE(error.find(c.Said), std::string::npos) << error;
   }
+}
+
+// A known option's wrong value is said in its one line; a command line that
+// is wrong as a whole gets the usage text as well.
+TEST(RunOptions, TheUsageFollowsOnlyWhereItHelps) {
+  struct TCase {
+    std::initializer_list<std::string_view> Args;
+    bool UsageHelps;
+  };
+  const TCase cases[] = {
+      {{"--chart", "--targets", "rng=5:10:1", "x.cat"}, false},
+      {{"--format=xml", "x.cat"}, false},
+      {{"\u2014spread", "10", "x.cat"}, false},
+      {{"--bogus", "x.cat"}, true},
+      {{"--format=json", "--bogus", "x.cat"}, true},
+      {{"a.cat", "b.cat"}, true},
+      {{"x.cat", "--set"}, true},
+  };
+  for (const TCase& c : cases) {
+    const std::vector<std::string_view> list(c.Args);
+    TRunOptionsError error;
+    EXPECT_FALSE(ParseRunOptions(list, error));
+    EXPECT_EQ(error.UsageHelps, c.UsageHelps) << error.Text;
+  }
+  // Behind "--" it is a file's name like any other.
+  EXPECT_EQ(Accepted({"--", "\u2014spread"}).File, "\u2014spread");
 }
 
 }  // namespace

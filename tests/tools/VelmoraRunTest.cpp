@@ -103,6 +103,22 @@ TEST(VelmoraRun, HelpDescribesTheCommand) {
   }
 }
 
+// A known option given a wrong value gets one line naming the option and what
+// it takes, not the whole usage text.
+TEST(VelmoraRun, AWrongOptionValueIsOneLine) {
+  for (const std::string wrong :
+       {"--chart --across 'Geometry/Projectile Mass=1:2:1' --targets rng=5:10:1 "
+        "--vary 'Geometry/Final Angle=10:80' x.cat",
+        "\u2014spread 10 x.cat"}) {
+    const TRunResult bad = VelmoraRun(wrong);
+    EXPECT_EQ(bad.status, 2) << wrong;
+    EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+    EXPECT_EQ(bad.err.find("Usage:"), std::string::npos) << bad.err;
+  }
+  EXPECT_NE(VelmoraRun("--chart --targets rng=5:10:1 x.cat").err.find("range=FROM:TO:STEP"),
+            std::string::npos);
+}
+
 // Nothing that is not a file is opened, and nothing hangs on it.
 TEST(VelmoraRun, WhatIsNoFileIsRefusedAtOnce) {
   const auto folder = std::filesystem::temp_directory_path() /
