@@ -34,6 +34,11 @@ TSpringLieOf<T> SpringLieAt(T forceDist, T fixedX, T fixedY, T angle, T sinA, T 
   return lie;
 }
 
+// A bearing whose c S / I is 1 or more, in words: "The bearing's friction
+// (mu d S / 2 I = 1.125, not below 1) is too large for this beam: the model
+// cannot decide its motion".
+EMathError BearingUndecided(long double ck);
+
 // The bearing's friction as the beam turns. Newton for the beam and the
 // projectile together: the drive's force F at the force point and the
 // pivot's force P accelerate their masses, F + P = S (alpha t - omega² u),
@@ -50,9 +55,15 @@ TSpringLieOf<T> SpringLieAt(T forceDist, T fixedX, T fixedY, T angle, T sinA, T 
 // for: with k = S / I and b = S tau / I - F sin phi (R_t without friction),
 // R_t = b - s k T, and T = c sqrt(R_u² + (b - s k T)²) squared is
 //   (1 - c² k²) T² + 2 c² s k b T - c² (R_u² + b²) = 0,
-// whose one root T >= 0 is the friction. A beam at rest turns only if its
-// torque overcomes the friction of the force that then holds it, c |F|
-// (alpha = 0, omega = 0); until then friction holds it, T = tau.
+// whose one root T >= 0 is the friction while c k < 1. A beam at rest turns
+// only if its torque overcomes the friction of the force that then holds it,
+// c |F| (alpha = 0, omega = 0); until then friction holds it, T = tau.
+//
+// With c k >= 1 the friction's share of the pivot's load grows at least as
+// fast as the friction itself: held at rest the beam still has its one
+// consistent state, but turning, T - c |R| has two roots or none, two
+// accelerations or no acceleration that the law allows. Nothing in the model
+// chooses between them, so such a beam is refused in words (BearingUndecided).
 template <class T>
 T BearingFrictionTorque(T c, T massMoment, T inertia, T force, T sinF, T cosF, T torque,
                         T angVel) {
@@ -68,9 +79,7 @@ T BearingFrictionTorque(T c, T massMoment, T inertia, T force, T sinF, T cosF, T
   const T k = massMoment / inertia;
   const T b = massMoment * torque / inertia - acrossAtRest;
   const T a = 1 - (c * k) * (c * k);
-  // Friction that grows faster with the beam's acceleration than the
-  // acceleration itself locks the bearing: no motion satisfies it.
-  if (!(a > 0)) throw EMathError(EMathError::Kind::InvalidOperation);
+  if (!(a > 0)) throw BearingUndecided(static_cast<long double>(c * k));
   const T half = c * c * sense * k * b;
   const T constant = c * c * (along * along + b * b);
   if (constant == 0) return 0;

@@ -1,6 +1,7 @@
 #include "Catapult.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "MathError.h"
@@ -182,6 +183,15 @@ void HandOver(TCatapult& c, TModelInputs& inputs) {
 }
 
 }  // namespace
+
+EMathError BearingUndecided(long double ck) {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "The bearing's friction (mu d S / 2 I = %.4Lg, not below 1) is too large for this "
+                "beam: the model cannot decide its motion",
+                ck);
+  return EMathError(EMathError::Kind::InvalidOperation, text);
+}
 
 std::string ResultCodeLine(uint8_t code) {
   switch (code) {

@@ -21,6 +21,9 @@ constexpr int kFaults = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
 
 EMathError::EMathError(Kind kind) : std::runtime_error(TextOf(kind)), kind_(kind) {}
 
+EMathError::EMathError(Kind kind, const std::string& text)
+    : std::runtime_error(text), kind_(kind) {}
+
 // Clearing rewrites the whole x87 environment, several times dearer than
 // reading the flags, and the flags are clear at nearly every call: the
 // model, the drawing and each integration step clear them before they

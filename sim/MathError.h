@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace velmora {
 
@@ -18,6 +19,9 @@ class EMathError : public std::runtime_error {
  public:
   enum class Kind { DivisionByZero, InvalidOperation, Overflow };
   explicit EMathError(Kind kind);
+  // A fault of the kind that the model recognises before the arithmetic
+  // makes it, with its own words.
+  EMathError(Kind kind, const std::string& text);
   Kind kind() const { return kind_; }
 
  private:

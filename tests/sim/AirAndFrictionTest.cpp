@@ -153,17 +153,37 @@ TEST(PivotFriction, LowersTheReleaseSpeed) {
   }
 }
 
-TEST(PivotFriction, ABearingThatWouldLockIsAnInvalidOperation) {
-  // c k = mu d / 2 x S / I = 1.5 x 1 x 0.75 > 1: the friction would grow
-  // faster with the beam's acceleration than the acceleration itself. The
-  // force's arm, 2 m, is longer than the friction's, so the beam would turn.
-  TFakeInputs in = RotationalWithBearing();
-  in.Entries[TEntry::BearingFriction] = 1.5L;
-  in.Entries[TEntry::PivotDiameter] = 2;
-  in.Entries[TEntry::ForceDist] = -2;
-  TCatapult c;
-  TFakeListener listener;
-  EXPECT_EQ(MathErrorOf([&] { c.Fire(in, listener); }), kInvalid);
+// c k = mu d / 2 x S / I, with S / I = 0.75 here. At 1 or more, the turning
+// beam's friction has two consistent sizes or none: the throw is refused,
+// naming the bearing and why. The force's arm, 2 m, is longer than the
+// friction's, so the beam would turn.
+TEST(PivotFriction, ABearingWhoseMotionCannotBeDecidedIsRefusedInWords) {
+  struct TCase {
+    long double Friction, Diameter;
+    const char* Said;  // empty: the throw goes
+  };
+  const TCase cases[] = {
+      {1.5L, 2, "(mu d S / 2 I = 1.125, not below 1)"},
+      {-1.5L, 2, "(mu d S / 2 I = 1.125, not below 1)"},
+      {1, 8.0L / 3, "(mu d S / 2 I = 1, not below 1)"},
+      {1, 2.6L, ""},  // 0.975
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.Diameter));
+    TFakeInputs in = RotationalWithBearing();
+    in.Entries[TEntry::BearingFriction] = c.Friction;
+    in.Entries[TEntry::PivotDiameter] = c.Diameter;
+    in.Entries[TEntry::ForceDist] = -2;
+    TCatapult catapult;
+    TFakeListener listener;
+    const std::string error = MathErrorOf([&] { catapult.Fire(in, listener); });
+    if (*c.Said == 0) {
+      EXPECT_EQ(error, "");
+      continue;
+    }
+    EXPECT_EQ(error, std::string("The bearing's friction ") + c.Said +
+                         " is too large for this beam: the model cannot decide its motion");
+  }
 }
 
 TRKState Flying(long double vx, long double vy) {
