@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <boost/math/tools/toms748_solve.hpp>
-#include <boost/numeric/odeint/stepper/generation.hpp>
+#include <boost/numeric/odeint/stepper/controlled_runge_kutta.hpp>
+#include <boost/numeric/odeint/stepper/dense_output_runge_kutta.hpp>
 #include <boost/numeric/odeint/stepper/runge_kutta_dopri5.hpp>
 #include <cfloat>
 #include <cmath>
@@ -45,9 +46,48 @@ using TState = std::array<double, N>;
 template <size_t N>
 using TStepper = odeint::runge_kutta_dopri5<TState<N>, double, TState<N>, double>;
 
+// The error of a step as odeint's own checker weighs it, against
+// eps (1 + |x| + dt |dx/dt|), for the motion's components; but the last, the
+// work of a loss integrated beside the motion, against eps (|x| + dt |dx/dt|)
+// alone: the floor of eps, made for radians, metres and seconds, would leave
+// a loss of a fraction of a joule far less converged than the motion it
+// comes from (1e-6 relative at 1e-4 J), and a loss is to be as converged as
+// the other answers whatever its size. A loss that is still 0 with no power
+// yet, as at the cocked beam, has no size to be relative to and is not
+// weighed; a loss that stays 0 has no error, and the motion steps as it
+// would without it, to the last bit.
+template <size_t N>
+class TLossRelativeChecker {
+ public:
+  using value_type = double;
+  using algebra_type = odeint::array_algebra;
+  using operations_type = odeint::default_operations;
+
+  explicit TLossRelativeChecker(double eps = 1e-6) : Eps(eps) {}
+
+  template <class State, class Deriv, class Err, class Time>
+  double error(algebra_type&, const State& x, const Deriv& dxdt, Err& err, Time dt) const {
+    double worst = 0;
+    for (size_t i = 0; i < N; ++i) {
+      const bool loss = i + 1 == N;
+      const double size = std::fabs(x[i]) + std::fabs(dt) * std::fabs(dxdt[i]);
+      if (loss && size == 0) continue;
+      worst = std::max(worst, std::fabs(err[i]) / ((loss ? 0 : Eps) + Eps * size));
+    }
+    return worst;
+  }
+
+ private:
+  double Eps;
+};
+
+template <size_t N>
+using TControlled = odeint::controlled_runge_kutta<TStepper<N>, TLossRelativeChecker<N>>;
+
 template <size_t N>
 auto DenseStepper(double tolerance) {
-  return odeint::make_dense_output(tolerance, tolerance, TStepper<N>());
+  return odeint::dense_output_runge_kutta<TControlled<N>>(
+      TControlled<N>(TLossRelativeChecker<N>(tolerance)));
 }
 using TFiringStepper = decltype(DenseStepper<3>(0));
 

@@ -135,6 +135,29 @@ TEST(QuadraticDragLoss, AVerticalThrowRisesAndLandsAsTheClosedFormsSay) {
   }
 }
 
+// A small drag's work is converged as closely as a large one's: relative
+// to itself, not to a tolerance made for metres and seconds.
+TEST(QuadraticDragLoss, ASmallLossIsConvergedRelativeToItself) {
+  for (const long double cd : {1e-2L, 1e-4L, 1e-6L}) {
+    SCOPED_TRACE(static_cast<double>(cd));
+    TFakeInputs in = VerticalQuadraticThrow();
+    in.Entries[TEntry::ProjectileDiameter] = 0.1L;
+    in.Entries[TEntry::DragCd] = cd;
+    const TThrowSummary s = ConvergedSummary(in);
+    const long double m = in.Entries[TEntry::ProjectileMass], g = in.Entries[TEntry::Gravity];
+    const long double d = in.Entries[TEntry::ProjectileDiameter];
+    const long double k = in.Entries[TEntry::AirDensity] * cd * (kPi * d * d / 4) / 2;
+    const long double v0 = s.ReleaseSpeed, h0 = in.Entries[TEntry::PivotHeight];
+    const long double rise = m / (2 * k) * std::log1p(k * v0 * v0 / (m * g));
+    // m/2 (v0² - v²) + m g h0, v² = (m g / k)(1 - exp(-2 k D / m)), written
+    // without the difference of near equals.
+    const long double fallSpeed2 = m * g / k * -std::expm1(-2 * k * (rise + h0) / m);
+    const long double lost = m * g * (rise + h0) - m * fallSpeed2 / 2 + m * v0 * v0 / 2 - m * g * rise;
+    ASSERT_TRUE(s.DragLoss);
+    ExpectRelative(*s.DragLoss, lost, 1e-9L, "drag_loss");
+  }
+}
+
 // The drag's work along the path, integrated from its power, is the
 // mechanical energy the flight lost, whichever way the wind blows; a tail
 // wind faster than the ball gives it energy.
@@ -209,6 +232,28 @@ TEST(FrictionLoss, ItIsTheDrivesWorkTheBeamLacks) {
       lastLoss = *s.FrictionLoss;
       lastSpeed = s.ReleaseSpeed;
       EXPECT_FALSE(s.DragLoss);
+    }
+  }
+}
+
+// A small friction's work is converged relative to itself, not to a size
+// of energy: the same catapult with every mass and force 2^20 times as large
+// (an exact scaling: its swing is the same to the last bit, its losses 2^20
+// times as large) loses 2^20 times as much, to 1e-9.
+TEST(FrictionLoss, ASmallLossIsConvergedRelativeToItself) {
+  constexpr long double kScale = 1 << 20;
+  for (const bool spring : {true, false}) {
+    for (const long double friction : {1e-3L, 1e-5L, 1e-7L}) {
+      SCOPED_TRACE(static_cast<double>(friction));
+      SCOPED_TRACE(spring);
+      TFakeInputs in = WithBearing(spring, friction, 0.1L);
+      TFakeInputs heavy = in;
+      for (const TEntry e : {TEntry::Force, TEntry::SpringK, TEntry::BeamMass, TEntry::ProjectileMass})
+        heavy.Entries[e] *= kScale;
+      const TThrowSummary s = ConvergedSummary(in), big = ConvergedSummary(heavy);
+      ASSERT_TRUE(s.FrictionLoss && big.FrictionLoss);
+      EXPECT_LT(*s.FrictionLoss, 1e-3L * s.DriveWork);
+      ExpectRelative(*s.FrictionLoss, *big.FrictionLoss / kScale, 1e-9L, "friction_loss");
     }
   }
 }
