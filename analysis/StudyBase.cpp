@@ -5,9 +5,12 @@
 #include "CatapultFile.h"
 #include "IniFile.h"
 #include "MathError.h"
+#include "Units.h"
 
 namespace velmora {
 namespace {
+
+const TCatapultKey kUnitsKey{"General", "Unitstype"};
 
 TCatapultField FieldOf(const TCatapultKey& key) {
   const std::optional<TCatapultField> field = CatapultField(key.Section, key.Key);
@@ -31,22 +34,33 @@ TSetupValues WithOtherDrive(const TSetupValues& page, const std::string& text) {
 }  // namespace
 
 TStudyBase::TStudyBase(const std::string& catapultText, char separator)
-    : Base(LoadedSetup(catapultText, separator)),
-      OtherDrive(WithOtherDrive(Base, catapultText)) {}
+    : Base(LoadedSetup(catapultText, separator)) {
+  for (int32_t units = 0; units < kUnitSystemCount; ++units) {
+    const std::string text = WithKey(catapultText, kUnitsKey, std::to_string(units));
+    TSetupValues own = LoadedSetup(text, separator);
+    TSetupValues other = WithOtherDrive(own, text);
+    ByUnits.push_back({std::move(own), std::move(other)});
+  }
+}
 
 TStudyBase::TStudyBase(const TSetupValues& loaded)
-    : Base(loaded), OtherDrive(WithDrive(loaded, !loaded.Spring)) {}
+    : Base(loaded), ByUnits(kUnitSystemCount, {loaded, WithDrive(loaded, !loaded.Spring)}) {}
 
 TSetupValues TStudyBase::With(std::span<const TKeyOverride> overrides) const {
   using TKind = TCatapultField::TKind;
   // The drive decides which page the other keys go on, as a load reads the
-  // drive before the values of it.
+  // drive before the values of it, and the unit system what the keys the
+  // file does not hold load as.
   bool spring = Base.Spring;
+  int32_t units = Base.Units;
   for (const TKeyOverride& o : overrides) {
     const TCatapultField field = FieldOf(o.Key);
     if (field.Kind == TKind::Drive) spring = LoadedWholeNumber(field, Trunc(o.Value)) != 0;
+    if (field.Kind == TKind::Units) units = LoadedWholeNumber(field, Trunc(o.Value));
   }
-  TSetupValues page = spring == Base.Spring ? Base : OtherDrive;
+  const TDrives& drives = ByUnits.at(units);
+  TSetupValues page = spring == Base.Spring ? drives.Own : drives.Other;
+  page.SetUnitsIndex(units);
   for (const TKeyOverride& o : overrides) {
     const TCatapultField field = FieldOf(o.Key);
     switch (field.Kind) {
@@ -56,12 +70,10 @@ TSetupValues TStudyBase::With(std::span<const TKeyOverride> overrides) const {
       case TKind::Spin:
         page.SetSpinValue(field.Spin, LoadedWholeNumber(field, Trunc(o.Value)));
         break;
-      case TKind::Units:
-        page.SetUnitsIndex(LoadedWholeNumber(field, Trunc(o.Value)));
-        break;
       case TKind::DragLaw:
         page.SetDragLaw(static_cast<TDragLaw>(LoadedWholeNumber(field, Trunc(o.Value))));
         break;
+      case TKind::Units:
       case TKind::Drive:
         break;
     }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "CatapultSetup.h"
 #include "MathError.h"
@@ -50,7 +51,8 @@ class TStudyBase {
   // A catapult file's text, loaded onto the start-up values as "Load
   // Catapult" loads it, with the file's separator.
   TStudyBase(const std::string& catapultText, char separator);
-  // A page already loaded; both drives' entries are taken as it holds them.
+  // A page already loaded; both drives' entries are taken as it holds them,
+  // and in every unit system.
   explicit TStudyBase(const TSetupValues& loaded);
 
   // A copy of the base page with each override applied as its entry field
@@ -71,9 +73,14 @@ class TStudyBase {
 
  private:
   TSetupValues Base;
-  // The page as it loads with the other drive: a file's text holds the
-  // values of both, of which a load reads only those of its drive.
-  TSetupValues OtherDrive;
+  // The page as it loads in each unit system, with the file's drive and with
+  // the other: a file's text holds the values of both drives, of which a
+  // load reads only those of its drive, and what it does not hold loads as
+  // its default in the file's system.
+  struct TDrives {
+    TSetupValues Own, Other;
+  };
+  std::vector<TDrives> ByUnits;
 };
 
 }  // namespace velmora

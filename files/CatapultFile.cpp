@@ -76,6 +76,19 @@ constexpr TFloatKey kAirFloats[] = {
     {kAir, "Wind Speed", TEntry::WindSpeed, 0},
 };
 
+// The designed keys' defaults are numbers, the same in every unit system.
+// The Advanced page's options are this program's own: their defaults are
+// the same bearing, ball and air in every system (0.1 m is 0.32808 ft,
+// 1.225 kg/m^3 0.078 lb/ft^3), given above in the first.
+double DefaultIn(const TFloatKey& k, int32_t units) {
+  if (static_cast<int>(k.Entry) < kDesignedEntryCount) return k.Default;
+  for (const TConversion& c : kConversions) {
+    if (c.Entry == k.Entry)
+      return static_cast<double>(k.Default * FactorOf(c.Factor, UnitFactors(0, units)));
+  }
+  return k.Default;
+}
+
 using TKeys = std::span<const TFloatKey>;
 constexpr TKeys kAllFloats[] = {kLeadingFloats, kSpringFloats, kRotationalFloats,
                                 kTrailingFloats, kBearingFloats, kAirFloats};
@@ -96,14 +109,16 @@ class TLoadReader {
  public:
   TLoadReader(const TIniReader& ini, char separator) : Ini(ini), Separator(separator) {}
 
-  void Floats(std::span<const TFloatKey> keys, TSetupSink& sink) {
+  // Each key's default in the file's unit system, units.
+  void Floats(std::span<const TFloatKey> keys, int32_t units, TSetupSink& sink) {
     for (const TFloatKey& k : keys) {
+      const double deflt = DefaultIn(k, units);
       const auto text = Ini.Value(k.Section, k.Key);
       std::optional<double> value;
       if (text) value = ReadIniFloat(*text, Separator);
       if (text && !value) Unread.push_back({k.Section, k.Key, std::string(*text),
-                                            FormatFloat(k.Default, Separator), false});
-      sink.SetEntryValue(k.Entry, value.value_or(k.Default));
+                                            FormatFloat(deflt, Separator), false});
+      sink.SetEntryValue(k.Entry, value.value_or(deflt));
     }
   }
 
@@ -152,12 +167,12 @@ void WriteFloats(TIniWriter& ini, std::span<const TFloatKey> keys, TSetupSource&
 // set back to its default leaves no old one behind. A catapult without
 // options keeps its file as it was.
 void WriteOptions(TIniWriter& ini, const TIniReader& old, std::span<const TFloatKey> keys,
-                  TSetupSource& source, char separator) {
+                  int32_t units, TSetupSource& source, char separator) {
   for (const TFloatKey& k : keys) {
     const long double value = source.EntryValue(k.Entry);
     const bool isDefault = std::fabs(value) <= DBL_MAX &&
                            FormatFloat(static_cast<double>(value), separator) ==
-                               FormatFloat(k.Default, separator);
+                               FormatFloat(DefaultIn(k, units), separator);
     if (!isDefault || old.Value(k.Section, k.Key)) ini.WriteFloat(k.Section, k.Key, value, separator);
   }
 }
@@ -170,18 +185,19 @@ int32_t UnitsIndexOf(int32_t index) {
 std::vector<TUnreadValue> Load(const TIniReader& ini, std::optional<bool> drive, TSetupSink& sink,
                                char separator) {
   TLoadReader read(ini, separator);
-  sink.SetUnitsIndex(UnitsIndexOf(read.Integer(kGeneral, kUnitsKey, 0)));
-  read.Floats(kLeadingFloats, sink);
+  const int32_t units = UnitsIndexOf(read.Integer(kGeneral, kUnitsKey, 0));
+  sink.SetUnitsIndex(units);
+  read.Floats(kLeadingFloats, units, sink);
   const bool spring = drive ? *drive : read.Integer(kGeometry, kSpringKey, 1) != 0;
   sink.SetSpringDrive(spring);
-  read.Floats(DriveFloats(spring), sink);
-  read.Floats(kTrailingFloats, sink);
+  read.Floats(DriveFloats(spring), units, sink);
+  read.Floats(kTrailingFloats, units, sink);
   for (const TSpinKey& k : kSpinKeys) {
     sink.SetSpinValue(k.Spin, ClampSpin(k.Spin, read.Integer(kSimulator, k.Key, k.Default)));
   }
-  read.Floats(kBearingFloats, sink);
+  read.Floats(kBearingFloats, units, sink);
   sink.SetDragLaw(DragLawOf(read.Integer(kAir, kDragLawKey, 0)));
-  read.Floats(kAirFloats, sink);
+  read.Floats(kAirFloats, units, sink);
   return std::move(read.Unread);
 }
 
@@ -302,7 +318,8 @@ std::string WhyNoCatapult(const TFileText& file) {
 
 void WriteCatapult(const std::string& path, TSetupSource& source, char separator) {
   TIniWriter ini;
-  ini.WriteInteger(kGeneral, kUnitsKey, source.UnitsIndex());
+  const int32_t unitsIndex = source.UnitsIndex();
+  ini.WriteInteger(kGeneral, kUnitsKey, unitsIndex);
   WriteFloats(ini, kLeadingFloats, source, separator);
   const bool spring = source.SpringDrive();
   ini.WriteBool(kGeometry, kSpringKey, spring);
@@ -312,10 +329,11 @@ void WriteCatapult(const std::string& path, TSetupSource& source, char separator
     ini.WriteInteger(kSimulator, k.Key, source.SpinValue(k.Spin));
   }
   const TIniReader old = TIniReader::FromFile(path);
-  WriteOptions(ini, old, kBearingFloats, source, separator);
+  const int32_t units = UnitsIndexOf(unitsIndex);
+  WriteOptions(ini, old, kBearingFloats, units, source, separator);
   const TDragLaw law = source.DragLaw();
   if (law != TDragLaw::AsSpecified || old.Value(kAir, kDragLawKey)) WriteDragLaw(ini, law);
-  WriteOptions(ini, old, kAirFloats, source, separator);
+  WriteOptions(ini, old, kAirFloats, units, source, separator);
   ini.Save(path);
 }
 

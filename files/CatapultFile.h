@@ -35,7 +35,8 @@ struct TUnreadValue {
 // the beam and projectile values; the six spin values, each brought into
 // its spin edit's range; then the Advanced page's options: the pivot's
 // diameter and friction, the drag law and the quadratic drag's values. Whatever is missing or unreadable takes its key's
-// default, a missing file included; the values that were there but
+// default, a missing file included (the options' defaults the same physical
+// values in every unit system, in the file's own); the values that were there but
 // unreadable are returned, in the order of the load. A unit system other
 // than 0 to 3 reads as 0, so the numbers load unchanged as values of the
 // first system.

@@ -48,7 +48,8 @@ TEST(StudyBase, AnOverrideLandsAsTheFileHoldingItLoads) {
   const TCatapultKey kFinal{"Geometry", "Final Angle"}, kForce{"Geometry", "Fixed Angle Force"},
       kFixedX{"Geometry", "Spring Fixed X"}, kDrive{"Geometry", "Fixed Spring End"},
       kUnits{"General", "Unitstype"}, kFireRate{"Simulator", "Fire Return rate"},
-      kFlightSecs{"Simulator", "Flight Max Secs"};
+      kFlightSecs{"Simulator", "Flight Max Secs"}, kAirDensity{"Air", "Air Density"},
+      kProjectileDiameter{"Air", "Projectile Diameter"};
   const std::vector<std::vector<TKeyOverride>> cases = {
       {{kFinal, 100.0L / 3}},
       {{kFinal, 1e-300L}},
@@ -58,6 +59,12 @@ TEST(StudyBase, AnOverrideLandsAsTheFileHoldingItLoads) {
       {{kFlightSecs, 5000}},        // above it
       {{kUnits, 2.7L}},
       {{kUnits, 9}},                // no such system: the first
+      // The options the file does not hold load as their defaults in the
+      // system the override names; one that is set keeps its value.
+      {{kUnits, 3}},
+      {{kUnits, 1}, {kAirDensity, 0.5L}},
+      {{kProjectileDiameter, 0.5L}, {kUnits, 2}},
+      {{kUnits, 2}, {kDrive, 0}},
       {{kDrive, 0}},                // the rotational force, as the file holds it
       {{kDrive, 0}, {kForce, 3.5L}},
       {{kForce, 3.5L}, {kDrive, 0.4L}},  // whatever the order

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -14,6 +15,7 @@
 #include "MathError.h"
 #include "SetupValues.h"
 #include "TempFolder.h"
+#include "Units.h"
 #include "WholeFile.h"
 
 using velmora::ReadCatapult;
@@ -81,6 +83,13 @@ class CatapultFile : public TempFolderTest {
 TEST_F(CatapultFile, GeneralOnlyFileLoadsItsUnitsAndEveryDefaultInOrder) {
   std::vector<std::string> expected = kDefaultLoad;
   expected[0] = "units 2";
+  // The designed keys' defaults are the same numbers in feet; the options'
+  // the same bearing, ball and air: 0.1 m, 1.225 kg/m^3 (2.25 lb a kg).
+  for (std::string& value : expected) {
+    if (value == "Edit5 0.1") value = "Edit5 0.32808";
+    if (value == "ProjectileDiameter 0.1") value = "ProjectileDiameter 0.32808";
+    if (value == "AirDensity 1.225") value = "AirDensity 0.0780511556907365";
+  }
   EXPECT_EQ(Load("[General]\r\nUnitstype=2\r\n"), expected);
 
   TSetupValues v('.');
@@ -436,13 +445,38 @@ TEST_F(CatapultFile, AFileWithoutTheOptionsSavesAsItWas) {
   }
 }
 
+// The options' defaults are the values the first system's convert to, so
+// a catapult in any system without them throws as its metric twin does,
+// and one saved with them writes none of them.
+TEST_F(CatapultFile, TheOptionsDefaultsAreTheSamePhysicalValuesInEverySystem) {
+  TSetupValues metric('.');
+  ReadCatapult(velmora::TIniReader(""), metric, '.');
+  for (int32_t units = 0; units < velmora::kUnitSystemCount; ++units) {
+    SCOPED_TRACE(units);
+    TSetupValues loaded('.');
+    ReadCatapult(velmora::TIniReader("[General]\nUnitstype=" + std::to_string(units) + "\n"), loaded, '.');
+    TSetupValues converted = metric;
+    velmora::ConvertUnits(0, units, metric, converted);
+    for (const TEntry e : {TEntry::PivotDiameter, TEntry::BearingFriction, TEntry::DragCd,
+                           TEntry::ProjectileDiameter, TEntry::AirDensity, TEntry::WindSpeed})
+      EXPECT_EQ(loaded.Text(e), converted.Text(e)) << static_cast<int>(e);
+    WriteCatapult(Path("units.cat"), loaded, '.');
+    const std::string saved = Contents(Path("units.cat"));
+    for (const char* option : {"[Air]", "Pivot Diameter", "Bearing Friction"})
+      EXPECT_EQ(saved.find(option), std::string::npos) << option << "\n" << saved;
+    std::filesystem::remove(Path("units.cat"));
+  }
+}
+
 TEST_F(CatapultFile, TheOptionsRoundTripAndOnlyThoseThatDifferAreWritten) {
   TSetupValues v(',');
-  v.Units = 1;  // centimetres and grams
+  v.Units = 1;  // centimetres and grams: the defaults are 10 cm, 0,001225 g/cm^3
   v.Text(TEntry::BearingFriction) = "0,15";
   v.Text(TEntry::WindSpeed) = "-250";
   v.Drag = velmora::TDragLaw::Quadratic;
-  v.Text(TEntry::ProjectileDiameter) = "0,1";  // its default: not written
+  v.Text(TEntry::PivotDiameter) = "10";
+  v.Text(TEntry::ProjectileDiameter) = "10";
+  v.Text(TEntry::AirDensity) = "0,001225";
   WriteCatapult(Path("c.cat"), v, ',');
   const std::string text = Contents(Path("c.cat"));
   EXPECT_NE(text.find("Bearing Friction=0,15\r\n"), std::string::npos) << text;
