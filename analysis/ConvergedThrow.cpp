@@ -430,6 +430,7 @@ TConvergedThrow ConvergedThrow(TModelInputs& inputs, std::stop_token stop) {
   TCatapult c;
   SizeTo100(c.FireSamples);
   c.BuildModel(inputs);
+  c.RefuseImpossibleOptions();
   const int32_t flightSecs = inputs.SpinValue(TSpin::Maxsecs2);
   try {
     return ThrowIn<double>(c, flightSecs, stop);

@@ -1,11 +1,15 @@
 #include "MeasuredThrows.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <stdexcept>
 
+#include "CatapultFile.h"
 #include "CatapultSetup.h"
 #include "FloatText.h"
 #include "NumberText.h"
+#include "OptionLimits.h"
 #include "ThrowSummary.h"
 
 namespace velmora {
@@ -130,16 +134,67 @@ std::vector<TColumn> Columns(const std::vector<std::string>& header, int headerR
   return columns;
 }
 
+// A number written whole with the decimal separator point: digits with at
+// most one point among or before them, and an exponent with digits, so that
+// neither "." nor "1e" passes for one.
+bool IsWrittenNumber(std::string_view cell, char point) {
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t start = i;
+    while (i < cell.size() && cell[i] >= '0' && cell[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) ++i;
+  size_t mantissa = digits();
+  if (i < cell.size() && cell[i] == point) {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < cell.size() && (cell[i] == 'e' || cell[i] == 'E')) {
+    ++i;
+    if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == cell.size();
+}
+
 // A cell's number, with "." or with the locale's separator.
 std::optional<long double> CellNumber(const std::string& cell, char separator) {
-  if (auto v = ParseFloat(cell, '.')) return v;
-  return ParseFloat(cell, separator);
+  for (const char point : {'.', separator})
+    if (IsWrittenNumber(cell, point)) return ParseFloat(cell, point);
+  return std::nullopt;
+}
+
+// Measured values beyond this are no measurement: their squares in the fit
+// would pass the largest number a double holds.
+constexpr long double kLargestMeasured = 1e150L;
+
+// Why a setting's value is none its key can have: a whole-number key given
+// a fraction or a number it does not take, an option that no catapult can
+// have, a number beyond a double; empty when it is one.
+std::string WhyNoSetting(const TCatapultKey& key, long double value) {
+  const TCatapultField field = *CatapultField(key.Section, key.Key);
+  if (field.Kind == TCatapultField::TKind::Entry) {
+    if (!(std::fabs(value) <= DBL_MAX)) return "beyond the largest number a value holds";
+    const std::string why = WhyImpossible(field.Entry, value);
+    return why.empty() ? why : "impossible: " + why;
+  }
+  const bool whole = value == std::trunc(value) && std::fabs(value) < 2147483648.0L;
+  if (!whole || LoadedWholeNumber(field, static_cast<int32_t>(value)) != value)
+    return "not one of its values, " + WholeNumbersText(field);
+  return {};
 }
 
 void AddCell(TMeasuredThrow& thrown, const TColumn& column, long double value,
              const std::string& where) {
+  const std::string shown = "'" + FormatFloat(value, '.') + "' is ";
+  if (column.Kind != TColumnKind::Setting && !(std::fabs(value) <= kLargestMeasured))
+    throw std::invalid_argument(where + ": " + shown + "no measurement (at most 1e150)");
   switch (column.Kind) {
     case TColumnKind::Setting:
+      if (const std::string why = WhyNoSetting(column.Key, value); !why.empty())
+        throw std::invalid_argument(where + ": " + shown + why);
       thrown.Settings.push_back({column.Key, value});
       return;
     case TColumnKind::Outcome:

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "FloatText.h"
+#include "OptionLimits.h"
 #include "Units.h"
 
 namespace velmora {
@@ -116,8 +117,13 @@ class TLoadReader {
       const auto text = Ini.Value(k.Section, k.Key);
       std::optional<double> value;
       if (text) value = ReadIniFloat(*text, Separator);
-      if (text && !value) Unread.push_back({k.Section, k.Key, std::string(*text),
-                                            FormatFloat(deflt, Separator), false});
+      std::string why;
+      if (value) why = WhyImpossible(k.Entry, *value);
+      if (text && (!value || !why.empty())) {
+        Unread.push_back({k.Section, k.Key, std::string(*text), FormatFloat(deflt, Separator),
+                          false, why});
+        value.reset();
+      }
       sink.SetEntryValue(k.Entry, value.value_or(deflt));
     }
   }
@@ -129,6 +135,18 @@ class TLoadReader {
     if (text && !value)
       Unread.push_back({section, key, std::string(*text), std::to_string(deflt), true});
     return value.value_or(deflt);
+  }
+
+  // The drag law, this program's own key: a number it does not know is
+  // refused, not read as the drag as specified without a word.
+  TDragLaw DragLaw() {
+    int32_t number = Integer(kAir, kDragLawKey, 0);
+    if (const std::string why = WhyImpossibleDragLaw(number); !why.empty()) {
+      Unread.push_back({kAir, kDragLawKey, std::string(*Ini.Value(kAir, kDragLawKey)), "0", true,
+                        why});
+      number = 0;
+    }
+    return DragLawOf(number);
   }
 
   std::vector<TUnreadValue> Unread;
@@ -196,7 +214,7 @@ std::vector<TUnreadValue> Load(const TIniReader& ini, std::optional<bool> drive,
     sink.SetSpinValue(k.Spin, ClampSpin(k.Spin, read.Integer(kSimulator, k.Key, k.Default)));
   }
   read.Floats(kBearingFloats, units, sink);
-  sink.SetDragLaw(DragLawOf(read.Integer(kAir, kDragLawKey, 0)));
+  sink.SetDragLaw(read.DragLaw());
   read.Floats(kAirFloats, units, sink);
   return std::move(read.Unread);
 }
@@ -223,9 +241,10 @@ std::vector<TUnreadValue> UnreadValues(const TIniReader& ini, char separator) {
 }
 
 std::string UnreadValueText(const TUnreadValue& unread) {
-  return std::string(unread.Section) + "/" + std::string(unread.Key) + ": '" +
-         Shortened(unread.Text) + "' does not read as " +
-         (unread.Whole ? "a whole number" : "a number");
+  const std::string value =
+      std::string(unread.Section) + "/" + std::string(unread.Key) + ": '" + Shortened(unread.Text);
+  if (!unread.Why.empty()) return value + "' is impossible: " + unread.Why;
+  return value + "' does not read as " + (unread.Whole ? "a whole number" : "a number");
 }
 
 TFileKey EntryFileKey(TEntry entry) {
@@ -289,6 +308,22 @@ std::vector<TFileKey> CatapultFileKeys() {
   for (const TSpinKey& k : kSpinKeys) keys.push_back({kSimulator, k.Key});
   keys.push_back(DragLawFileKey());
   return keys;
+}
+
+std::string WholeNumbersText(const TCatapultField& field) {
+  switch (field.Kind) {
+    case TCatapultField::TKind::Units:
+      return "0 to " + std::to_string(kUnitSystemCount - 1);
+    case TCatapultField::TKind::Drive:
+    case TCatapultField::TKind::DragLaw:
+      return "0 or 1";
+    case TCatapultField::TKind::Spin:
+      return std::to_string(kSpinMin) + " to " +
+             std::to_string(kSpinMax[static_cast<int>(field.Spin)]);
+    case TCatapultField::TKind::Entry:
+      break;
+  }
+  return "any number";
 }
 
 int CatapultKeyCount(const TIniReader& ini) {

@@ -17,16 +17,20 @@ namespace velmora {
 // The key of the flight phase's "Return samples/sec".
 constexpr std::string_view kFlightReturnRateKey = "Flight Return rate";
 // The drag law's key in section "Air": 0 as specified, 1 quadratic; any
-// other number reads as specified.
+// other number is refused, and the drag as specified loaded.
 constexpr std::string_view kDragLawKey = "Drag Law";
 
-// A value the file holds that does not read as its key's type, so that the
-// key's default took its place.
+// A value the file holds that does not read as its key's type, or that is
+// impossible for one of the Advanced page's options, so that the key's
+// default took its place.
 struct TUnreadValue {
   std::string_view Section, Key;
   std::string Text;     // as the file holds it
   std::string Default;  // as its field shows it
   bool Whole;           // an integer key, not a float
+  // Why a value that reads is impossible for its key; empty for one that
+  // does not read.
+  std::string Why = {};
 };
 
 // Hands the file's values to sink in the order of a load: the unit system;
@@ -49,8 +53,9 @@ std::vector<TUnreadValue> ReadCatapult(const TIniReader& ini, bool drive, TSetup
 // What a load of ini would return, without loading it.
 std::vector<TUnreadValue> UnreadValues(const TIniReader& ini, char separator);
 
-// "General/Gravity: '1E4000' does not read as a number". A long value is
-// cut, so the line stays readable.
+// "General/Gravity: '1E4000' does not read as a number", "Air/Drag Cd:
+// '-0.5' is impossible: a drag coefficient cannot be negative". A long value
+// is cut, so the line stays readable.
 std::string UnreadValueText(const TUnreadValue& unread);
 
 // The section and key under which a catapult file holds an entry, or a spin
@@ -79,6 +84,9 @@ std::optional<TCatapultField> CatapultField(std::string_view section, std::strin
 // other than 0 to 3 as 0, the drive as spring unless 0, a spin value brought
 // into its edit's range, a drag law it does not know as specified.
 int32_t LoadedWholeNumber(const TCatapultField& field, int32_t value);
+// The whole numbers a field takes as they stand, in words: "0 to 3",
+// "0 or 1", "1 to 1000".
+std::string WholeNumbersText(const TCatapultField& field);
 
 // Every key a catapult file holds: the unit system, the drive, the entries,
 // the spin values and the drag law.

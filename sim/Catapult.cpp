@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "MathError.h"
+#include "OptionLimits.h"
 
 namespace velmora {
 namespace {
@@ -65,8 +66,8 @@ long double MomentOfInertiaOf(long double projectileDist, long double beamLength
          ((projectileMass * projectileDist) * projectileDist) / 3;
 }
 
-// The arm at which the bearing's friction acts: mu d / 2. Neither sign
-// means anything for a bearing, so both count by their size.
+// The arm at which the bearing's friction acts: mu d / 2, of their sizes; a
+// throw refuses either negative before it uses the arm.
 long double FrictionArmOf(long double friction, long double pivotDiameter) {
   return std::fabs(friction) * (std::fabs(pivotDiameter) / 2);
 }
@@ -395,6 +396,15 @@ void TCatapult::Fly(const TRKState& initial, long double startTime, long double 
   RungeKutta4(initial, RKResult, startTime, stopTime, returnInterval, calcInterval, equations);
 }
 
+void TCatapult::RefuseImpossibleOptions() const {
+  RefuseImpossible(TEntry::PivotDiameter, PivotDiameter);
+  RefuseImpossible(TEntry::BearingFriction, BearingFriction);
+  if (DragLaw != TDragLaw::Quadratic) return;
+  RefuseImpossible(TEntry::DragCd, DragCd);
+  RefuseImpossible(TEntry::ProjectileDiameter, ProjectileDiameter);
+  RefuseImpossible(TEntry::AirDensity, AirDensity);
+}
+
 void TCatapult::Fire(TModelInputs& inputs, TFireListener& listener) {
   struct TListening {
     TCatapult& c;
@@ -405,6 +415,7 @@ void TCatapult::Fire(TModelInputs& inputs, TFireListener& listener) {
   FireCount = 0;
   SizeTo100(FireSamples);
   BuildModel(inputs);
+  RefuseImpossibleOptions();
   RKState.Time = 0;
   RKState.Pairs[0] = {InitialAngle, 0};
   Derivs[0] = BindDeriv<&TCatapult::FireAccel>(this);

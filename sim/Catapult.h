@@ -129,6 +129,11 @@ class TCatapult : public TCatapultModel, public TThrow {
   // and the later ones keep their earlier values. FireSamples must hold at
   // least one element: the cocked beam's angle goes into element 0.
   void BuildModel(TModelInputs& inputs);
+  // After a build, std::invalid_argument for an option no catapult can have
+  // (a negative diameter, friction, drag coefficient or air density), which
+  // a throw refuses rather than throwing it as its size or as an air that
+  // adds energy. The quadratic drag's values count only under that law.
+  void RefuseImpossibleOptions() const;
 
   void SpringGeometry(long double angle, long double& forcePtX, long double& forcePtY,
                       long double& springLength, long double& springAngle,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <stdexcept>
 
 #include "CatapultTestInputs.h"
 #include "ConvergedThrow.h"
@@ -218,6 +219,18 @@ TEST(ConvergedThrow, NumbersBeyondDoubleThrowAsTheirScaledTwin) {
 }
 
 // The converged throw fails where the sampled one does, with its text.
+TEST(ConvergedThrow, AnImpossibleOptionIsRefusedAsTheSampledThrowRefusesIt) {
+  TFakeInputs in;
+  in.Drag = TDragLaw::Quadratic;
+  in.Entries[TEntry::AirDensity] = -1;
+  try {
+    ConvergedThrow(in);
+    ADD_FAILURE() << "thrown";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(std::string(e.what()), "Air Density -1 is impossible: a density cannot be negative");
+  }
+}
+
 TEST(ConvergedThrow, AFaultEndsItAsItEndsTheSampledThrow) {
   struct TCase {
     const char* What;

@@ -77,6 +77,27 @@ TEST(MeasuredThrows, EachBadCellIsNamedByRowAndColumn) {
       {"range\n12,13\n", "row 2: 2 cells under 1 columns"},
       {"Geometry/Final Angle,range\n40,\n", "row 2: nothing measured"},
       {"range\n\"12\n", "row 2: a quote is not closed"},
+      // Numbers written whole, or not at all.
+      {"range\n.\n", "row 2, column 1 (range): '.' is not a number"},
+      {"range\n1e\n", "row 2, column 1 (range): '1e' is not a number"},
+      {"range\n1e+\n", "row 2, column 1 (range): '1e+' is not a number"},
+      {"range\n-\n", "row 2, column 1 (range): '-' is not a number"},
+      {"range\n1.2.3\n", "row 2, column 1 (range): '1.2.3' is not a number"},
+      // Settings that their keys cannot hold, said rather than taken.
+      {"Simulator/Fire Return rate,range\n2.5,12\n",
+       "row 2, column 1 (Simulator/Fire Return rate): '2.5' is not one of its values, 1 to 1000"},
+      {"Simulator/Fire Return rate,range\n0,12\n", "'0' is not one of its values, 1 to 1000"},
+      {"General/Unitstype,range\n7,12\n",
+       "row 2, column 1 (General/Unitstype): '7' is not one of its values, 0 to 3"},
+      {"Geometry/Fixed Spring End,range\n2,12\n", "'2' is not one of its values, 0 or 1"},
+      {"Air/Drag Law,range\n-1,12\n", "'-1' is not one of its values, 0 or 1"},
+      {"Air/Drag Cd,range\n-0.5,12\n",
+       "row 2, column 1 (Air/Drag Cd): '-0.5' is impossible: a drag coefficient cannot be negative"},
+      {"Geometry/Final Angle,range\n1e400,12\n",
+       "'1e+400' is beyond the largest number a value holds"},
+      // Measurements no throw makes, named rather than overflowing the fit.
+      {"range\n1e308\n", "row 2, column 1 (range): '1e+308' is no measurement (at most 1e150)"},
+      {"range,range_sd\n12,1e200\n", "row 2, column 2 (range_sd): '1e+200' is no measurement"},
   };
   for (const TCase& c : cases) {
     try {
@@ -115,6 +136,21 @@ TEST(MeasuredThrows, ATablesThrowsAreNumberedFromOne) {
   ASSERT_EQ(throws.size(), 2u);
   EXPECT_EQ(throws[0].Row, 1);
   EXPECT_EQ(throws[1].Row, 3);
+}
+
+// What a sheet's cells and settings may hold, read as they stand.
+TEST(MeasuredThrows, WellWrittenNumbersAndSettingsRead) {
+  const std::vector<TMeasuredThrow> throws = ReadMeasuredThrows(
+      "Simulator/Fire Return rate,General/Unitstype,Air/Drag Cd,range\n"
+      "40,2,0,.5\n"
+      "1000,0,0.3,1.5e1\n"
+      "1,3,2,-3.\n",
+      '.');
+  ASSERT_EQ(throws.size(), 3u);
+  EXPECT_EQ(throws[0].Outcomes[0].Value, 0.5L);
+  EXPECT_EQ(throws[1].Outcomes[0].Value, 15);
+  EXPECT_EQ(throws[2].Outcomes[0].Value, -3);
+  EXPECT_EQ(throws[1].Settings[0].Value, 1000);
 }
 
 }  // namespace

@@ -164,6 +164,25 @@ TEST_F(CatapultFile, UnreadableValuesTakeTheirDefaultsAndAreNamed) {
       {"[Geometry]\nFixed Spring End=2\n", '.', "spring", ""},
       {"[geometry]\nfixed spring end = 0x0\n", '.', "rotational", ""},
       {"[Other]\nGravity=abc\n", '.', "Edit3 9.8", ""},  // no key of ours
+      // The Advanced page's options refuse what no catapult can have.
+      {"[Air]\nDrag Cd=-0.5\n", '.', "DragCd 0.47",
+       "Air/Drag Cd: '-0.5' is impossible: a drag coefficient cannot be negative"},
+      {"[Air]\nAir Density=-1,2\n", ',', "AirDensity 1.225",
+       "Air/Air Density: '-1,2' is impossible: a density cannot be negative"},
+      {"[General]\nUnitstype=2\n[Air]\nProjectile Diameter=-1\n", '.',
+       "ProjectileDiameter 0.32808",
+       "Air/Projectile Diameter: '-1' is impossible: a diameter cannot be negative"},
+      {"[Geometry]\nPivot Diameter=-0.1\n", '.', "Edit5 0.1",
+       "Geometry/Pivot Diameter: '-0.1' is impossible: a diameter cannot be negative"},
+      {"[Geometry]\nBearing Friction=-0.05\n", '.', "Edit15 0",
+       "Geometry/Bearing Friction: '-0.05' is impossible: a friction coefficient cannot be "
+       "negative"},
+      {"[Air]\nDrag Law=2\n", '.', "drag law 0",
+       "Air/Drag Law: '2' is impossible: the drag law is 0 (as specified) or 1 (quadratic)"},
+      {"[Air]\nDrag Law=-1\n", '.', "drag law 0",
+       "Air/Drag Law: '-1' is impossible: the drag law is 0 (as specified) or 1 (quadratic)"},
+      {"[Air]\nDrag Law=1\nDrag Cd=0\nWind Speed=-30\n", '.', "DragCd 0", ""},
+      {"[Geometry]\nPivot Diameter=0\n", '.', "Edit5 0", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <stdexcept>
 
 #include "CatapultTestInputs.h"
 
@@ -164,7 +165,6 @@ TEST(PivotFriction, ABearingWhoseMotionCannotBeDecidedIsRefusedInWords) {
   };
   const TCase cases[] = {
       {1.5L, 2, "(mu d S / 2 I = 1.125, not below 1)"},
-      {-1.5L, 2, "(mu d S / 2 I = 1.125, not below 1)"},
       {1, 8.0L / 3, "(mu d S / 2 I = 1, not below 1)"},
       {1, 2.6L, ""},  // 0.975
   };
@@ -183,6 +183,46 @@ TEST(PivotFriction, ABearingWhoseMotionCannotBeDecidedIsRefusedInWords) {
     }
     EXPECT_EQ(error, std::string("The bearing's friction ") + c.Said +
                          " is too large for this beam: the model cannot decide its motion");
+  }
+}
+
+// An option no catapult can have is refused by the throw, named with the
+// reason, not thrown as its size or as an air that pushes the ball on; the
+// quadratic drag's values count only under that law.
+TEST(ImpossibleOptions, AreRefusedByTheThrowWithTheirReason) {
+  struct TCase {
+    TEntry Entry;
+    long double Value;
+    bool Quadratic;
+    const char* Said;  // empty: thrown
+  };
+  const TCase cases[] = {
+      {TEntry::DragCd, -0.5L, true, "Drag Cd -0.5 is impossible: a drag coefficient cannot be negative"},
+      {TEntry::AirDensity, -1.2L, true, "Air Density -1.2 is impossible: a density cannot be negative"},
+      {TEntry::ProjectileDiameter, -0.1L, true,
+       "Projectile Diameter -0.1 is impossible: a diameter cannot be negative"},
+      {TEntry::PivotDiameter, -0.1L, false,
+       "Pivot Diameter -0.1 is impossible: a diameter cannot be negative"},
+      {TEntry::BearingFriction, -0.05L, false,
+       "Bearing Friction -0.05 is impossible: a friction coefficient cannot be negative"},
+      {TEntry::DragCd, -0.5L, false, ""},  // not read under the drag as specified
+      {TEntry::DragCd, 0, true, ""},
+      {TEntry::WindSpeed, -30, true, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Said);
+    TFakeInputs in;
+    in.Drag = c.Quadratic ? TDragLaw::Quadratic : TDragLaw::AsSpecified;
+    in.Entries[c.Entry] = c.Value;
+    TCatapult catapult;
+    TFakeListener listener;
+    std::string said;
+    try {
+      catapult.Fire(in, listener);
+    } catch (const std::invalid_argument& e) {
+      said = e.what();
+    }
+    EXPECT_EQ(said, c.Said);
   }
 }
 

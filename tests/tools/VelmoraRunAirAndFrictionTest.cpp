@@ -217,4 +217,39 @@ TEST(VelmoraRunAirAndFriction, ASweepVariesTheBearingsFriction) {
   }
 }
 
+// An option no catapult can have is said with its key and why; --strict
+// refuses the file (exit 2), without it the default is thrown. A sweep into
+// impossible values gives their rows the reason.
+TEST(VelmoraRunAirAndFriction, ImpossibleOptionsAreRefusedWithTheirReason) {
+  struct TCase {
+    const char* Set;
+    const char* Said;
+  };
+  const TCase cases[] = {
+      {"'Air/Drag Cd=-0.5'", "Air/Drag Cd: '-0.5' is impossible: a drag coefficient cannot be negative"},
+      {"'Air/Air Density=-1'", "Air/Air Density: '-1' is impossible: a density cannot be negative"},
+      {"'Geometry/Bearing Friction=-0.05'",
+       "Geometry/Bearing Friction: '-0.05' is impossible: a friction coefficient cannot be negative"},
+      {"'Geometry/Pivot Diameter=-0.1'",
+       "Geometry/Pivot Diameter: '-0.1' is impossible: a diameter cannot be negative"},
+      {"'Air/Drag Law=2'", "Air/Drag Law: '2' is impossible: the drag law is 0 (as specified) or 1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Set);
+    const std::string set = std::string("--summary --set ") + c.Set + " " + Sample("Sample.cat");
+    const TRunResult strict = VelmoraRun("--strict " + set);
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_NE(strict.err.find(c.Said), std::string::npos) << strict.err;
+    const TRunResult lenient = VelmoraRun(set);
+    EXPECT_EQ(lenient.status, 0) << lenient.err;
+    EXPECT_NE(lenient.err.find(std::string(c.Said)), std::string::npos) << lenient.err;
+    EXPECT_NE(lenient.err.find("is thrown"), std::string::npos) << lenient.err;
+  }
+  const TRunResult sweep = VelmoraRun("--sweep 'Air/Drag Cd=-0.5:0.5:0.5' --set 'Air/Drag Law=1' " +
+                                      Sample("Sample.cat"));
+  EXPECT_NE(sweep.out.find(",Drag Cd -0.5 is impossible: a drag coefficient cannot be negative\n"),
+            std::string::npos)
+      << sweep.err << sweep.out;
+}
+
 }  // namespace
