@@ -14,18 +14,18 @@ namespace {
 constexpr std::string_view kHeadStart = "# velmora-run ";
 constexpr std::string_view kRowsStart = "# velmora-run rows ";
 
-// The lines of a text, each with its line break; a last line without one
-// gets it.
+// The lines of a text, each with its line break "\n"; a last line without
+// one gets it, and one ended by "\r\n" (a shard that passed through Windows)
+// ends as the others.
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start) + "\n");
-      break;
-    }
-    lines.push_back(text.substr(start, end + 1 - start));
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    size_t stop = end;
+    if (stop > start && text[stop - 1] == '\r') --stop;
+    lines.push_back(text.substr(start, stop - start) + "\n");
     start = end + 1;
   }
   return lines;

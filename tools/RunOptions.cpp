@@ -1,5 +1,6 @@
 #include "RunOptions.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -157,9 +158,23 @@ bool Sweep(TOptionParse& p, std::string_view name, std::string_view value) {
   return p.Options.Sweep && p.SetMode(name, TRunMode::Sweep);
 }
 
+// A study's interval with bounds no key can hold would end the study in an
+// overflow: said here, with the option. (A sweep lists each value it
+// cannot throw in its row.)
+std::optional<TKeyRange> StudyRange(std::string_view name, std::string_view text, int count,
+                                    std::string& error) {
+  std::optional<TKeyRange> range = Range(name, text, count, error);
+  if (range && !(std::fabs(range->From) <= DBL_MAX && std::fabs(range->To) <= DBL_MAX)) {
+    error = std::string(name) + ": '" + ShownArgument(text) +
+            "' has a bound beyond the largest number a value holds (about 1.8e308)";
+    return std::nullopt;
+  }
+  return range;
+}
+
 bool Vary(TOptionParse& p, std::string_view name, std::string_view value) {
   if (p.Options.Vary) return p.Fail("option --vary given twice");
-  p.Options.Vary = Range(name, value, 2, p.Error);
+  p.Options.Vary = StudyRange(name, value, 2, p.Error);
   return p.Options.Vary.has_value();
 }
 
@@ -345,7 +360,7 @@ bool WriteFitted(TOptionParse& p, std::string_view name, std::string_view value)
 
 bool Across(TOptionParse& p, std::string_view name, std::string_view value) {
   if (p.Options.Across) return p.Fail("option --across given twice");
-  p.Options.Across = Range(name, value, 3, p.Error);
+  p.Options.Across = StudyRange(name, value, 3, p.Error);
   return p.Options.Across.has_value();
 }
 

@@ -94,10 +94,10 @@ TEST(MeasuredThrows, EachBadCellIsNamedByRowAndColumn) {
       {"Air/Drag Cd,range\n-0.5,12\n",
        "row 2, column 1 (Air/Drag Cd): '-0.5' is impossible: a drag coefficient cannot be negative"},
       {"Geometry/Final Angle,range\n1e400,12\n",
-       "'1e+400' is beyond the largest number a value holds"},
+       "'1E400' is beyond the largest number a value holds"},
       // Measurements no throw makes, named rather than overflowing the fit.
-      {"range\n1e308\n", "row 2, column 1 (range): '1e+308' is no measurement (at most 1e150)"},
-      {"range,range_sd\n12,1e200\n", "row 2, column 2 (range_sd): '1e+200' is no measurement"},
+      {"range\n1e308\n", "row 2, column 1 (range): '1E308' is no measurement (at most 1e150)"},
+      {"range,range_sd\n12,1e200\n", "row 2, column 2 (range_sd): '1E200' is no measurement"},
   };
   for (const TCase& c : cases) {
     try {

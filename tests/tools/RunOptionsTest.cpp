@@ -313,6 +313,11 @@ TEST(RunOptions, WhatIsRefusedIsNamed) {
        "unknown option '\u2014spread', typed with a typographic dash: did you mean --spread?"},
       {{"\u2013\u2013summary", "x.cat"}, "did you mean --summary?"},
       {{"\u2014bogus", "x.cat"}, "unknown option '\u2014bogus'"},
+      {{"--maximise", "range", "--vary", "Geometry/Final Angle=1:1e4000", "x.cat"},
+       "--vary: 'Geometry/Final Angle=1:1e4000' has a bound beyond the largest number a value "
+       "holds (about 1.8e308)"},
+      {{"--chart", "--across", "Geometry/Projectile Mass=-1e4000:1:1", "x.cat"},
+       "--across: 'Geometry/Projectile Mass=-1e4000:1:1' has a bound beyond"},
   };
   for (const TCase& c : cases) {
     std::string error;

@@ -305,6 +305,22 @@ TEST(VelmoraRunSweep, ShardsMergeIntoTheUnshardedCsvByteForByte) {
   }
 }
 
+// A shard that went through Windows, its lines ended by CR LF, merges as
+// it was written.
+TEST(VelmoraRunSweep, ShardsWithWindowsLineEndingsMerge) {
+  const TShardFolder folder;
+  const std::string sweep = "--sweep 'Geometry/Final Angle=20:70:5' " + Quoted(Sample("Sample.cat"));
+  const TRunResult whole = VelmoraRun(sweep);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const std::vector<std::string> shards = ShardFiles(folder, sweep, 3);
+  std::string crlf;
+  for (const char c : ReadAll(shards[1])) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::ofstream(shards[1], std::ios::binary | std::ios::trunc) << crlf;
+  const TRunResult merged = VelmoraRun("--merge" + Shuffled(shards));
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, whole.out);
+}
+
 TEST(VelmoraRunSweep, ShardsThatAreNotOneWholeSweepAreRefused) {
   const TShardFolder folder;
   const std::string sweep = "--sweep 'Geometry/Final Angle=20:70:5' ";
