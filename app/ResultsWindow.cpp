@@ -76,13 +76,13 @@ QLineSeries* AddCurve(QChart* chart, const QColor& colour, Qt::PenStyle style, c
   return series;
 }
 
-// The chart taken apart for a new plot: series and axes.
-void Empty(QChart* chart) {
-  chart->removeAllSeries();
-  for (QAbstractAxis* axis : chart->axes()) {
-    chart->removeAxis(axis);
-    delete axis;
-  }
+// A plot's chart, empty. The list of throws beside the plots is their
+// legend, with labels whole however many there are.
+QChart* NewPlotChart() {
+  auto* chart = new QChart;
+  chart->legend()->hide();
+  KeepTicksNice(chart);
+  return chart;
 }
 
 // The plot area's width in whole pixel columns; before the chart's first
@@ -113,14 +113,8 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
   PlotTabs = new QTabWidget(this);
   for (const QString& title : {QStringLiteral("Path"), QStringLiteral("Firing"),
                                QStringLiteral("Flight"), QStringLiteral("Energy")}) {
-    auto* chart = new QChart;
-    // The list of throws beside the plots is their legend, with labels
-    // whole however many there are.
-    chart->legend()->hide();
-    KeepTicksNice(chart);
-    // A resized plot draws its curves again for its new width.
-    connect(chart, &QChart::plotAreaChanged, this, [this, chart] { ThinCurves(chart); });
-    auto* view = new QChartView(chart, PlotTabs);
+    auto* view = new QChartView(NewPlotChart(), PlotTabs);
+    ThinOnResize(view->chart());
     view->setRenderHint(QPainter::Antialiasing);
     new TPlotCrosshair(view);
     Views.push_back(view);
@@ -343,11 +337,23 @@ void TResultsWindow::ThinCurves(QChart* chart) {
   }
 }
 
+void TResultsWindow::ThinOnResize(QChart* chart) {
+  // A resized plot draws its curves again for its new width.
+  connect(chart, &QChart::plotAreaChanged, this, [this, chart] { ThinCurves(chart); });
+}
+
 void TResultsWindow::Replot() {
   Drawn.clear();
+  // Each plot on a new chart, the old one deleted at once: a chart whose
+  // series and axes are removed keeps the items that drew them until the
+  // event loop next runs, which throws fired one after another from a
+  // script or inside an animation's pause never let it do, and each throw
+  // would keep its plots' items.
   for (QChartView* view : Views) {
-    Empty(view->chart());
-    view->chart()->setTitle(QString());
+    QChart* old = view->chart();
+    view->setChart(NewPlotChart());
+    ThinOnResize(view->chart());
+    delete old;
   }
   if (!ShownThrows().empty()) {
     PlotPath();

@@ -148,6 +148,7 @@ class TResultsWindow final : public QWidget {
                  const QColor& colour, Qt::PenStyle style, const QString& name, QAbstractAxis* x,
                  QAbstractAxis* y);
   void ThinCurves(QChart* chart);
+  void ThinOnResize(QChart* chart);
 
   IPrompts& Prompts;
   QString SettingsFile;

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
+#include <malloc.h>
+
 #include <cmath>
 #include <functional>
 
@@ -319,6 +321,32 @@ TEST_F(ResultsTest, TheLastEightThrowsAreKept) {
     EXPECT_EQ(kept.Curves.Angle.size(), size_t(kept.FireCount) + 1) << kept.Number;
     EXPECT_FALSE(kept.Curves.Path.empty());
   }
+}
+
+// The heap the program holds, in bytes: what it keeps, whatever keeps it.
+size_t HeapInUse() {
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+}
+
+// Throw after throw, each fired straight from the click with no event loop
+// running between them (as a script does, and as a throw fired in another's
+// animation is): the window holds its eight throws and the journal, and
+// nothing more of the throws before. Each used to keep its plots' chart
+// items, about 1.2 MB a throw.
+TEST_F(ResultsTest, ThreeHundredThrowsKeepTheHeapWithinItsBudget) {
+  constexpr int kFirst = 10, kThrows = 300;
+  constexpr size_t kBudget = 2 << 20;  // for the 290 throws after the first ten
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's allocator holds freed memory back: the heap says nothing here";
+#endif
+  for (int i = 0; i < kFirst; ++i) Fire();
+  const size_t before = HeapInUse();
+  for (int i = kFirst; i < kThrows; ++i) Fire();
+  const size_t after = HeapInUse();
+  EXPECT_EQ(Window().Journal().Throws().size(), size_t(kThrows));
+  EXPECT_LT(after, before + kBudget) << (after - before) / 1024 << " KiB more after "
+                                     << kThrows - kFirst << " throws";
 }
 
 TEST_F(ResultsTest, AThrowCanBeHiddenAndAllCleared) {
