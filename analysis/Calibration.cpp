@@ -342,6 +342,23 @@ std::string FirstUnanswered(const std::vector<TMeasuredThrow>& throws,
   return "no throw answers";
 }
 
+// A weighted residual beyond a double leaves the solver nothing to
+// minimise: its cost is infinite whatever the step. Why, for the first
+// such measured value; empty when there is none.
+std::string WhyBeyondTheFit(const std::vector<TMeasuredThrow>& throws, const TFitModel& model,
+                            const std::vector<std::optional<long double>>& predicted) {
+  size_t index = 0;
+  for (const TMeasuredThrow& t : throws)
+    for (const TMeasuredOutcome& o : t.Outcomes) {
+      const long double residual = (*predicted[index] - o.Value) / model.Weight(index);
+      ++index;
+      if (!std::isfinite(static_cast<double>(residual)))
+        return "row " + std::to_string(t.Row) + ": the measured " + o.Key + " " +
+               ShortestText(o.Value) + " is beyond the numbers a fit works in";
+    }
+  return {};
+}
+
 std::vector<long double> StartValues(const std::vector<TParameter>& parameters) {
   std::vector<long double> x;
   for (const TParameter& p : parameters) x.push_back(p.Start);
@@ -440,6 +457,8 @@ TCalibration CalibrateQuantities(const TStudyBase& base,
     const auto predicted = start.Predicted(x);
     for (const auto& v : predicted)
       if (!v) throw std::runtime_error(FirstUnanswered(throws, predicted));
+    if (const std::string why = WhyBeyondTheFit(throws, counter, predicted); !why.empty())
+      throw std::invalid_argument(why);
     const TCovariance c = CovarianceAt(start, x);
     for (size_t i : c.Undetermined) result.Fit[active[i]].Determined = false;
     parameters = Without(parameters, c.Undetermined);

@@ -81,7 +81,9 @@ std::vector<TKeyOverride> FittedOverrides(const TCalibration& calibration);
 // stands at 0 from a plausible value of its kind). keepGoing, when set, is asked
 // between steps; false ends the fit, Cancelled. Raises std::invalid_argument
 // for a fit that cannot be made (a key that is no entry, fewer measured
-// values than quantities, a throw whose settings set a fitted key ...) and
+// values than quantities, a throw whose settings set a fitted key, a
+// measured value so far from its prediction that the residual is beyond a
+// double ...) and
 // std::runtime_error when no throw of the starting catapult answers.
 TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>& throws,
                        const std::vector<TCatapultKey>& fit, const TThrower& thrower,

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "NumberText.h"
 #include "StudyBase.h"
 
 namespace velmora {
@@ -23,13 +24,19 @@ class TCandidates {
   }
 
   // Empty when going() turned false before every throw was made.
-  std::optional<TReliablePoint> At(long double value, const std::function<bool()>& going) const {
+  std::optional<TReliablePoint> At(long double value, const std::function<bool()>& going,
+                                   TThrowFailures& failures) const {
     const std::vector<TSpreadThrow> throws = SpreadThrowsAt(
         Study, Key, value, Indices, [&](uint64_t, uint64_t) { return going(); });
     if (throws.size() < Indices.size()) return std::nullopt;
-    std::vector<TThrowOutcomes> outcomes;
-    for (const TSpreadThrow& t : throws) outcomes.push_back(OutcomesOf(t));
     const long double held = TStudyBase::AppliedValue(Key, value, Study.Separator);
+    std::vector<TThrowOutcomes> outcomes;
+    for (const TSpreadThrow& t : throws) {
+      failures.Count(t.Error, [&] {
+        return "throw " + std::to_string(t.Index) + " at " + Key.Name() + "=" + ShortestText(held);
+      });
+      outcomes.push_back(OutcomesOf(t));
+    }
     return TReliablePoint{held, *SpreadStatisticsOf(outcomes, Zone).Hit};
   }
 
@@ -109,7 +116,8 @@ TMostReliable MostReliableSetting(const TSpreadStudy& study, const TCatapultKey&
   auto grid = [&](long double from, long double to) {
     for (int i = 0; i <= candidates; ++i) {
       const std::optional<TReliablePoint> point =
-          judge.At(i == candidates ? to : from + (to - from) * i / candidates, going);
+          judge.At(i == candidates ? to : from + (to - from) * i / candidates, going,
+                   result.Failures);
       if (!point) return false;
       result.Curve.push_back(*point);
       if (!going()) return false;
@@ -142,7 +150,7 @@ TMostReliable MostReliableSetting(const TSpreadStudy& study, const TCatapultKey&
     return finish();
   }
   if (const std::optional<long double> nominal = judge.NominalValue(lo, hi, candidates)) {
-    result.Nominal = judge.At(*nominal, going);
+    result.Nominal = judge.At(*nominal, going, result.Failures);
     if (!result.Nominal) {
       result.Cancelled = true;
       return finish();

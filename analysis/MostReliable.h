@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Spread.h"
+#include "ThrowFailures.h"
 
 namespace velmora {
 
@@ -26,6 +27,9 @@ struct TMostReliable {
   // with its hit probability under the tolerances; absent when none in the
   // interval does.
   std::optional<TReliablePoint> Nominal;
+  // The candidates' throws, in the order they were judged: a failed throw
+  // counts as a miss.
+  TThrowFailures Failures;
   bool Cancelled = false;
 };
 

@@ -35,10 +35,11 @@ TThrowSummary SampledSummary(TSetupValues& setup, const std::stop_token& stop) {
 }
 
 // A throw's range at one setting, as the entry holds it; absent when the
-// throw failed or did not land.
+// throw failed (Error says why) or did not land.
 struct TProbe {
   long double Value = 0;
   std::optional<long double> Range;
+  std::string Error;
 };
 
 class TChartThrower {
@@ -51,8 +52,8 @@ class TChartThrower {
   }
 
   TProbe Probe(long double across, long double value) const {
-    TProbe probe{TStudyBase::AppliedValue(Study.Vary, value, Study.Separator), std::nullopt};
-    try {
+    TProbe probe{TStudyBase::AppliedValue(Study.Vary, value, Study.Separator), std::nullopt, {}};
+    probe.Error = ThrowErrorOf([&] {
       const TKeyOverride overrides[] = {{Study.Across, across}, {Study.Vary, value}};
       TSetupValues setup = Base.With(overrides);
       StopIfAsked(Study.Stop);
@@ -60,18 +61,29 @@ class TChartThrower {
                                   ? ConvergedSummary(setup, Study.Stop)
                                   : SampledSummary(setup, Study.Stop);
       probe.Range = s.Range;
-    } catch (const EMathError&) {
-    } catch (const std::invalid_argument&) {
-      // a throw with no flight
-    }
+    });
+    if (!probe.Error.empty()) probe.Range.reset();
     return probe;
+  }
+
+  // The probe, counted among failures.
+  TProbe Counted(long double across, long double value, TThrowFailures& failures) const {
+    TProbe probe = Probe(across, value);
+    failures.Count(probe.Error, [&] { return Which(across, probe.Value); });
+    return probe;
+  }
+
+  // The throw at across and value, in words.
+  std::string Which(long double across, long double value) const {
+    return "the throw at " + Study.Across.Name() + "=" + ShortestText(across) + ", " +
+           Study.Vary.Name() + "=" + ShortestText(value);
   }
 
   // The setting between two probes whose ranges lie either side of target:
   // TOMS748's bracketing, and of the probes it made the one that lands
   // closest, the lower of equals.
-  TProbe Refine(long double across, const TProbe& left, const TProbe& right,
-                long double target) const {
+  TProbe Refine(long double across, const TProbe& left, const TProbe& right, long double target,
+                TThrowFailures& failures) const {
     TProbe closest = std::fabs(*left.Range - target) <= std::fabs(*right.Range - target) ? left
                                                                                            : right;
     auto keep = [&](const TProbe& p) {
@@ -79,7 +91,7 @@ class TChartThrower {
       if (dp < dc || (dp == dc && p.Value < closest.Value)) closest = p;
     };
     auto g = [&](long double x) {
-      const TProbe p = Probe(across, x);
+      const TProbe p = Counted(across, x, failures);
       if (!p.Range) throw std::domain_error("no landing");
       keep(p);
       return *p.Range - target;
@@ -104,7 +116,8 @@ class TChartThrower {
 // neighbouring probes of the sweep, a probe landing exactly on it counted
 // once.
 std::vector<long double> Settings(const TChartThrower& thrower, long double across,
-                                  const std::vector<TProbe>& sweep, long double target) {
+                                  const std::vector<TProbe>& sweep, long double target,
+                                  TThrowFailures& failures) {
   std::vector<long double> settings;
   for (size_t i = 0; i < sweep.size(); ++i) {
     const TProbe& left = sweep[i];
@@ -116,13 +129,14 @@ std::vector<long double> Settings(const TChartThrower& thrower, long double acro
     if (i + 1 == sweep.size() || !sweep[i + 1].Range) continue;
     const TProbe& right = sweep[i + 1];
     if (*right.Range == target || (*left.Range < target) == (*right.Range < target)) continue;
-    settings.push_back(thrower.Refine(across, left, right, target).Value);
+    settings.push_back(thrower.Refine(across, left, right, target, failures).Value);
   }
   return settings;
 }
 
-std::optional<long double> MissSd(const TSettingChartStudy& study, long double across,
-                                  long double setting) {
+std::optional<long double> MissSd(const TSettingChartStudy& study, const TChartThrower& thrower,
+                                  long double across, long double setting,
+                                  TThrowFailures& failures) {
   const std::stop_token stop = study.Stop;
   TSpreadStudy spread{study.Text, study.Separator, study.Tolerances, study.Seed,
                       study.Kind == TThrowKind::Converged
@@ -132,8 +146,13 @@ std::optional<long double> MissSd(const TSettingChartStudy& study, long double a
   std::vector<uint64_t> indices(study.Throws);
   for (uint64_t i = 0; i < study.Throws; ++i) indices[i] = i;
   std::vector<TThrowOutcomes> outcomes;
-  for (const TSpreadThrow& t : SpreadThrowsAt(spread, fixed, indices))
+  for (const TSpreadThrow& t : SpreadThrowsAt(spread, fixed, indices)) {
+    failures.Count(t.Error, [&] {
+      return "throw " + std::to_string(t.Index) + " of the scatter at " +
+             thrower.Which(across, setting).substr(std::string("the throw at ").size());
+    });
     outcomes.push_back(OutcomesOf(t));
+  }
   const TSpreadStatistics s = SpreadStatisticsOf(outcomes, std::nullopt);
   // Below two landings the range has no spread to tell, not one of 0.
   if (s.Landed < 2) return std::nullopt;
@@ -238,16 +257,18 @@ std::vector<std::vector<TProbe>> Sweeps(const TChartThrower& thrower,
   return sweeps;
 }
 
-// The cell of target at the across value whose sweep is given.
+// The cell of target at the across value whose sweep is given; failures
+// counts the throws it made beyond the sweep (its refinement, its range,
+// its scatter).
 TChartCell CellAt(const TChartThrower& thrower, long double across,
-                  const std::vector<TProbe>& sweep, long double target) {
+                  const std::vector<TProbe>& sweep, long double target, TThrowFailures& failures) {
   const TSettingChartStudy& study = thrower.Study;
   TChartCell cell;
-  cell.Settings = Settings(thrower, across, sweep, target);
+  cell.Settings = Settings(thrower, across, sweep, target, failures);
   if (cell.OutOfReach()) return cell;
-  cell.Range = thrower.Probe(across, cell.Settings.front()).Range;
+  cell.Range = thrower.Counted(across, cell.Settings.front(), failures).Range;
   if (!study.Tolerances.empty() && study.Throws > 0)
-    cell.MissSd = MissSd(study, across, cell.Settings.front());
+    cell.MissSd = MissSd(study, thrower, across, cell.Settings.front(), failures);
   return cell;
 }
 
@@ -293,9 +314,10 @@ TSettingChart MakeSettingChart(const TSettingChartStudy& study, const TChartProg
                    progress);
   const std::vector<std::vector<TProbe>> sweeps =
       Sweeps(thrower, chart.Across, std::vector<bool>(chart.Across.size(), true), work);
-  for (const std::vector<TProbe>& sweep : sweeps) {
+  for (size_t a = 0; a < sweeps.size(); ++a) {
     std::optional<long double> shortest, longest;
-    for (const TProbe& p : sweep) {
+    for (const TProbe& p : sweeps[a]) {
+      chart.Failures.Count(p.Error, [&] { return thrower.Which(chart.Across[a], p.Value); });
       if (!p.Range) continue;
       if (!shortest || *p.Range < *shortest) shortest = p.Range;
       if (!longest || *p.Range > *longest) longest = p.Range;
@@ -305,10 +327,12 @@ TSettingChart MakeSettingChart(const TSettingChartStudy& study, const TChartProg
   }
 
   chart.Cells.assign(chart.Targets.size(), std::vector<TChartCell>(chart.Across.size()));
+  std::vector<TThrowFailures> failures(cells);
   work.Run(cells, [&](size_t k) {
     const size_t t = k / chart.Across.size(), a = k % chart.Across.size();
-    chart.Cells[t][a] = CellAt(thrower, chart.Across[a], sweeps[a], chart.Targets[t]);
+    chart.Cells[t][a] = CellAt(thrower, chart.Across[a], sweeps[a], chart.Targets[t], failures[k]);
   });
+  for (const TThrowFailures& cell : failures) chart.Failures.Add(cell);
   return chart;
 }
 
@@ -327,7 +351,8 @@ std::vector<TChartCell> SettingChartCells(const TSettingChartStudy& study,
   std::vector<TChartCell> made(cells.size());
   ForEachIndex(cells.size(), [&](size_t i) {
     const size_t a = cells[i] / targets, t = cells[i] % targets;
-    made[i] = CellAt(thrower, across[a], sweeps[a], study.Targets[t]);
+    TThrowFailures unsaid;  // a shard's rows carry no count of them
+    made[i] = CellAt(thrower, across[a], sweeps[a], study.Targets[t], unsaid);
   });
   return made;
 }

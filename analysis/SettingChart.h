@@ -18,6 +18,7 @@
 #include "ConvergedThrow.h"
 #include "Spread.h"
 #include "StudyBase.h"
+#include "ThrowFailures.h"
 
 namespace velmora {
 
@@ -67,6 +68,10 @@ struct TSettingChart {
   // located (absent when no throw of it landed): what an out-of-reach cell
   // misses.
   std::vector<std::optional<long double>> Shortest, Longest;
+  // Every throw of the chart, the sweeps' column by column and then the
+  // cells' row by row: a cell left empty beside a throw that failed is not
+  // known to be out of reach.
+  TThrowFailures Failures;
 };
 
 // The chart of the study, on every core. The keys must be catapult keys

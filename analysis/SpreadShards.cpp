@@ -14,6 +14,7 @@ constexpr TShardKind kSpreadKind{"spread", "spread", "throws", "throw"};
 // Where the outcomes a spread sums up stand in a row.
 struct TColumns {
   size_t Landed = 0;
+  std::optional<size_t> Error;
   std::array<size_t, kSpreadOutcomes.size()> Outcomes{};
 };
 
@@ -30,6 +31,7 @@ std::optional<TColumns> ColumnsOf(const std::string& header) {
   const auto landed = find("landed");
   if (!landed) return std::nullopt;
   columns.Landed = *landed;
+  columns.Error = find("error");
   for (size_t k = 0; k < kSpreadOutcomes.size(); ++k) {
     const auto at = find(kSpreadOutcomes[k]);
     if (!at) return std::nullopt;
@@ -115,13 +117,16 @@ std::optional<TMergedSpread> MergeSpreadShards(std::span<const std::string> text
   }
   for (size_t i = 0; i < rows->Rows.size(); ++i) {
     const std::string& row = rows->Rows[i];
-    const std::optional<TThrowOutcomes> outcomes =
-        OutcomesOfRow(CsvFields(std::string_view(row).substr(0, row.size() - 1)), *columns);
+    const std::vector<std::string> fields =
+        CsvFields(std::string_view(row).substr(0, row.size() - 1));
+    const std::optional<TThrowOutcomes> outcomes = OutcomesOfRow(fields, *columns);
     if (!outcomes) {
       error = NotAShardRow(*rows, i, kSpreadKind, names);
       return std::nullopt;
     }
     merged.Outcomes.push_back(*outcomes);
+    merged.Failures.Count(columns->Error ? fields[*columns->Error] : std::string(),
+                          [&] { return "throw " + fields[0]; });
   }
   merged.CsvHeader = std::move(rows->CsvHeader);
   merged.Rows = std::move(rows->Rows);

@@ -14,6 +14,7 @@
 
 #include "Spread.h"
 #include "StudyShards.h"
+#include "ThrowFailures.h"
 
 namespace velmora {
 
@@ -39,6 +40,7 @@ struct TMergedSpread {
   std::string CsvHeader;         // with its line break
   std::vector<std::string> Rows;  // in index order, each with its line break
   std::vector<TThrowOutcomes> Outcomes;  // the same order
+  TThrowFailures Failures;               // of the rows, by their error column
 };
 
 // The shards' texts (names for the messages), in any order. Empty, with

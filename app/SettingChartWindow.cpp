@@ -462,6 +462,11 @@ void TSettingChartWindow::Show(std::optional<TChartRun> run, const std::string& 
                        "the Spread window's tolerances.")
             .arg(Text(UnitText(TUnitKind::Length, Last->UnitsIndex)))
             .arg(Last->Study.Throws));
+  // A cell left empty beside a throw that failed is not known to be out of
+  // reach.
+  if (Last->Chart.Failures.Any())
+    Say(Answer->text() + QStringLiteral(" ") + Text(FailuresText(Last->Chart.Failures)) +
+        QStringLiteral(": the cells beside them are not known."));
   ShowTable(*Last);
   ShowPlot(*Last);
   CsvBtn->setEnabled(true);

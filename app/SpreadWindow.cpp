@@ -35,6 +35,7 @@
 #include "PlotTicks.h"
 #include "SetupChanges.h"
 #include "SpreadExport.h"
+#include "ThrowFailures.h"
 #include "Units.h"
 
 namespace {
@@ -457,6 +458,13 @@ void TSpreadWindow::Show(TSpreadRun run) {
             QString::fromStdString(
                 HitProbabilityText(*run.Statistics.Hit, run.Statistics.Throws, Separator)) +
             QLatin1Char('.');
+  // The statistics count a throw that failed as one that did not land.
+  TThrowFailures failures;
+  for (const TSpreadThrow& t : run.Throws)
+    failures.Count(t.Error, [&] { return "throw " + std::to_string(t.Index); });
+  if (failures.Any())
+    text += QStringLiteral(" ") + QString::fromStdString(FailuresText(failures)) +
+            QStringLiteral(", counted as not landed.");
   if (!run.Error.empty()) text += QStringLiteral(" ") + QString::fromStdString(run.Error) + QLatin1Char('.');
   Answer->setText(text);
   Last = std::move(run);

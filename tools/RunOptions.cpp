@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "FloatText.h"
 
@@ -252,9 +253,10 @@ bool Tolerance(TOptionParse& p, std::string_view name, std::string_view value) {
     }
   }
   const std::optional<long double> number = OptionNumber(width);
-  if (!number || !(*number > 0) || !std::isfinite(*number))
+  // Beyond a double, as --set refuses it: the deviations drawn are doubles.
+  if (!number || !(*number > 0) || !(*number <= std::numeric_limits<double>::max()))
     return p.Fail("--tolerance takes SECTION/KEY=SD or SECTION/KEY=\u00b1HALFWIDTH, a number "
-                  "above 0, not '" + ShownArgument(value) + "'");
+                  "above 0 that a catapult file holds, not '" + ShownArgument(value) + "'");
   t.Width = *number;
   p.Options.Tolerances.push_back(t);
   return true;

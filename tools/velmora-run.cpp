@@ -52,6 +52,7 @@
 #include "StudyShards.h"
 #include "SweepShards.h"
 #include "ThrowExport.h"
+#include "ThrowFailures.h"
 #include "ThrowSummary.h"
 #include "WholeFile.h"
 
@@ -399,6 +400,13 @@ std::string SpreadReport(const TRunOptions& options, const TSpreadStatistics& s,
                                             : SpreadText(s, seed, units);
 }
 
+// The statistics count a failed throw as one that did not land, a chart
+// leaves a cell empty beside one: an answer that rests on throws that
+// failed is said to, and fails.
+int FailedThrows(const TThrowFailures& failures) {
+  return failures.Any() ? Failure(FailuresText(failures)) : 0;
+}
+
 int PrintSpread(const TRunOptions& options, const TSpreadStudy& study) {
   const int32_t units = LoadedSetup(study.Text, study.Separator).Units;
   const uint64_t throws = *options.Throws;
@@ -426,22 +434,14 @@ int PrintSpread(const TRunOptions& options, const TSpreadStudy& study) {
     return 0;
   }
   std::vector<TThrowOutcomes> outcomes;
-  const TSpreadThrow* firstFailed = nullptr;
-  size_t failed = 0;
+  TThrowFailures failures;
   for (const TSpreadThrow& t : made) {
     outcomes.push_back(OutcomesOf(t));
-    if (t.Error.empty()) continue;
-    if (!firstFailed) firstFailed = &t;
-    ++failed;
+    failures.Count(t.Error, [&] { return "throw " + std::to_string(t.Index); });
   }
-  // The statistics count a failed throw as one that did not land; why it
-  // failed is said here.
-  if (firstFailed)
-    std::cerr << "velmora-run: " << failed << " of " << made.size() << " throws failed, throw "
-              << firstFailed->Index << " with \"" << firstFailed->Error << "\"\n";
   std::cout << SpreadReport(options, SpreadStatisticsOf(outcomes, ZoneOf(options)), study.Seed,
                             units);
-  return 0;
+  return FailedThrows(failures);
 }
 
 int PrintSensitivity(const TRunOptions& options, const TSpreadStudy& study) {
@@ -464,6 +464,7 @@ int PrintMostReliable(const TRunOptions& options, const TSpreadStudy& study) {
                                                   options.Throws.value_or(1000));
   std::cout << (options.Format == TRunFormat::Json ? MostReliableJson(found, key)
                                                    : MostReliableText(found, key));
+  if (found.Failures.Any()) return FailedThrows(found.Failures);
   // Where every value misses the zone, the lowest is no more reliable than
   // any other: said, as a target out of reach is.
   if (found.Best && found.Best->Hit.P == 0)
@@ -486,7 +487,7 @@ int PrintSpreadMerge(const TRunOptions& options, const std::vector<std::string>&
   return Guarded([&] {
     std::cout << SpreadReport(options, SpreadStatisticsOf(merged->Outcomes, head.Zone), head.Seed,
                               head.UnitsIndex);
-    return 0;
+    return FailedThrows(merged->Failures);
   });
 }
 
@@ -695,7 +696,7 @@ int PrintChart(const TRunOptions& options, const std::string& text, char separat
   const TSettingChart chart = MakeSettingChart(study);
   std::cout << (options.Format == TRunFormat::Json ? SettingChartJson(chart, study, units)
                                                    : SettingChartCsv(chart, study));
-  return 0;
+  return FailedThrows(chart.Failures);
 }
 
 // The checks of the command line that need the catapult file's keys and

@@ -1,5 +1,7 @@
 // What a study does with throws that fail: a throw out of memory ends the
-// study, never counted as a throw that failed.
+// study, never counted as a throw that failed; a chart counts the throws
+// that failed, so a cell left empty beside them is not taken for one out of
+// reach.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,7 +11,9 @@
 
 #include "Calibration.h"
 #include "ConvergedThrow.h"
+#include "KeySweep.h"
 #include "MathError.h"
+#include "SettingChart.h"
 #include "Spread.h"
 #include "StudyBase.h"
 
@@ -60,6 +64,40 @@ TEST(StudyOutOfMemory, EndsACalibration) {
     return ConvergedSummary(page);
   };
   EXPECT_THROW(Calibrate(base, throws, {{"Geometry", "Spring Constant"}}, thrower), std::bad_alloc);
+}
+
+TSettingChartStudy SmallChart(const std::string& text) {
+  TSettingChartStudy study;
+  study.Text = text;
+  study.Across = {"Geometry", "Projectile Mass"};
+  study.AcrossValues = {0.5L, 1};
+  study.Targets = {12, 16};
+  study.Vary = kFinalAngle;
+  study.Lo = 10;
+  study.Hi = 85;
+  study.CoarseCount = 8;
+  return study;
+}
+
+TEST(ChartFailures, CountEveryThrowAndNameTheFirstThatFailed) {
+  const TSettingChart fine = MakeSettingChart(SmallChart(SampleText()));
+  EXPECT_FALSE(fine.Failures.Any());
+  // Two sweeps of nine throws, and each cell's refinement and range.
+  EXPECT_GT(fine.Failures.Throws, 18u);
+  EXPECT_FALSE(fine.Cells[0][0].OutOfReach());
+
+  const TSettingChart failing =
+      MakeSettingChart(SmallChart(WithKey(SampleText(), {"General", "Air Drag Coef"}, "1e300")));
+  for (const auto& row : failing.Cells)
+    for (const TChartCell& cell : row) EXPECT_TRUE(cell.OutOfReach());
+  EXPECT_EQ(failing.Failures.Throws, 18u);
+  EXPECT_EQ(failing.Failures.Failed, 18u);
+  EXPECT_EQ(failing.Failures.First,
+            "the throw at Geometry/Projectile Mass=0.5, Geometry/Final Angle=10");
+  EXPECT_EQ(failing.Failures.FirstError, "Floating point overflow");
+  EXPECT_EQ(FailuresText(failing.Failures),
+            "18 of 18 throws failed, the throw at Geometry/Projectile Mass=0.5, Geometry/Final "
+            "Angle=10 with \"Floating point overflow\"");
 }
 
 }  // namespace

@@ -277,6 +277,11 @@ TEST(RunOptions, WhatIsRefusedIsNamed) {
        "--tolerance takes SECTION/KEY=SD or SECTION/KEY=\u00b1HALFWIDTH, a number above 0"},
       {{"--spread", "10", "--tolerance", "Geometry/Final Angle=\u00b1x", "x.cat"},
        "--tolerance takes"},
+      // Beyond a double: --set refuses such a number too.
+      {{"--spread", "10", "--tolerance", "Geometry/Final Angle=1e4000", "x.cat"},
+       "a number above 0 that a catapult file holds, not 'Geometry/Final Angle=1e4000'"},
+      {{"--spread", "10", "--tolerance", "Geometry/Final Angle=+-2e308", "x.cat"},
+       "a number above 0 that a catapult file holds"},
       {{"--spread", "10", "--seed", "-1", "x.cat"}, "--seed takes a whole number"},
       {{"--spread", "10", "--target", "apex=1:2", "x.cat"}, "--target takes range=CENTRE:HALFWIDTH"},
       {{"--spread", "10", "--target", "range=1:-2", "x.cat"}, "--target takes range=CENTRE"},

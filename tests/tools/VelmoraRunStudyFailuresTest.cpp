@@ -1,8 +1,11 @@
 // velmora-run's studies when throws fail: a thread that cannot start and a
 // throw out of memory end the study with "Out of memory", never an abort
-// and never an answer changed by the throws that could not be made.
+// and never an answer changed by the throws that could not be made; a study
+// whose answer rests on throws that failed says so, and fails.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -58,5 +61,94 @@ TEST(VelmoraRunOutOfMemory, UnderAMemoryLimitAStudyAnswersAsWithoutOrFails) {
   }
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+const std::string kOverflowing = "--set 'General/Air Drag Coef=1e300' ";
+
+// Every throw of a catapult whose drag overflows fails: a study whose answer
+// rests on them says how many failed and why the first did, and fails; a
+// sweep's rows, each with its error, are its answer.
+TEST(VelmoraRunFailedThrows, AStudyWhoseAnswerRestsOnThemFails) {
+  const std::string sample = Quoted(Sample("Sample.cat"));
+  struct TCase {
+    std::string Args;
+    int Status;
+    std::string Err;
+  };
+  const std::vector<TCase> cases = {
+      {"--chart --across 'Geometry/Projectile Mass=0.5:1.5:0.5' --targets range=8:16:4 "
+       "--vary 'Geometry/Final Angle=10:85' ",
+       1,
+       "velmora-run: 195 of 195 throws failed, the throw at Geometry/Projectile Mass=0.5, "
+       "Geometry/Final Angle=10 with \"Floating point overflow\"\n"},
+      {"--spread 30 --tolerance 'Geometry/Final Angle=1' --format=json ", 1,
+       "velmora-run: 30 of 30 throws failed, throw 0 with \"Floating point overflow\"\n"},
+      {"--most-reliable --vary 'Geometry/Final Angle=40:50' --target range=16:0.2 --spread 20 "
+       "--tolerance 'Geometry/Final Angle=0.5' ",
+       1,
+       "velmora-run: 1640 of 1640 throws failed, throw 0 at Geometry/Final Angle=40 with "
+       "\"Floating point overflow\"\n"},
+      // Rows that carry their own error are the answer asked for.
+      {"--spread 30 --tolerance 'Geometry/Final Angle=1' --format=csv ", 0, ""},
+      {"--converged --sweep 'Geometry/Final Angle=10:80:10' ", 0, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args);
+    const TRunResult run = VelmoraRun(c.Args + kOverflowing + sample);
+    EXPECT_EQ(run.status, c.Status);
+    EXPECT_EQ(run.err, c.Err);
+    EXPECT_FALSE(run.out.empty());
+  }
+  // The chart is still printed, every cell empty.
+  const TRunResult chart = VelmoraRun(cases[0].Args + kOverflowing + sample);
+  EXPECT_EQ(chart.out, "target,0.5,1,1.5\n8,,,\n12,,,\n16,,,\n");
+}
+
+// Only a few throws fail, the others land: the statistics still rest on
+// the few, and so do those merged from shards.
+TEST(VelmoraRunFailedThrows, SomeFailedThrowsFailASpreadAndItsMerge) {
+  // A drag drawn far below 0 makes the flight gain speed until it
+  // overflows; the others land.
+  const std::string spread = "--spread 200 --tolerance 'General/Air Drag Coef=+-1e3' --seed 3 " +
+                             Quoted(Sample("Sample.cat"));
+  const TRunResult whole = VelmoraRun(spread);
+  EXPECT_EQ(whole.status, 1);
+  EXPECT_EQ(whole.err,
+            "velmora-run: 102 of 200 throws failed, throw 5 with \"Floating point overflow\"\n");
+  EXPECT_EQ(whole.out.find("landed  0\n"), std::string::npos) << whole.out;
+
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("velmora-failed-shards-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::string merge = "--merge";
+  for (const char* shard : {"1/2", "2/2"}) {
+    const std::string path = (folder / (std::string("s") + shard[0] + ".csv")).string();
+    const TRunResult part = VelmoraRun("--shard " + std::string(shard) + " " + spread + " >" + Quoted(path));
+    EXPECT_EQ(part.status, 0) << part.err;
+    merge += " " + Quoted(path);
+  }
+  const TRunResult merged = VelmoraRun(merge);
+  EXPECT_EQ(merged.status, 1);
+  EXPECT_EQ(merged.out, whole.out);
+  EXPECT_EQ(merged.err, whole.err);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(VelmoraRunFailedThrows, AMeasuredValueBeyondADoubleIsNoFit) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("velmora-beyond-" + std::to_string(getpid()) + ".csv");
+  std::ofstream(path) << "Geometry/Final Angle,range\n40,16\n50,-1e4000\n60,15\n";
+  const TRunResult run = VelmoraRun("--calibrate " + Quoted(path.string()) +
+                                    " --fit 'Geometry/Spring Constant' " + Quoted(Sample("Sample.cat")));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "velmora-run: --calibrate: row 3: the measured range -1e+4000 is beyond the numbers a "
+            "fit works in\n");
+  std::filesystem::remove(path);
+}
 
 }  // namespace

@@ -509,9 +509,11 @@ TEST(VelmoraRunStudies, SensitivityAndMostReliableAreTheLibrarys) {
   EXPECT_EQ(missed.err, "velmora-run: no value of Geometry/Final Angle in 40:50 lands in the zone in "
                         "any of its throws\n");
 
-  const TRunResult overflow = VelmoraRun("--spread 3 --tolerance 'Geometry/Final Angle=1e400' " +
-                                         Quoted(Sample("Sample.cat")));
-  EXPECT_EQ(overflow.status, 0);
+  // Statistics that rest on throws that failed are printed, and fail.
+  const TRunResult overflow = VelmoraRun(
+      "--spread 3 --tolerance 'Geometry/Final Angle=1' --set 'General/Air Drag Coef=1e300' " +
+      Quoted(Sample("Sample.cat")));
+  EXPECT_EQ(overflow.status, 1);
   EXPECT_NE(overflow.out.find("landed  0"), std::string::npos) << overflow.out;
   EXPECT_EQ(overflow.err,
             "velmora-run: 3 of 3 throws failed, throw 0 with \"Floating point overflow\"\n");
