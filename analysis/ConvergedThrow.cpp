@@ -445,6 +445,13 @@ TThrowSummary ConvergedSummary(TModelInputs& inputs, std::stop_token stop) {
   return ConvergedThrow(inputs, std::move(stop)).Summary;
 }
 
+TThrowSummary SampledSummary(TModelInputs& inputs, std::stop_token stop) {
+  TStudyListener listener(std::move(stop));
+  TCatapult thrown;
+  thrown.Fire(inputs, listener);
+  return SummariseThrow(thrown);
+}
+
 TThrowSummary SummaryOf(TThrowKind kind, TModelInputs& inputs, std::stop_token stop) {
   if (kind == TThrowKind::Converged) return ConvergedSummary(inputs, std::move(stop));
   TStudyListener listener(std::move(stop));

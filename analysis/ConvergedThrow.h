@@ -46,4 +46,10 @@ enum class TThrowKind { Specified, Converged };
 // EMathError as the throw does, and TStudyStopped once stop is requested.
 TThrowSummary SummaryOf(TThrowKind kind, TModelInputs& inputs, std::stop_token stop = {});
 
+// The throw "Fire!" makes, at the file's rates, summed up without the range
+// change at doubled rates; once stop is requested it ends at its next
+// sample with TStudyStopped: at the Simulator's highest rates a whole throw
+// takes seconds, the steps between two samples a fraction of a millisecond.
+TThrowSummary SampledSummary(TModelInputs& inputs, std::stop_token stop);
+
 }  // namespace velmora

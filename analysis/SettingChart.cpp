@@ -24,16 +24,6 @@ namespace {
 constexpr long double kRootWidth = 1e-12L;
 constexpr boost::uintmax_t kMaxRootSteps = 100;
 
-// The throw at the file's rates, ended at the sample after a stop is asked:
-// at the Simulator's highest rates a whole throw takes seconds, the steps
-// between two samples a fraction of a millisecond.
-TThrowSummary SampledSummary(TSetupValues& setup, const std::stop_token& stop) {
-  TStudyListener listener(stop);
-  TCatapult thrown;
-  thrown.Fire(setup, listener);
-  return SummariseThrow(thrown);
-}
-
 // A throw's range at one setting, as the entry holds it; absent when the
 // throw failed (Error says why) or did not land.
 struct TProbe {
@@ -139,9 +129,7 @@ std::optional<long double> MissSd(const TSettingChartStudy& study, const TChartT
                                   TThrowFailures& failures) {
   const std::stop_token stop = study.Stop;
   TSpreadStudy spread{study.Text, study.Separator, study.Tolerances, study.Seed,
-                      study.Kind == TThrowKind::Converged
-                          ? TThrower([stop](TSetupValues& s) { return ConvergedSummary(s, stop); })
-                          : TThrower([stop](TSetupValues& s) { return SampledSummary(s, stop); })};
+                      StudyThrower(study.Kind, stop), stop};
   const TKeyOverride fixed[] = {{study.Across, across}, {study.Vary, setting}};
   std::vector<uint64_t> indices(study.Throws);
   for (uint64_t i = 0; i < study.Throws; ++i) indices[i] = i;

@@ -17,6 +17,7 @@
 #include "ConvergedThrow.h"
 #include "MathError.h"
 #include "StudyBase.h"
+#include "StudyStop.h"
 #include "ThrowReadout.h"
 
 namespace velmora {
@@ -61,6 +62,7 @@ struct TLoadedStudy {
   }
 
   TSpreadThrow Throw(uint64_t index) const {
+    StopIfAsked(Study.Stop);
     TSpreadThrow thrown;
     thrown.Index = index;
     thrown.Error = ThrowErrorOf([&] {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,9 @@ struct TSpreadStudy {
   std::vector<TTolerance> Tolerances;
   uint64_t Seed = 0;
   TThrower Thrower = ConvergedSpreadSummary;
+  // A request ends the spread with TStudyStopped: no throw starts after it
+  // (give Thrower the token too, to end those under way).
+  std::stop_token Stop;
 };
 
 // The deviations from nominal of throw index, one per tolerance in their

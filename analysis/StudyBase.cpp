@@ -33,6 +33,12 @@ TSetupValues WithOtherDrive(const TSetupValues& page, const std::string& text) {
 
 }  // namespace
 
+TThrower StudyThrower(TThrowKind kind, std::stop_token stop) {
+  if (kind == TThrowKind::Converged)
+    return [stop](TSetupValues& page) { return ConvergedSummary(page, stop); };
+  return [stop](TSetupValues& page) { return SampledSummary(page, stop); };
+}
+
 TStudyBase::TStudyBase(const std::string& catapultText, char separator)
     : Base(LoadedSetup(catapultText, separator)) {
   for (int32_t units = 0; units < kUnitSystemCount; ++units) {

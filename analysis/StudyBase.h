@@ -7,10 +7,12 @@
 #include <functional>
 #include <stdexcept>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "CatapultSetup.h"
+#include "ConvergedThrow.h"
 #include "MathError.h"
 #include "SetupValues.h"
 #include "ThrowSummary.h"
@@ -38,6 +40,10 @@ std::string ThrowErrorOf(Work work) {
   }
   return {};
 }
+
+// The thrower of a study of throws of kind: each ends within a step or a
+// sample once stop is requested, with TStudyStopped.
+TThrower StudyThrower(TThrowKind kind, std::stop_token stop);
 
 // One key set to a value, the value as requested (AppliedValue gives the one
 // it lands as).

@@ -243,6 +243,13 @@ void TDesignDialog::Search() {
 
 void TDesignDialog::CancelSearch() { Worker.request_stop(); }
 
+// Closed, by its button, the window's own or Escape: a search no one will
+// see ends.
+void TDesignDialog::done(int result) {
+  CancelSearch();
+  QDialog::done(result);
+}
+
 void TDesignDialog::Show(const velmora::TDesignResult& result, unsigned asked) {
   if (Worker.joinable()) Worker.join();
   Finished = true;

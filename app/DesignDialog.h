@@ -64,6 +64,7 @@ class TDesignDialog final : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void done(int result) override;
 
  private:
   void QuantityChosen();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColor>
@@ -272,6 +273,12 @@ TMeasuredThrowsWindow::TMeasuredThrowsWindow(IPrompts& prompts,
   resize(900, 680);
 }
 
+// A window closed while it fits has no one to show the fit to.
+void TMeasuredThrowsWindow::closeEvent(QCloseEvent* event) {
+  CancelFit();
+  QWidget::closeEvent(event);
+}
+
 TMeasuredThrowsWindow::~TMeasuredThrowsWindow() {
   Stop.request_stop();
   Join();
@@ -472,8 +479,8 @@ void TMeasuredThrowsWindow::ExportCsv() {
 }
 
 TThrower TMeasuredThrowsWindow::Thrower(std::stop_token stop) const {
-  if (AsAnimated->isChecked()) return SpecifiedSummary;
-  return [stop](TSetupValues& page) { return ConvergedSummary(page, stop); };
+  return StudyThrower(AsAnimated->isChecked() ? TThrowKind::Specified : TThrowKind::Converged,
+                      std::move(stop));
 }
 
 void TMeasuredThrowsWindow::Fit() {

@@ -97,6 +97,9 @@ class TMeasuredThrowsWindow final : public QWidget {
   // The fitted values are on the Setup page: the fit describes it as it is.
   void FitApplied();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void AddColumn();
   void RemoveColumn();

@@ -72,6 +72,14 @@ std::optional<uint64_t> WholeNumber(const QString& text) {
   return n;
 }
 
+// The study with a stop that reaches its throws: none starts after it and
+// those under way end within a step.
+TSpreadStudy WithStop(TSpreadStudy study, std::stop_token stop) {
+  study.Thrower = StudyThrower(TThrowKind::Converged, stop);
+  study.Stop = std::move(stop);
+  return study;
+}
+
 }  // namespace
 
 TSpreadWindow::TSpreadWindow(std::function<TSetupData()> page,
@@ -329,17 +337,17 @@ void TSpreadWindow::ProgressTo(uint64_t done, uint64_t total) {
   Progress->setValue(static_cast<int>(std::min<uint64_t>(done, INT32_MAX)));
 }
 
-void TSpreadWindow::Start(std::function<void(const std::shared_ptr<std::atomic<bool>>&)> work) {
+void TSpreadWindow::Start(std::function<void(std::stop_token)> work) {
   Join();
   for (QPushButton* b : {RunBtn, ReliableBtn, ApplyBtn}) b->setEnabled(false);
   CancelBtn->setEnabled(true);
   Progress->setRange(0, 1);
   Progress->setValue(0);
   Finished = false;
-  Stop = std::make_shared<std::atomic<bool>>(false);
+  Stop = std::stop_source();
   // The worker reaches the window only through queued calls, which Qt
   // drops once the window is gone; the destructor stops and joins it first.
-  Worker = std::thread([work = std::move(work), stop = Stop] { work(stop); });
+  Worker = std::thread([work = std::move(work), stop = Stop.get_token()] { work(stop); });
 }
 
 void TSpreadWindow::Run() {
@@ -354,26 +362,29 @@ void TSpreadWindow::Run() {
   if (wanted && !zone) return;
   const uint64_t throws = static_cast<uint64_t>(ThrowsBox->value());
   Answer->setText(QStringLiteral("Throwing\u2026"));
-  Start([this, page, study = *study, zone, throws](const std::shared_ptr<std::atomic<bool>>& stop) {
+  Start([this, page, study = *study, zone, throws](std::stop_token stop) {
     TSpreadRun run;
     run.Page = page;
     run.Study = study;
     run.Zone = zone;
+    TSpreadStudy stopping = WithStop(study, stop);
     std::vector<uint64_t> indices(throws);
     std::iota(indices.begin(), indices.end(), uint64_t(0));
     try {
-      run.Throws = SpreadThrows(study, indices, [&](uint64_t done, uint64_t total) {
+      run.Throws = SpreadThrows(stopping, indices, [&](uint64_t done, uint64_t total) {
         QMetaObject::invokeMethod(
             this, [this, done, total] { ProgressTo(done, total); }, Qt::QueuedConnection);
-        return !stop->load();
+        return !stop.stop_requested();
       });
       run.Cancelled = run.Throws.size() < throws;
       if (!run.Cancelled) {
         std::vector<TThrowOutcomes> outcomes;
         for (const TSpreadThrow& t : run.Throws) outcomes.push_back(OutcomesOf(t));
         run.Statistics = SpreadStatisticsOf(outcomes, zone);
-        run.Sensitivities = RangeSensitivities(study);
+        run.Sensitivities = RangeSensitivities(stopping);
       }
+    } catch (const TStudyStopped&) {
+      run.Cancelled = true;
     } catch (const std::exception& e) {
       run.Error = CommandErrorText(e);
     }
@@ -406,17 +417,20 @@ void TSpreadWindow::FindMostReliable() {
   const uint64_t throws = static_cast<uint64_t>(ThrowsBox->value());
   Answer->setText(QStringLiteral("Searching\u2026"));
   Start([this, study = *study, zone = *zone, lo = *lo, hi = *hi, entry,
-         throws](const std::shared_ptr<std::atomic<bool>>& stop) {
+         throws](std::stop_token stop) {
     TMostReliable found;
     std::string failed;
     try {
-      found = MostReliableSetting(study, QuantityKey(EntryQuantity(entry)), lo, hi, zone, throws,
+      found = MostReliableSetting(WithStop(study, stop), QuantityKey(EntryQuantity(entry)), lo, hi,
+                                  zone, throws,
                                   kReliableCandidates, [&](int done, int total) {
                                     QMetaObject::invokeMethod(
                                         this, [this, done, total] { ProgressTo(done, total); },
                                         Qt::QueuedConnection);
-                                    return !stop->load();
+                                    return !stop.stop_requested();
                                   });
+    } catch (const TStudyStopped&) {
+      found.Cancelled = true;
     } catch (const std::exception& e) {
       found.Cancelled = true;
       failed = CommandErrorText(e);
@@ -427,8 +441,13 @@ void TSpreadWindow::FindMostReliable() {
   });
 }
 
-void TSpreadWindow::Cancel() {
-  if (Stop) Stop->store(true);
+void TSpreadWindow::Cancel() { Stop.request_stop(); }
+
+// Closed, by its button, the window's own or Escape: a run no one will see
+// ends.
+void TSpreadWindow::done(int result) {
+  Cancel();
+  QDialog::done(result);
 }
 
 void TSpreadWindow::Show(TSpreadRun run) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 #include "DesignSearch.h"
@@ -104,12 +105,15 @@ class TSpreadWindow final : public QDialog {
   // A tolerance, its law or the seed was edited.
   void TolerancesChanged();
 
+ protected:
+  void done(int result) override;
+
  private:
   // The study of page the table, N and the seed describe; empty, with the
   // reason shown, when an entry of them is not a number.
   std::optional<velmora::TSpreadStudy> StudyOfTable(const velmora::TSetupData& page);
   std::optional<velmora::TLandingZone> Zone(bool needed);
-  void Start(std::function<void(const std::shared_ptr<std::atomic<bool>>&)> work);
+  void Start(std::function<void(std::stop_token)> work);
   void Show(TSpreadRun run);
   // failed: why the search ended, when it was not asked to.
   void ShowReliable(velmora::TMostReliable found, velmora::TEntry entry, const std::string& failed);
@@ -127,7 +131,7 @@ class TSpreadWindow final : public QDialog {
   char Separator;
   TFileDialogSettings CsvDialog, PngDialog, SvgDialog;
   std::thread Worker;
-  std::shared_ptr<std::atomic<bool>> Stop;
+  std::stop_source Stop;
   bool Finished = true;
   std::optional<TSpreadRun> Last;
   std::optional<velmora::TMostReliable> Reliable;

@@ -298,6 +298,20 @@ TEST_F(DesignTest, CancelStopsTheSearchAndChangesNothing) {
   EXPECT_LT(Dialog().Result()->Sweep.size(), 100000u);
 }
 
+TEST_F(DesignTest, ClosingTheDialogStopsTheSearch) {
+  Dialog().FromEdit->setText(QStringLiteral("30"));
+  Dialog().ToEdit->setText(QStringLiteral("70"));
+  Dialog().SweepPoints = 100000;
+  Dialog().show();
+  QSignalSpy finished(&Dialog(), &TDesignDialog::SearchFinished);
+  QTest::mouseClick(Dialog().SearchBtn, Qt::LeftButton);
+  Dialog().close();
+  ASSERT_TRUE(finished.wait(60000));
+  ASSERT_TRUE(Dialog().Result());
+  EXPECT_TRUE(Dialog().Result()->Cancelled);
+  EXPECT_LT(Dialog().Result()->Sweep.size(), 100000u);
+}
+
 // Every rate at its edit's highest and a gravity that keeps the projectile
 // up for the whole flight: each throw takes seconds, and a search of them
 // minutes.

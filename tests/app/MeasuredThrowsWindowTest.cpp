@@ -156,6 +156,28 @@ TEST_F(MeasuredTest, CancelEndsAFitWithNothingToApply) {
   EXPECT_FALSE(Window().ApplyBtn->isEnabled());
 }
 
+// Closed while it fits, as animated or converged, the window leaves nothing
+// running.
+TEST_F(MeasuredTest, ClosingTheWindowEndsItsFit) {
+  QString sheet = Spreadsheet(31);
+  const QString rows = sheet.section(QStringLiteral("\r\n"), 1);
+  for (int i = 0; i < 30; ++i) sheet += rows;
+  Window().Paste(sheet);
+  Check(TEntry::SpringK);
+  for (const bool animated : {true, false}) {
+    Window().show();
+    Window().AsAnimated->setChecked(animated);
+    QSignalSpy finished(&Window(), &TMeasuredThrowsWindow::FitFinished);
+    Window().Fit();
+    Window().close();
+    if (finished.isEmpty()) {
+      ASSERT_TRUE(finished.wait(60000));
+    }
+    EXPECT_FALSE(Window().Result());
+    EXPECT_EQ(Window().FitText->text(), QStringLiteral("Cancelled."));
+  }
+}
+
 TEST_F(MeasuredTest, ABadCellIsNamedByItsRowAndColumnAndNothingIsFitted) {
   Window().Paste(QStringLiteral("Geometry/Final Angle\trange\n40\t12\n45\tfar\n"));
   Check(TEntry::SpringK);

@@ -280,6 +280,25 @@ TEST_F(SpreadWindowTest, AZoneNoValueReachesIsSaidAndNothingIsApplied) {
   EXPECT_FALSE(Form.Session().Modified());
 }
 
+// Closed in the middle of a long run, the window leaves nothing running:
+// its run ends as Cancel ends it, and so does a search.
+TEST_F(SpreadWindowTest, ClosingTheWindowStopsItsWork) {
+  Tolerate(TEntry::FinalAngle, QStringLiteral("0.5"));
+  Window().ThrowsBox->setValue(1000000);
+  for (QPushButton* button : {Window().RunBtn, Window().ReliableBtn}) {
+    Window().show();
+    Window().CentreEdit->setText(QStringLiteral("16"));
+    Window().HalfWidthEdit->setText(QStringLiteral("0.1"));
+    QSignalSpy finished(&Window(), &TSpreadWindow::WorkFinished);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(Window().Working());
+    Window().close();
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(Window().Answer->text(), QStringLiteral("Cancelled."));
+    EXPECT_FALSE(Window().LastRun());
+  }
+}
+
 TEST_F(SpreadWindowTest, CancelStopsARunAndBadEntriesAreSaid) {
   Tolerate(TEntry::FinalAngle, QStringLiteral("0.5"));
   Window().ThrowsBox->setValue(1000000);
