@@ -80,9 +80,9 @@ def test_the_same_seed_draws_the_same_throws_and_another_others(sample):
 
 
 def test_failed_throws_of_a_spread_are_warned_as_velmora_run_says_them(sample, velmora_run):
-    run = velmora_run("--spread", "3", "--tolerance", "Geometry/Final Angle=1e400", sample())
+    run = velmora_run("--spread", "3", "--tolerance", "Geometry/Final Angle=1e300", sample())
     with pytest.warns(UserWarning) as warned:
-        spread = velmora.load(sample()).spread(3, tolerances={"final_angle": "1e400"})
+        spread = velmora.load(sample()).spread(3, tolerances={"final_angle": "1e300"})
     assert [str(w.message) for w in warned] == [run.message()]
     assert spread["statistics"]["landed"] == 0
 
