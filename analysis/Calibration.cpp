@@ -354,7 +354,10 @@ std::string WhyBeyondTheFit(const std::vector<TMeasuredThrow>& throws, const TFi
       ++index;
       if (!std::isfinite(static_cast<double>(residual)))
         return "row " + std::to_string(t.Row) + ": the measured " + o.Key + " " +
-               ShortestText(o.Value) + " is beyond the numbers a fit works in";
+               ShortestText(o.Value) +
+               (o.Sd ? " with its sd " + ShortestText(*o.Sd) +
+                           " weighs beyond the numbers a fit works in: is the sd right?"
+                     : " is beyond the numbers a fit works in");
     }
   return {};
 }

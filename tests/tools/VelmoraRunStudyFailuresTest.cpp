@@ -140,14 +140,27 @@ TEST(VelmoraRunFailedThrows, SomeFailedThrowsFailASpreadAndItsMerge) {
 TEST(VelmoraRunFailedThrows, AMeasuredValueBeyondADoubleIsNoFit) {
   const auto path = std::filesystem::temp_directory_path() /
                     ("velmora-beyond-" + std::to_string(getpid()) + ".csv");
-  std::ofstream(path) << "Geometry/Final Angle,range\n40,16\n50,-1e4000\n60,15\n";
-  const TRunResult run = VelmoraRun("--calibrate " + Quoted(path.string()) +
-                                    " --fit 'Geometry/Spring Constant' " + Quoted(Sample("Sample.cat")));
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "velmora-run: --calibrate: row 3: the measured range -1e+4000 is beyond the numbers a "
-            "fit works in\n");
+  // A value beyond a double is no measurement; an sd so small that its
+  // throw weighs beyond one leaves the fit nothing to minimise.
+  const struct {
+    const char* Csv;
+    const char* Said;
+  } cases[] = {
+      {"Geometry/Final Angle,range\n40,16\n50,-1e4000\n60,15\n",
+       "row 3, column 2 (range): '-1E4000' is no measurement"},
+      {"Geometry/Final Angle,range,range_sd\n40,16,0.1\n50,16,1e-4000\n60,15,0.1\n",
+       "--calibrate: row 3: the measured range 16 with its sd 1e-4000 weighs beyond the numbers a "
+       "fit works in: is the sd right?\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Csv);
+    std::ofstream(path) << c.Csv;
+    const TRunResult run = VelmoraRun("--calibrate " + Quoted(path.string()) +
+                                      " --fit 'Geometry/Spring Constant' " + Quoted(Sample("Sample.cat")));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.Said), std::string::npos) << run.err;
+  }
   std::filesystem::remove(path);
 }
 
