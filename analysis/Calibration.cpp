@@ -50,6 +50,8 @@ bool AboveZero(TEntry entry) {
     case TEntry::DragCd:
     case TEntry::ProjectileDiameter:
     case TEntry::AirDensity:
+    case TEntry::TaperRatio:
+    case TEntry::MeasuredInertia:
       return true;
     default:
       return false;

@@ -94,6 +94,7 @@ std::string CatapultText(const TSetupData& page) {
   ini.WriteInteger("General", "Unitstype", page.UnitsIndex);
   ini.WriteBool("Geometry", "Fixed Spring End", page.SpringDrive);
   WriteDragLaw(ini, page.DragLaw);
+  WriteBeamShape(ini, page.BeamShape);
   for (int i = 0; i < kEntryCount; ++i) {
     const TFileKey key = EntryFileKey(static_cast<TEntry>(i));
     ini.WriteFloat(key.Section, key.Key, page.Entries[i], '.');

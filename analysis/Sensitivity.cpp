@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "BeamShape.h"
 #include "CatapultFile.h"
 #include "StudyBase.h"
 
@@ -21,8 +22,9 @@ bool DriveUses(bool spring, TEntry entry) {
          entry != TEntry::SpringK;
 }
 
-// The entries the throw reads: those of its drive, of its drag law, and the
-// bearing's when it has friction.
+// The entries the throw reads: those of its drive, of its drag law, of its
+// beam's shape, and the bearing's when it has friction; a hardware slot when
+// it holds a mass.
 bool ThrowUses(TSetupValues& page, TEntry entry) {
   const bool quadratic = page.Drag == TDragLaw::Quadratic;
   switch (entry) {
@@ -35,6 +37,19 @@ bool ThrowUses(TSetupValues& page, TEntry entry) {
     case TEntry::BearingFriction:
       return page.EntryValue(TEntry::PivotDiameter) != 0 &&
              page.EntryValue(TEntry::BearingFriction) != 0;
+    case TEntry::TaperRatio: return page.Shape == TBeamShape::Tapered;
+    case TEntry::MeasuredInertia: return page.Shape == TBeamShape::Measured;
+    // The centre of mass turns no beam yet: only its inertia does.
+    case TEntry::MeasuredCentre: return false;
+    case TEntry::HardwareMass1:
+    case TEntry::HardwareMass2:
+    case TEntry::HardwareMass3:
+    case TEntry::HardwareDist1:
+    case TEntry::HardwareDist2:
+    case TEntry::HardwareDist3: {
+      const int slot = (static_cast<int>(entry) - static_cast<int>(TEntry::HardwareMass1)) / 2;
+      return page.EntryValue(HardwareMassEntry(slot)) != 0;
+    }
     default: return DriveUses(page.Spring, entry);
   }
 }

@@ -22,7 +22,27 @@ bool OnlyQuadratic(TEntry entry) {
          entry == TEntry::AirDensity || entry == TEntry::WindSpeed;
 }
 
+// Each beam shape's own values act only with it: a throw with another
+// shape never reads them.
+bool OnlyShape(TEntry entry, TBeamShape& shape) {
+  switch (entry) {
+    case TEntry::TaperRatio: shape = TBeamShape::Tapered; return true;
+    case TEntry::MeasuredInertia:
+    case TEntry::MeasuredCentre: shape = TBeamShape::Measured; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
+
+std::string_view BeamShapeName(TBeamShape shape) {
+  switch (shape) {
+    case TBeamShape::Tapered: return "tapered";
+    case TBeamShape::Measured: return "measured";
+    case TBeamShape::Uniform: break;
+  }
+  return "uniform";
+}
 
 std::string_view DragLawName(TDragLaw law) {
   return law == TDragLaw::Quadratic ? "quadratic" : "as specified";
@@ -50,6 +70,15 @@ std::string_view EntryShortName(TEntry entry) {
     case TEntry::ProjectileDiameter: return "Projectile Diameter";
     case TEntry::AirDensity: return "Air Density";
     case TEntry::WindSpeed: return "Wind Speed";
+    case TEntry::TaperRatio: return "Taper Ratio";
+    case TEntry::MeasuredInertia: return "Measured Inertia";
+    case TEntry::MeasuredCentre: return "Measured Centre";
+    case TEntry::HardwareMass1: return "Hardware 1 Mass";
+    case TEntry::HardwareDist1: return "Hardware 1 Distance";
+    case TEntry::HardwareMass2: return "Hardware 2 Mass";
+    case TEntry::HardwareDist2: return "Hardware 2 Distance";
+    case TEntry::HardwareMass3: return "Hardware 3 Mass";
+    case TEntry::HardwareDist3: return "Hardware 3 Distance";
   }
   return "";
 }
@@ -74,6 +103,9 @@ std::vector<std::string> SetupChanges(const TSetupData& before, const TSetupData
     const bool bothQuadratic =
         before.DragLaw == TDragLaw::Quadratic && after.DragLaw == TDragLaw::Quadratic;
     if (OnlyQuadratic(entry) && !bothQuadratic) continue;
+    TBeamShape shape;
+    if (OnlyShape(entry, shape) && (before.BeamShape != shape || after.BeamShape != shape))
+      continue;
     // Compared as the fields show them: a value the field writes the same
     // is no change to its user.
     const std::string was = FormatFloat(before.Entry(entry), separator);
@@ -87,6 +119,10 @@ std::vector<std::string> SetupChanges(const TSetupData& before, const TSetupData
   if (before.DragLaw != after.DragLaw) {
     changes.push_back(Change("Drag law", std::string(DragLawName(before.DragLaw)),
                              std::string(DragLawName(after.DragLaw))));
+  }
+  if (before.BeamShape != after.BeamShape) {
+    changes.push_back(Change("Beam shape", std::string(BeamShapeName(before.BeamShape)),
+                             std::string(BeamShapeName(after.BeamShape))));
   }
   for (int i = 0; i < kSpinCount; ++i) {
     const auto spin = static_cast<TSpin>(i);

@@ -17,9 +17,11 @@ std::string_view EntryShortName(TEntry entry);
 std::string_view SpinShortName(TSpin spin);
 // "as specified", "quadratic": the drag law's items.
 std::string_view DragLawName(TDragLaw law);
+// "uniform", "tapered", "measured": the beam shape's items.
+std::string_view BeamShapeName(TBeamShape shape);
 
 // One change per quantity that differs, in the page's order (entries by
-// TEntry, the drive, the drag law, the spin values, the unit system), each "Name before →
+// TEntry, the drive, the drag law, the beam shape, the spin values, the unit system), each "Name before →
 // after" with the numbers as their fields show them.
 std::vector<std::string> SetupChanges(const TSetupData& before, const TSetupData& after,
                                       char separator);

@@ -79,6 +79,9 @@ TSetupValues TStudyBase::With(std::span<const TKeyOverride> overrides) const {
       case TKind::DragLaw:
         page.SetDragLaw(static_cast<TDragLaw>(LoadedWholeNumber(field, Trunc(o.Value))));
         break;
+      case TKind::BeamShape:
+        page.SetBeamShape(static_cast<TBeamShape>(LoadedWholeNumber(field, Trunc(o.Value))));
+        break;
       case TKind::Units:
       case TKind::Drive:
         break;

@@ -137,11 +137,11 @@ void SummariseRelease(const TCatapult& c, const TFireSample& release,
   s.ReleaseSpeed = release.AngVel * c.ProjectileDist;
   s.ReleaseAngleDeg = 90 - Deg(release.Angle);
 
-  // The model's moment of inertia counts the projectile at a third of
-  // m r²: its energy figures are those its own dynamics conserve.
+  // The uniform beam's moment of inertia counts the projectile at a third
+  // of m r², the other shapes at m r²: its energy figures are those its own
+  // dynamics conserve.
   s.BeamEnergy = c.MomentOfInertia * (release.AngVel * release.AngVel) / 2;
-  s.ProjectileShare =
-      ((c.ProjectileMass * c.ProjectileDist) * c.ProjectileDist) / 3 / c.MomentOfInertia;
+  s.ProjectileShare = c.ProjectileInertia / c.MomentOfInertia;
   s.DriveWork = DriveWorkOf(c, release.Angle);
   s.FrictionLoss = frictionLoss;
   if (s.DriveWork == 0) return;
@@ -209,6 +209,7 @@ class TDoubledRates final : public TModelInputs {
   }
   bool SpringDrive() override { return Inputs.SpringDrive(); }
   TDragLaw DragLaw() override { return Inputs.DragLaw(); }
+  TBeamShape BeamShape() override { return Inputs.BeamShape(); }
 
  private:
   TModelInputs& Inputs;

@@ -69,6 +69,20 @@ void TForm1::FormCreate(QObject*) {
   DragLawBox->setToolTip(QStringLiteral(
       "As specified: the air drag coefficient per second. Quadratic: a ball's drag, "
       "\u00bd \u03c1 Cd A v\u00b2, against the wind"));
+  // Items in the order of TBeamShape.
+  BeamShapeBox->addItems(
+      {QStringLiteral("uniform"), QStringLiteral("tapered"), QStringLiteral("measured")});
+  BeamShapeBox->setToolTip(QStringLiteral(
+      "Uniform: the beam's inertia as it always was. Tapered: its mass per length changing "
+      "from end to end. Measured: its inertia found on the real arm, by a pendulum test"));
+  BeamBtn->setToolTip(QStringLiteral("The shape's values, the hardware on the beam and the "
+                                     "pendulum test"));
+  BeamWin = new TBeamDialog(
+      {*this, Prompts}, [this] { return Edit3->Value(); }, [this] { return Work.UnitsIndex(); },
+      [this](const velmora::TPendulumTest& test, const velmora::TPendulumResult& result) {
+        Guarded([&] { UseMeasuredBeam(test, result); });
+      },
+      this);
   ShowDesignedSetup();
   ThrowReadout = new TThrowReadoutPanel(TabSheet2);
   ThrowReadout->setGeometry(10, 213, 236, 80);
@@ -113,6 +127,8 @@ void TForm1::ShowDesignedSetup() {
   (designed.SpringDrive ? SpringrBtn : RotateRBtn)->setChecked(true);
   DragLawBox->setCurrentIndex(static_cast<int>(designed.DragLaw));
   EnableDragFields();
+  BeamShapeBox->setCurrentIndex(static_cast<int>(designed.BeamShape));
+  EnableBeamFields();
   UnitsGrpButtons->button(designed.UnitsIndex)->setChecked(true);
 }
 
@@ -134,6 +150,34 @@ velmora::TDragLaw TForm1::DragLaw() const {
 }
 
 void TForm1::SetDragLaw(velmora::TDragLaw law) { DragLawBox->setCurrentIndex(static_cast<int>(law)); }
+
+void TForm1::EnableBeamFields() { BeamWin->EnableShape(BeamShape()); }
+
+velmora::TBeamShape TForm1::BeamShape() const {
+  switch (BeamShapeBox->currentIndex()) {
+    case static_cast<int>(velmora::TBeamShape::Tapered): return velmora::TBeamShape::Tapered;
+    case static_cast<int>(velmora::TBeamShape::Measured): return velmora::TBeamShape::Measured;
+    default: return velmora::TBeamShape::Uniform;
+  }
+}
+
+void TForm1::SetBeamShape(velmora::TBeamShape shape) {
+  BeamShapeBox->setCurrentIndex(static_cast<int>(shape));
+}
+
+void TForm1::BeamBtnClick(QObject*) {
+  BeamWin->ShowArm(Work.Catapult(), Work.UnitsIndex());
+  BeamWin->show();
+  BeamWin->raise();
+  BeamWin->activateWindow();
+}
+
+void TForm1::UseMeasuredBeam(const velmora::TPendulumTest& test,
+                             const velmora::TPendulumResult& result) {
+  SetBeamShape(velmora::TBeamShape::Measured);
+  EntryField(velmora::TEntry::MeasuredInertia)->SetValue(result.Inertia);
+  EntryField(velmora::TEntry::MeasuredCentre)->SetValue(test.CentreDist);
+}
 
 void TForm1::ReplaceEdit(TFloatEdit*& field, QLineEdit*& designed) {
   field = TFloatEdit::CreateFromEdit({*this, Prompts}, designed);
@@ -158,6 +202,17 @@ void TForm1::WireEvents() {
     EnableDragFields();
     Guarded([this] { ParamChanged(DragLawBox); });
   });
+  for (int entry = static_cast<int>(velmora::TEntry::TaperRatio); entry < velmora::kEntryCount;
+       ++entry) {
+    TFloatEdit* field = EntryField(static_cast<velmora::TEntry>(entry));
+    connect(field, &TFloatEdit::Changed, this,
+            [this, field] { Guarded([&] { ParamChanged(field); }); });
+  }
+  connect(BeamShapeBox, &QComboBox::currentIndexChanged, this, [this] {
+    EnableBeamFields();
+    Guarded([this] { ParamChanged(BeamShapeBox); });
+  });
+  WireClick(BeamBtn, &TForm1::BeamBtnClick);
   connect(UnitsGrpButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
     if (checked) Guarded([this] { UnitsGrpClick(UnitsGrp); });
   });
@@ -280,11 +335,14 @@ constexpr TQuantityControls kQuantities[] = {
     {velmora::TEntry::WindSpeed, &TForm1::WindSpeedEdit, &Ui::TForm1::WindSpeedLbl},
 };
 
+// The beam's shape's values and hardware follow, in their dialog.
+constexpr int kPageQuantities = static_cast<int>(velmora::TEntry::TaperRatio);
+
 static_assert(
     [] {
-      for (int i = 0; i < velmora::kEntryCount; ++i)
+      for (int i = 0; i < kPageQuantities; ++i)
         if (kQuantities[i].Entry != static_cast<velmora::TEntry>(i)) return false;
-      return std::size(kQuantities) == velmora::kEntryCount;
+      return std::size(kQuantities) == kPageQuantities;
     }(),
     "the table is in the order of TEntry");
 
@@ -295,10 +353,14 @@ const TQuantityControls& ControlsOf(velmora::TEntry entry) {
 }  // namespace
 
 TFloatEdit* TForm1::EntryField(velmora::TEntry entry) const {
+  if (TBeamDialog::Holds(entry)) return BeamWin->Field(entry);
   return this->*ControlsOf(entry).Field;
 }
 
-QLabel* TForm1::EntryLabel(velmora::TEntry entry) const { return this->*ControlsOf(entry).Label; }
+QLabel* TForm1::EntryLabel(velmora::TEntry entry) const {
+  if (TBeamDialog::Holds(entry)) return BeamWin->Label(entry);
+  return this->*ControlsOf(entry).Label;
+}
 
 TSpinEdit* TForm1::SpinField(velmora::TSpin spin) const {
   using velmora::TSpin;
@@ -337,7 +399,10 @@ void TForm1::DialogChose(const QString& path) {
   }
 }
 
-void TForm1::ParamChanged(QObject*) { Work.ParamChanged(); }
+void TForm1::ParamChanged(QObject*) {
+  Work.ParamChanged();
+  if (BeamWin->isVisible()) BeamWin->ShowArm(Work.Catapult(), Work.UnitsIndex());
+}
 
 void TForm1::SetupEnter(QObject*) { Work.SetupEnter(); }
 
@@ -434,6 +499,7 @@ velmora::TSetupData TForm1::SetupData() {
     data.Spins[spin] = SetupPage.SpinValue(static_cast<velmora::TSpin>(spin));
   data.SpringDrive = SetupPage.SpringDrive();
   data.DragLaw = SetupPage.DragLaw();
+  data.BeamShape = SetupPage.BeamShape();
   data.UnitsIndex = Work.UnitsIndex();
   return data;
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "BeamDialog.h"
 #include "CanvasImage.h"
 #include "DesignDialog.h"
 #include "MeasuredThrowsWindow.h"
@@ -106,6 +107,16 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // fields the law reads.
   velmora::TDragLaw DragLaw() const;
   void SetDragLaw(velmora::TDragLaw law);
+  // BeamShapeBox's item, in GroupBox6 beside "Beam Shape"; choosing it
+  // raises ParamChanged and enables the values the shape reads.
+  velmora::TBeamShape BeamShape() const;
+  void SetBeamShape(velmora::TBeamShape shape);
+  // "Shape and hardware…" below it: the shape's values and the point masses
+  // on the beam, whose fields are made with the window.
+  TBeamDialog* BeamWin = nullptr;
+  virtual void BeamBtnClick(QObject* Sender);
+  // A pendulum test's result made the measured beam's, as if typed.
+  void UseMeasuredBeam(const velmora::TPendulumTest& test, const velmora::TPendulumResult& result);
 
   // Runs a change a command makes to its own controls: see TSession.
   void CommandChange(const std::function<void()>& change);
@@ -204,6 +215,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void ReplaceEdit(TFloatEdit*& field, QLineEdit*& designed);
   void ShowDesignedSetup();
   void EnableDragFields();
+  void EnableBeamFields();
   void WireEvents();
   void WireClick(QAbstractButton* button, void (TForm1::*handler)(QObject*));
   // key runs button's handler from anywhere in the window.

@@ -36,6 +36,7 @@ int32_t TWindowSetupPage::SpinValue(velmora::TSpin spin) { return Form.SpinField
 bool TWindowSetupPage::SpringDrive() { return Form.SpringrBtn->isChecked(); }
 
 velmora::TDragLaw TWindowSetupPage::DragLaw() { return Form.DragLaw(); }
+velmora::TBeamShape TWindowSetupPage::BeamShape() { return Form.BeamShape(); }
 
 int32_t TWindowSetupPage::UnitsIndex() { return Form.UnitsItemIndex(); }
 
@@ -50,6 +51,7 @@ void TWindowSetupPage::SetSpringDrive(bool spring) {
 }
 
 void TWindowSetupPage::SetDragLaw(velmora::TDragLaw law) { Form.SetDragLaw(law); }
+void TWindowSetupPage::SetBeamShape(velmora::TBeamShape shape) { Form.SetBeamShape(shape); }
 
 void TWindowSetupPage::SetSpinValue(velmora::TSpin spin, int32_t value) {
   Form.SpinField(spin)->setValue(value);

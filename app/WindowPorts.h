@@ -21,11 +21,13 @@ class TWindowSetupPage final : public velmora::TSetupPageView {
   int32_t SpinValue(velmora::TSpin spin) override;
   bool SpringDrive() override;
   velmora::TDragLaw DragLaw() override;
+  velmora::TBeamShape BeamShape() override;
   int32_t UnitsIndex() override;
 
   void SetEntryValue(velmora::TEntry entry, long double value) override;
   void SetSpringDrive(bool spring) override;
   void SetDragLaw(velmora::TDragLaw law) override;
+  void SetBeamShape(velmora::TBeamShape shape) override;
   void SetSpinValue(velmora::TSpin spin, int32_t value) override;
   void SetUnitsIndex(int32_t index) override;
   void ShowUnitCaptions(int32_t index) override;

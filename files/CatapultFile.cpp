@@ -16,6 +16,7 @@ constexpr std::string_view kGeneral = "General";
 constexpr std::string_view kGeometry = "Geometry";
 constexpr std::string_view kSimulator = "Simulator";
 constexpr std::string_view kAir = "Air";
+constexpr std::string_view kBeam = "Beam";
 constexpr std::string_view kUnitsKey = "Unitstype";
 constexpr std::string_view kSpringKey = "Fixed Spring End";
 
@@ -90,13 +91,35 @@ double DefaultIn(const TFloatKey& k, int32_t units) {
   return k.Default;
 }
 
+// The beam's shape's values and the hardware on it, in section "Beam": a
+// taper that is none, a measured inertia of 1 and no hardware.
+constexpr TFloatKey kBeamFloats[] = {
+    {kBeam, "Taper Ratio", TEntry::TaperRatio, 1},
+    {kBeam, "Measured Inertia", TEntry::MeasuredInertia, 1},
+    {kBeam, "Measured Centre", TEntry::MeasuredCentre, 0},
+    {kBeam, "Hardware 1 Mass", TEntry::HardwareMass1, 0},
+    {kBeam, "Hardware 1 Dist.", TEntry::HardwareDist1, 0},
+    {kBeam, "Hardware 2 Mass", TEntry::HardwareMass2, 0},
+    {kBeam, "Hardware 2 Dist.", TEntry::HardwareDist2, 0},
+    {kBeam, "Hardware 3 Mass", TEntry::HardwareMass3, 0},
+    {kBeam, "Hardware 3 Dist.", TEntry::HardwareDist3, 0},
+};
+
 using TKeys = std::span<const TFloatKey>;
-constexpr TKeys kAllFloats[] = {kLeadingFloats, kSpringFloats, kRotationalFloats,
-                                kTrailingFloats, kBearingFloats, kAirFloats};
+constexpr TKeys kAllFloats[] = {kLeadingFloats, kSpringFloats,  kRotationalFloats, kTrailingFloats,
+                                kBearingFloats, kAirFloats,     kBeamFloats};
 
 std::span<const TFloatKey> DriveFloats(bool spring) {
   if (spring) return kSpringFloats;
   return kRotationalFloats;
+}
+
+TBeamShape BeamShapeOf(int32_t number) {
+  switch (number) {
+    case static_cast<int32_t>(TBeamShape::Tapered): return TBeamShape::Tapered;
+    case static_cast<int32_t>(TBeamShape::Measured): return TBeamShape::Measured;
+    default: return TBeamShape::Uniform;
+  }
 }
 
 TDragLaw DragLawOf(int32_t number) {
@@ -164,6 +187,7 @@ class TNoSink final : public TSetupSink {
   void SetSpringDrive(bool) override {}
   void SetSpinValue(TSpin, int32_t) override {}
   void SetDragLaw(TDragLaw) override {}
+  void SetBeamShape(TBeamShape) override {}
 };
 
 // A value too long for a line of a message shows its start and its length.
@@ -216,6 +240,8 @@ std::vector<TUnreadValue> Load(const TIniReader& ini, std::optional<bool> drive,
   read.Floats(kBearingFloats, units, sink);
   sink.SetDragLaw(read.DragLaw());
   read.Floats(kAirFloats, units, sink);
+  sink.SetBeamShape(BeamShapeOf(read.Integer(kBeam, kBeamShapeKey, 0)));
+  read.Floats(kBeamFloats, units, sink);
   return std::move(read.Unread);
 }
 
@@ -261,6 +287,12 @@ void WriteDragLaw(TIniWriter& ini, TDragLaw law) {
   ini.WriteInteger(kAir, kDragLawKey, static_cast<int32_t>(law));
 }
 
+TFileKey BeamShapeFileKey() { return {kBeam, kBeamShapeKey}; }
+
+void WriteBeamShape(TIniWriter& ini, TBeamShape shape) {
+  ini.WriteInteger(kBeam, kBeamShapeKey, static_cast<int32_t>(shape));
+}
+
 TFileKey SpinFileKey(TSpin spin) {
   for (const TSpinKey& k : kSpinKeys)
     if (k.Spin == spin) return {kSimulator, k.Key};
@@ -275,6 +307,7 @@ std::optional<TCatapultField> CatapultField(std::string_view section, std::strin
   if (is(kGeneral, kUnitsKey)) return TCatapultField{TKind::Units, {}, {}};
   if (is(kGeometry, kSpringKey)) return TCatapultField{TKind::Drive, {}, {}};
   if (is(kAir, kDragLawKey)) return TCatapultField{TKind::DragLaw, {}, {}};
+  if (is(kBeam, kBeamShapeKey)) return TCatapultField{TKind::BeamShape, {}, {}};
   for (const TKeys keys : kAllFloats) {
     for (const TFloatKey& k : keys)
       if (is(k.Section, k.Key)) return TCatapultField{TKind::Entry, k.Entry, {}};
@@ -294,6 +327,8 @@ int32_t LoadedWholeNumber(const TCatapultField& field, int32_t value) {
       return ClampSpin(field.Spin, value);
     case TCatapultField::TKind::DragLaw:
       return static_cast<int32_t>(DragLawOf(value));
+    case TCatapultField::TKind::BeamShape:
+      return static_cast<int32_t>(BeamShapeOf(value));
     case TCatapultField::TKind::Entry:
       break;
   }
@@ -307,6 +342,7 @@ std::vector<TFileKey> CatapultFileKeys() {
   }
   for (const TSpinKey& k : kSpinKeys) keys.push_back({kSimulator, k.Key});
   keys.push_back(DragLawFileKey());
+  keys.push_back(BeamShapeFileKey());
   return keys;
 }
 
@@ -369,6 +405,9 @@ void WriteCatapult(const std::string& path, TSetupSource& source, char separator
   const TDragLaw law = source.DragLaw();
   if (law != TDragLaw::AsSpecified || old.Value(kAir, kDragLawKey)) WriteDragLaw(ini, law);
   WriteOptions(ini, old, kAirFloats, units, source, separator);
+  const TBeamShape shape = source.BeamShape();
+  if (shape != TBeamShape::Uniform || old.Value(kBeam, kBeamShapeKey)) WriteBeamShape(ini, shape);
+  WriteOptions(ini, old, kBeamFloats, units, source, separator);
   ini.Save(path);
 }
 

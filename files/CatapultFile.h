@@ -19,6 +19,9 @@ constexpr std::string_view kFlightReturnRateKey = "Flight Return rate";
 // The drag law's key in section "Air": 0 as specified, 1 quadratic; any
 // other number is refused, and the drag as specified loaded.
 constexpr std::string_view kDragLawKey = "Drag Law";
+// The beam's shape's key in section "Beam": 0 uniform, 1 tapered, 2
+// measured; any other number reads as uniform.
+constexpr std::string_view kBeamShapeKey = "Shape";
 
 // A value the file holds that does not read as its key's type, or that is
 // impossible for one of the Advanced page's options, so that the key's
@@ -38,7 +41,8 @@ struct TUnreadValue {
 // the spring's fixed end or the rotational force; the spring constant and
 // the beam and projectile values; the six spin values, each brought into
 // its spin edit's range; then the Advanced page's options: the pivot's
-// diameter and friction, the drag law and the quadratic drag's values. Whatever is missing or unreadable takes its key's
+// diameter and friction, the drag law and the quadratic drag's values, the
+// beam's shape, its values and the hardware. Whatever is missing or unreadable takes its key's
 // default, a missing file included (the options' defaults the same physical
 // values in every unit system, in the file's own); the values that were there but
 // unreadable are returned, in the order of the load. A unit system other
@@ -67,11 +71,13 @@ TFileKey EntryFileKey(TEntry entry);
 TFileKey SpinFileKey(TSpin spin);
 TFileKey DragLawFileKey();
 void WriteDragLaw(TIniWriter& ini, TDragLaw law);
+TFileKey BeamShapeFileKey();
+void WriteBeamShape(TIniWriter& ini, TBeamShape shape);
 
 // What one of the file's keys holds: the unit system, the drive, an entry,
-// a spin value or the drag law.
+// a spin value, the drag law or the beam's shape.
 struct TCatapultField {
-  enum class TKind { Units, Drive, Entry, Spin, DragLaw };
+  enum class TKind { Units, Drive, Entry, Spin, DragLaw, BeamShape };
   TKind Kind = TKind::Entry;
   TEntry Entry = TEntry::InitialAngle;  // of an entry
   TSpin Spin = TSpin::Maxsecs;          // of a spin value
@@ -82,7 +88,8 @@ struct TCatapultField {
 std::optional<TCatapultField> CatapultField(std::string_view section, std::string_view key);
 // The value a file's text for a whole-number field loads as: a unit system
 // other than 0 to 3 as 0, the drive as spring unless 0, a spin value brought
-// into its edit's range, a drag law it does not know as specified.
+// into its edit's range, a drag law it does not know as specified, a beam
+// shape it does not know as uniform.
 int32_t LoadedWholeNumber(const TCatapultField& field, int32_t value);
 // The whole numbers a field takes as they stand, in words: "0 to 3",
 // "0 or 1", "1 to 1000".

@@ -31,6 +31,7 @@ class TSetupSink {
   // true checks "Fixed end spring", false "Rotational force".
   virtual void SetSpringDrive(bool spring) = 0;
   virtual void SetDragLaw(TDragLaw law) = 0;
+  virtual void SetBeamShape(TBeamShape shape) = 0;
   // Already brought into the spin edit's range.
   virtual void SetSpinValue(TSpin spin, int32_t value) = 0;
 };

@@ -10,7 +10,8 @@ TSetupValues::TSetupValues(char separator)
       Spins(DesignedSetup().Spins),
       Spring(DesignedSetup().SpringDrive),
       Drag(DesignedSetup().DragLaw),
-      Units(DesignedSetup().UnitsIndex) {
+      Units(DesignedSetup().UnitsIndex),
+      Shape(DesignedSetup().BeamShape) {
   for (int i = 0; i < kEntryCount; ++i)
     Texts[i] = FormatFloat(DesignedSetup().Entries[i], separator);
 }

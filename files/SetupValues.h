@@ -28,12 +28,14 @@ class TSetupValues final : public TSetupSource, public TSetupSink {
   int32_t SpinValue(TSpin spin) override { return Spin(spin); }
   bool SpringDrive() override { return Spring; }
   TDragLaw DragLaw() override { return Drag; }
+  TBeamShape BeamShape() override { return Shape; }
   int32_t UnitsIndex() override { return Units; }
 
   void SetUnitsIndex(int32_t index) override { Units = index; }
   void SetEntryValue(TEntry entry, long double value) override;
   void SetSpringDrive(bool spring) override { Spring = spring; }
   void SetDragLaw(TDragLaw law) override { Drag = law; }
+  void SetBeamShape(TBeamShape shape) override { Shape = shape; }
   void SetSpinValue(TSpin spin, int32_t value) override { Spin(spin) = value; }
 
   char Separator;
@@ -42,6 +44,7 @@ class TSetupValues final : public TSetupSource, public TSetupSink {
   bool Spring;
   TDragLaw Drag;
   int32_t Units;
+  TBeamShape Shape;
   std::function<void(TEntry entry, const std::string& text)> OnNotANumber;
 
  private:

@@ -75,6 +75,7 @@ long double FactorOf(TFactorKind kind, const TUnitFactors& factors) {
     case TFactorKind::Mass: return factors.Mass;
     case TFactorKind::Density:
       return factors.Mass / (factors.Length * factors.Length * factors.Length);
+    case TFactorKind::Inertia: return factors.Mass * (factors.Length * factors.Length);
   }
   return 1;
 }
@@ -92,7 +93,7 @@ void ConvertUnits(int32_t from, int32_t to, TModelInputs& values, TSetupSink& fi
   }
 }
 
-std::array<TUnitCaption, 14> UnitCaptions(int32_t index) {
+std::array<TUnitCaption, 22> UnitCaptions(int32_t index) {
   const TUnitNames& u = UnitNames(index);
   const std::string length(u.LengthUnit), mass(u.MassUnit), force(u.ForceUnit);
   return {{
@@ -110,6 +111,14 @@ std::array<TUnitCaption, 14> UnitCaptions(int32_t index) {
       {TEntry::ProjectileDiameter, "Projectile diameter (" + length + ")"},
       {TEntry::AirDensity, "Air density (" + mass + "/" + length + "^3)"},
       {TEntry::WindSpeed, "Wind speed (" + length + "/sec)"},
+      {TEntry::MeasuredInertia, "Moment of inertia about the pivot (" + mass + " " + length + "^2)"},
+      {TEntry::MeasuredCentre, "Centre of mass from the pivot (" + length + ")"},
+      {TEntry::HardwareMass1, "Hardware 1 mass (" + mass + ")"},
+      {TEntry::HardwareDist1, "Hardware 1 distance (" + length + ")"},
+      {TEntry::HardwareMass2, "Hardware 2 mass (" + mass + ")"},
+      {TEntry::HardwareDist2, "Hardware 2 distance (" + length + ")"},
+      {TEntry::HardwareMass3, "Hardware 3 mass (" + mass + ")"},
+      {TEntry::HardwareDist3, "Hardware 3 distance (" + length + ")"},
   }};
 }
 
@@ -126,7 +135,10 @@ std::string EntryUnitText(TEntry entry, int32_t index) {
     case TEntry::Force: return force;
     case TEntry::Gravity: return length + "/sec^2";
     case TEntry::ProjectileMass:
-    case TEntry::BeamMass: return mass;
+    case TEntry::BeamMass:
+    case TEntry::HardwareMass1:
+    case TEntry::HardwareMass2:
+    case TEntry::HardwareMass3: return mass;
     case TEntry::SpringK: return force + "/" + length;
     case TEntry::DragCoef: return "1/sec";
     case TEntry::ForceDist:
@@ -136,9 +148,15 @@ std::string EntryUnitText(TEntry entry, int32_t index) {
     case TEntry::SpringFixedY:
     case TEntry::PivotHeight:
     case TEntry::PivotDiameter:
-    case TEntry::ProjectileDiameter: return length;
+    case TEntry::ProjectileDiameter:
+    case TEntry::MeasuredCentre:
+    case TEntry::HardwareDist1:
+    case TEntry::HardwareDist2:
+    case TEntry::HardwareDist3: return length;
     case TEntry::BearingFriction:
-    case TEntry::DragCd: return "";
+    case TEntry::DragCd:
+    case TEntry::TaperRatio: return "";
+    case TEntry::MeasuredInertia: return mass + " " + length + "^2";
     case TEntry::AirDensity: return mass + "/" + length + "^3";
     case TEntry::WindSpeed: return length + "/sec";
   }

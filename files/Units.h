@@ -34,8 +34,9 @@ struct TUnitFactors {
 TUnitFactors UnitFactors(int32_t from, int32_t to);
 
 // A density takes the mass factor over the cube of the length factor, a
-// speed the length factor, as a length does.
-enum class TFactorKind { Length, Mass, Density };
+// moment of inertia the mass factor times the square of the length factor,
+// a speed the length factor, as a length does.
+enum class TFactorKind { Length, Mass, Density, Inertia };
 long double FactorOf(TFactorKind kind, const TUnitFactors& factors);
 
 struct TConversion {
@@ -45,8 +46,9 @@ struct TConversion {
 
 // The converted entries in the order of conversion, the Advanced page's
 // options after the designed ones. The angles, the drag coefficients, the
-// bearing's friction and the spin edits keep their values.
-constexpr std::array<TConversion, 15> kConversions = {{
+// bearing's friction, the beam's taper ratio and the spin edits keep their
+// values.
+constexpr std::array<TConversion, 23> kConversions = {{
     {TEntry::Force, TFactorKind::Mass},     // applied force
     {TEntry::Gravity, TFactorKind::Length},   // gravity
     {TEntry::ProjectileMass, TFactorKind::Mass},     // mass of projectile
@@ -62,6 +64,14 @@ constexpr std::array<TConversion, 15> kConversions = {{
     {TEntry::ProjectileDiameter, TFactorKind::Length},
     {TEntry::AirDensity, TFactorKind::Density},
     {TEntry::WindSpeed, TFactorKind::Length},
+    {TEntry::MeasuredInertia, TFactorKind::Inertia},
+    {TEntry::MeasuredCentre, TFactorKind::Length},
+    {TEntry::HardwareMass1, TFactorKind::Mass},
+    {TEntry::HardwareDist1, TFactorKind::Length},
+    {TEntry::HardwareMass2, TFactorKind::Mass},
+    {TEntry::HardwareDist2, TFactorKind::Length},
+    {TEntry::HardwareMass3, TFactorKind::Mass},
+    {TEntry::HardwareDist3, TFactorKind::Length},
 }};
 
 // Multiplies each entry of kConversions, in order, as it reads, and writes
@@ -77,7 +87,7 @@ struct TUnitCaption {
 // The captions of the labels that name a unit, each by the entry it labels,
 // in the order they are rewritten: the designed ten, then those of the
 // Advanced page's options.
-std::array<TUnitCaption, 14> UnitCaptions(int32_t index);
+std::array<TUnitCaption, 22> UnitCaptions(int32_t index);
 
 }  // namespace velmora
 
@@ -85,8 +95,9 @@ namespace velmora {
 
 // The unit an entry's number is in, in a system's names: "deg", "m",
 // "kg", "Newtons", "Newtons/m", "m/sec^2", "1/sec" for the drag
-// coefficient; empty for the bearing's friction coefficient and the ball's
-// drag coefficient, which have none.
+// coefficient, "kg m^2" for a moment of inertia; empty for the bearing's
+// friction coefficient, the ball's drag coefficient and the beam's taper
+// ratio, which have none.
 std::string EntryUnitText(TEntry entry, int32_t index);
 
 }  // namespace velmora

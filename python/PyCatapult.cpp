@@ -111,6 +111,8 @@ py::object TPyCatapult::Get(const std::string& name) const {
       return py::int_(page.Spin(field.Spin));
     case TCatapultField::TKind::DragLaw:
       return py::int_(static_cast<int>(page.Drag));
+    case TCatapultField::TKind::BeamShape:
+      return py::int_(static_cast<int>(page.Shape));
     case TCatapultField::TKind::Entry:
       break;
   }

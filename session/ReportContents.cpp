@@ -95,6 +95,7 @@ TSetupData PageOf(TSetupValues& values) {
   for (int i = 0; i < kSpinCount; ++i) page.Spins[i] = values.SpinValue(static_cast<TSpin>(i));
   page.SpringDrive = values.SpringDrive();
   page.DragLaw = values.DragLaw();
+  page.BeamShape = values.BeamShape();
   page.UnitsIndex = values.UnitsIndex();
   return page;
 }

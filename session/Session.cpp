@@ -71,6 +71,7 @@ class TRecordedInputs final : public TModelInputs {
   }
   bool SpringDrive() override { return Read.SpringDrive = Page.SpringDrive(); }
   TDragLaw DragLaw() override { return Read.DragLaw = Page.DragLaw(); }
+  TBeamShape BeamShape() override { return Read.BeamShape = Page.BeamShape(); }
 
   // What the reads answered, in the unit system they were made in; as
   // TSetupDataInputs, they are read again.
@@ -205,6 +206,7 @@ class TSession::TLoadSink final : public TSetupSink {
   }
   void SetSpringDrive(bool spring) override { Session.Page.SetSpringDrive(spring); }
   void SetDragLaw(TDragLaw law) override { Session.Page.SetDragLaw(law); }
+  void SetBeamShape(TBeamShape shape) override { Session.Page.SetBeamShape(shape); }
   void SetSpinValue(TSpin spin, int32_t value) override { Session.Page.SetSpinValue(spin, value); }
 
  private:

@@ -105,6 +105,12 @@ void TSilentWindow::SetDragLaw(TDragLaw law) {
   if (changed) Session.Guarded([this] { Session.ParamChanged(); });
 }
 
+void TSilentWindow::SetBeamShape(TBeamShape shape) {
+  const bool changed = Values.Shape != shape;
+  Values.SetBeamShape(shape);
+  if (changed) Session.Guarded([this] { Session.ParamChanged(); });
+}
+
 void TSilentWindow::SetUnitsIndex(int32_t index) {
   if (index < 0 || index >= kUnitSystemCount || index == Values.Units) return;
   Values.SetUnitsIndex(index);

@@ -54,10 +54,12 @@ class TSilentWindow final : public TSetupPageView,
   int32_t SpinValue(TSpin spin) override { return Values.SpinValue(spin); }
   bool SpringDrive() override { return Values.SpringDrive(); }
   TDragLaw DragLaw() override { return Values.DragLaw(); }
+  TBeamShape BeamShape() override { return Values.BeamShape(); }
   int32_t UnitsIndex() override { return Values.UnitsIndex(); }
   void SetEntryValue(TEntry entry, long double value) override;
   void SetSpringDrive(bool spring) override;
   void SetDragLaw(TDragLaw law) override;
+  void SetBeamShape(TBeamShape shape) override;
   void SetSpinValue(TSpin spin, int32_t value) override { Values.SetSpinValue(spin, value); }
   void SetUnitsIndex(int32_t index) override;
   void ShowUnitCaptions(int32_t) override {}

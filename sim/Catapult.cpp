@@ -66,6 +66,55 @@ long double MomentOfInertiaOf(long double projectileDist, long double beamLength
          ((projectileMass * projectileDist) * projectileDist) / 3;
 }
 
+// The projectile's and the uniform beam's terms of MomentOfInertiaOf, each
+// in its own right, for what reads the shares.
+long double UniformProjectileInertia(long double projectileDist, long double projectileMass) {
+  return ((projectileMass * projectileDist) * projectileDist) / 3;
+}
+
+long double UniformBeamInertia(long double projectileDist, long double beamLength,
+                               long double beamMass) {
+  return MomentOfInertiaOf(projectileDist, beamLength, beamMass, 0);
+}
+
+struct TBeamInertias {
+  TArmMass Arm;
+  long double Projectile = 0, Total = 0;
+};
+
+// The beam's inertia by its shape, with the hardware; the projectile a point
+// mass beside the real shapes, and as it always was beside the uniform one.
+TBeamInertias BeamInertiasOf(TBeamShape shape, long double ratio, long double measuredInertia,
+                             long double measuredCentre, THardware hardware,
+                             long double projectileDist, long double beamLength,
+                             long double beamMass, long double projectileMass,
+                             long double uniformTotal) {
+  TBeamInertias r;
+  TArmMass beam;
+  switch (shape) {
+    case TBeamShape::Uniform:
+      beam = {UniformBeamInertia(projectileDist, beamLength, beamMass), beamMass,
+              UniformBeamCentre(beamLength, projectileDist)};
+      break;
+    case TBeamShape::Tapered:
+      beam = TaperedBeam(beamLength, beamMass, projectileDist, ratio);
+      break;
+    case TBeamShape::Measured:
+      beam = {measuredInertia, beamMass, measuredCentre};
+      break;
+  }
+  r.Arm = WithHardware(beam, hardware);
+  if (shape == TBeamShape::Uniform) {
+    r.Projectile = UniformProjectileInertia(projectileDist, projectileMass);
+    // Hardware is added to the inertia as it always was, not summed anew.
+    r.Total = HasHardware(hardware) ? uniformTotal + HardwareInertia(hardware) : uniformTotal;
+  } else {
+    r.Projectile = projectileMass * (projectileDist * projectileDist);
+    r.Total = r.Arm.Inertia + r.Projectile;
+  }
+  return r;
+}
+
 // The arm at which the bearing's friction acts: mu d / 2, of their sizes; a
 // throw refuses either negative before it uses the arm.
 long double FrictionArmOf(long double friction, long double pivotDiameter) {
@@ -276,6 +325,35 @@ void TCatapult::BuildModel(TModelInputs& inputs) {
   } else {
     DragPerMass = 0;
   }
+  BuildBeam(inputs);
+}
+
+void TCatapult::BuildBeam(TModelInputs& inputs) {
+  // Each shape reads its own values only: the others are no part of it.
+  const TBeamShape shape = inputs.BeamShape();
+  long double ratio = TaperRatio, inertia = MeasuredInertia, centre = MeasuredCentre;
+  if (shape == TBeamShape::Tapered) ratio = inputs.EntryValue(TEntry::TaperRatio);
+  if (shape == TBeamShape::Measured) {
+    inertia = inputs.EntryValue(TEntry::MeasuredInertia);
+    centre = inputs.EntryValue(TEntry::MeasuredCentre);
+  }
+  THardware hardware;
+  for (int slot = 0; slot < kHardwareCount; ++slot) {
+    hardware[slot].Mass = inputs.EntryValue(HardwareMassEntry(slot));
+    hardware[slot].Dist = inputs.EntryValue(HardwareDistEntry(slot));
+  }
+  // A taper of ratio -1 has no mass per length: division by zero.
+  const TBeamInertias r = Checked(BeamInertiasOf, shape, ratio, inertia, centre, hardware,
+                                  ProjectileDist, BeamLength, BeamMass, ProjectileMass,
+                                  MomentOfInertia);
+  BeamShape = shape;
+  TaperRatio = ratio;
+  MeasuredInertia = inertia;
+  MeasuredCentre = centre;
+  Hardware = hardware;
+  Arm = r.Arm;
+  ProjectileInertia = r.Projectile;
+  MomentOfInertia = r.Total;
 }
 
 void TCatapult::SpringGeometry(long double angle, long double& forcePtX, long double& forcePtY,

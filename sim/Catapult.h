@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BeamEquations.h"
+#include "BeamShape.h"
 #include "ModelInputs.h"
 #include "SampleRecords.h"
 #include "URungeKutta4.h"
@@ -66,6 +67,11 @@ struct TCatapultParameters {
   // projectile's diameter, the air's density and the wind, read only for it.
   TDragLaw DragLaw = TDragLaw::AsSpecified;
   long double DragCd = 0, ProjectileDiameter = 0, AirDensity = 0, WindSpeed = 0;
+  // The beam's shape, with the values it reads (the taper's ratio, or the
+  // measured inertia and centre of mass), and the hardware on it.
+  TBeamShape BeamShape = TBeamShape::Uniform;
+  long double TaperRatio = 0, MeasuredInertia = 0, MeasuredCentre = 0;
+  THardware Hardware{};
 };
 
 // What the model derives from the parameters: the force's angle, the moment
@@ -74,6 +80,12 @@ struct TCatapultParameters {
 struct TCatapultModel : TCatapultParameters {
   long double ForceAngle = 0, SpringAngle = 0;
   long double MomentOfInertia = 0;
+  // What of MomentOfInertia is the projectile's (a third of m r² with the
+  // uniform beam, as it always counted it; m r² with the other shapes),
+  // and the beam with its hardware: the rest of the inertia, its mass and
+  // its centre of mass from the pivot.
+  long double ProjectileInertia = 0;
+  TArmMass Arm;
   // The bearing's friction acts at mu d / 2 from the pivot's centre, 0 for
   // none. With it, the beam's and the projectile's first moment of mass
   // about the pivot, as the moment of inertia counts them: what the pivot
@@ -180,6 +192,9 @@ class TCatapult : public TCatapultModel, public TThrow {
   // The beam's acceleration and friction at a state; the spring's force and
   // angles are rewritten for the state's angle.
   TBeamDrive<long double>::TAccel Evaluate(const TRKState& state);
+  // The beam's shape and hardware into the moment of inertia, after every
+  // other entry: a uniform beam without hardware keeps it to the last bit.
+  void BuildBeam(TModelInputs& inputs);
   long double SinCacheAngle = 0;
   long double SinCacheValue = 0;
   // The listener of the throw under way.

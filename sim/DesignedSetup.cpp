@@ -28,12 +28,21 @@ const TSetupData& DesignedSetup() {
           0.1L,    // ProjectileDiameter
           1.225L,  // AirDensity
           0,       // WindSpeed
+          // The beam's shapes and hardware, off: the uniform beam, a taper
+          // that is none, and no hardware.
+          1,       // TaperRatio
+          1,       // MeasuredInertia
+          0,       // MeasuredCentre
+          0, 0,    // HardwareMass1, HardwareDist1
+          0, 0,    // HardwareMass2, HardwareDist2
+          0, 0,    // HardwareMass3, HardwareDist3
       },
       // Maxsecs, ReturnSPS, CalcSPRet, Maxsecs2, ReturnSPS2, CalcSPRet2
       {1, 20, 10, 10, 20, 10},
       true,
       TDragLaw::AsSpecified,
       0,
+      TBeamShape::Uniform,
   };
   return designed;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The catapult the window starts with, before any file is loaded: the
 // entries as their fields show them, the spin values, the spring drive, the
-// drag law as specified and the first unit system. The window's fields, velmora-run, the tests and the
+// drag law as specified, the first unit system and the uniform beam. The window's fields, velmora-run, the tests and the
 // benchmarks all start from this one place.
 
 #include <array>
@@ -17,6 +17,7 @@ struct TSetupData {
   bool SpringDrive;
   TDragLaw DragLaw;
   int32_t UnitsIndex;
+  TBeamShape BeamShape = TBeamShape::Uniform;
 
   long double Entry(TEntry entry) const { return Entries[static_cast<int>(entry)]; }
   int32_t Spin(TSpin spin) const { return Spins[static_cast<int>(spin)]; }
@@ -35,6 +36,7 @@ class TSetupDataInputs : public TModelInputs {
   int32_t SpinValue(TSpin spin) override { return Data.Spin(spin); }
   bool SpringDrive() override { return Data.SpringDrive; }
   TDragLaw DragLaw() override { return Data.DragLaw; }
+  TBeamShape BeamShape() override { return Data.BeamShape; }
 
   TSetupData Data;
 };

@@ -8,8 +8,9 @@ namespace velmora {
 
 // The numeric entries of the Setup page, by quantity: the fourteen designed
 // ones first, which the window maps to its edit fields Edit1 ... Edit16, then
-// the options of the Advanced page (pivot friction, quadratic drag), which a
-// catapult file holds only when they differ from their defaults.
+// the options of the Advanced page (pivot friction, quadratic drag, the
+// beam's shape and hardware), which a catapult file holds only when they
+// differ from their defaults.
 enum class TEntry {
   InitialAngle,    // initial arm angle, degrees
   Force,           // applied (rotational) force
@@ -31,14 +32,29 @@ enum class TEntry {
   ProjectileDiameter,
   AirDensity,
   WindSpeed,       // horizontal, positive blowing in the throw's direction
+  TaperRatio,      // tapered beam: mass per length at the projectile end / at the other
+  MeasuredInertia, // measured beam: its moment of inertia about the pivot
+  MeasuredCentre,  // and its centre of mass from the pivot (negative = left)
+  HardwareMass1,   // point masses on the beam, on any shape: each mass and its
+  HardwareDist1,   // distance from the pivot (negative = left of pivot)
+  HardwareMass2,
+  HardwareDist2,
+  HardwareMass3,
+  HardwareDist3,
 };
 constexpr int kDesignedEntryCount = 14;
-constexpr int kEntryCount = 20;
+constexpr int kEntryCount = 29;
 
 // How the air holds the projectile back in flight: the linear coefficient
 // per second of the "Air drag coefficient", or the drag of a ball moving
 // through the air, with its square of the speed against the wind.
 enum class TDragLaw : int32_t { AsSpecified = 0, Quadratic = 1 };
+
+// How the beam's mass lies along it: the uniform rod of the moment of
+// inertia as it always was; a mass per length that changes linearly from
+// the projectile's end to the other; or the inertia measured on the real
+// arm. Point masses (hardware) add to any of them.
+enum class TBeamShape : int32_t { Uniform = 0, Tapered = 1, Measured = 2 };
 
 enum class TSpin { Maxsecs, ReturnSPS, CalcSPRet, Maxsecs2, ReturnSPS2, CalcSPRet2 };
 constexpr int kSpinCount = 6;
@@ -55,6 +71,7 @@ class TModelInputs {
   // "Fixed end spring" checked.
   virtual bool SpringDrive() = 0;
   virtual TDragLaw DragLaw() = 0;
+  virtual TBeamShape BeamShape() = 0;
 };
 
 }  // namespace velmora

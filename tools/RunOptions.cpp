@@ -455,6 +455,21 @@ bool Film(TOptionParse& p, std::string_view name, std::string_view value) {
                   ShownArgument(value) + "'");
   p.Options.FilmRate = *fps;
   return p.SetMode(name, TRunMode::Film);
+// MASS:DIST:SWINGS:TIME[:TIMING], with A:B:LENGTH after DIST for the
+// bifilar form.
+template <bool IsBifilar>
+bool Pendulum(TOptionParse& p, std::string_view name, std::string_view value) {
+  const int count = IsBifilar ? 7 : 4;
+  long double n[8] = {};
+  const bool read = Numbers(value, count, n) || Numbers(value, count + 1, n);
+  if (!read)
+    return p.Fail(std::string(name) + " takes " +
+                  (IsBifilar ? "MASS:DIST:A:B:LENGTH:SWINGS:TIME[:TIMING]"
+                             : "MASS:DIST:SWINGS:TIME[:TIMING]") +
+                  ", numbers, not '" + ShownArgument(value) + "'");
+  p.Options.Bifilar = IsBifilar;
+  p.Options.Pendulum.assign(n, n + count + 1);
+  return p.SetMode(name, TRunMode::Pendulum);
 }
 
 // In the order of the usage text.
@@ -560,6 +575,15 @@ constexpr TRunOption kOptions[] = {
      "the setting the throws of --plan vary, and its span"},
     {"--write-fitted", true, WriteFitted, "--write-fitted OUT.cat",
      "saves the catapult with the fitted values"},
+    {"--pendulum", true, Pendulum<false>, "--pendulum MASS:DIST:SWINGS:TIME[:TIMING]",
+     "the beam's moment of inertia about the pivot from\n"
+     "a pendulum test: the arm swung on its pivot, d\n"
+     "from it to its centre of mass, N swings timed in t\n"
+     "s, to within TIMING s; in the file's units, by its\n"
+     "gravity; with the keys that make it the beam's"},
+    {"--bifilar", true, Pendulum<true>, "--bifilar MASS:DIST:A:B:LENGTH:SWINGS:TIME[:TIMING]",
+     "the same, the arm hung level from two threads A\n"
+     "and B from its centre of mass, LENGTH long"},
     {"--chart", false, Study<TRunMode::Chart>, "--chart",
      "a setting chart: for each --across value and each\n"
      "--targets range, the value of the --vary key whose\n"

@@ -18,7 +18,7 @@ namespace velmora {
 // paths, or the model's throw filmed for a video tool.
 enum class TRunMode {
   Listing, Summary, Csv, Sweep, Maximise, Minimise, Target,
-  Spread, Sensitivity, MostReliable, Merge, Calibrate, Chart, Tracks, Film
+  Spread, Sensitivity, MostReliable, Merge, Calibrate, Chart, Tracks, Film, Pendulum
 };
 enum class TRunFormat { Text, Json, Csv };
 enum class TCsvSamples { Firing, Flight };
@@ -126,6 +126,12 @@ struct TRunOptions {
   std::vector<TTrackArgument> Tracks;
   TTrackFrameArgument TrackFrame;
   long double FilmRate = 0;
+  // --pendulum MASS:DIST:SWINGS:TIME[:TIMING] or --bifilar
+  // MASS:DIST:A:B:LENGTH:SWINGS:TIME[:TIMING]: the beam's pendulum test, in
+  // the catapult's units and gravity; the timing's uncertainty 0 when left
+  // out.
+  bool Bifilar = false;
+  std::vector<long double> Pendulum;
 };
 
 // The arguments after the program's name. Empty, with error set, when they

@@ -41,6 +41,7 @@
 #include "ModelOptions.h"
 #include "MostReliable.h"
 #include "NumberText.h"
+#include "PendulumTest.h"
 #include "RunOptions.h"
 #include "RunTracks.h"
 #include "Sensitivity.h"
@@ -742,6 +743,42 @@ std::string WhyNotRunnable(const TRunOptions& options) {
   return {};
 }
 
+// The pendulum test in the catapult's units and by its gravity, with the
+// keys that make its result the measured beam's.
+int PrintPendulum(const TRunOptions& options, const TStudyBase& base, char separator) {
+  TSetupValues page = base.Page();
+  const std::vector<long double>& n = options.Pendulum;
+  TPendulumTest test;
+  test.Mass = n[0];
+  test.CentreDist = n[1];
+  size_t next = 2;
+  if (options.Bifilar) {
+    test.Form = TPendulumForm::Bifilar;
+    test.ThreadA = n[next++];
+    test.ThreadB = n[next++];
+    test.ThreadLength = n[next++];
+  }
+  test.Swings = n[next++];
+  test.Time = n[next++];
+  test.TimeUncertainty = n[next];
+  test.Gravity = page.EntryValue(TEntry::Gravity);
+  TPendulumResult result;
+  try {
+    result = PendulumInertia(test);
+  } catch (const std::invalid_argument& e) {
+    return Refusal(std::string(options.Bifilar ? "--bifilar" : "--pendulum") + ": " + e.what());
+  }
+  for (const std::string& line : PendulumLines(test, result, page.UnitsIndex(), separator))
+    std::cout << line << '\n';
+  const TFileKey shape = BeamShapeFileKey(), inertia = EntryFileKey(TEntry::MeasuredInertia),
+                 centre = EntryFileKey(TEntry::MeasuredCentre);
+  std::cout << "--set " << shape.Section << '/' << shape.Key << '='
+            << static_cast<int>(TBeamShape::Measured) << " --set '" << inertia.Section << '/'
+            << inertia.Key << '=' << ShortestText(result.Inertia) << "' --set '" << centre.Section
+            << '/' << centre.Key << '=' << ShortestText(test.CentreDist) << "'\n";
+  return 0;
+}
+
 int Run(const TRunOptions& options) {
   if (const std::string why = WhyNotRunnable(options); !why.empty()) return Refusal(why);
   if (options.Mode == TRunMode::Merge) return PrintMerge(options);
@@ -809,6 +846,8 @@ int Run(const TRunOptions& options) {
         std::cout << FilmText(options, TStudyBase(text, separator));
         return 0;
       });
+    case TRunMode::Pendulum:
+      return Guarded([&] { return PrintPendulum(options, TStudyBase(text, separator), separator); });
   }
   return 0;
 }

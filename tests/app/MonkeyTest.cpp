@@ -76,7 +76,11 @@ const char* const kEntryNames[] = {"Edit1", "Edit2",  "Edit3",  "Edit4",  "Edit6
                                    "Edit7", "Edit8",  "Edit9",  "Edit10", "Edit11",
                                    "Edit12", "Edit13", "Edit14", "Edit16",
                                    "Edit5", "Edit15", "DragCdEdit", "ProjectileDiameterEdit",
-                                   "AirDensityEdit", "WindSpeedEdit"};
+                                   "AirDensityEdit", "WindSpeedEdit",
+                                   // in the beam dialog
+                                   "TaperRatio", "MeasuredInertia", "MeasuredCentre",
+                                   "HardwareMass1", "HardwareDist1", "HardwareMass2",
+                                   "HardwareDist2", "HardwareMass3", "HardwareDist3"};
 static_assert(std::size(kEntryNames) == velmora::kEntryCount);
 
 bool ShowsNoNumber(const QString& text) {

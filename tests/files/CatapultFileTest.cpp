@@ -31,7 +31,10 @@ std::string EntryName(TEntry e) {
                                 "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11",
                                 "Edit12", "Edit13", "Edit14", "Edit16", "Edit5",
                                 "Edit15", "DragCd", "ProjectileDiameter", "AirDensity",
-                                "WindSpeed"};
+                                "WindSpeed", "TaperRatio", "MeasuredInertia", "MeasuredCentre",
+                                "HardwareMass1", "HardwareDist1", "HardwareMass2",
+                                "HardwareDist2", "HardwareMass3", "HardwareDist3"};
+  static_assert(std::size(names) == velmora::kEntryCount);
   return names[static_cast<int>(e)];
 }
 
@@ -52,6 +55,9 @@ class LoadLog : public velmora::TSetupSink {
   void SetDragLaw(velmora::TDragLaw law) override {
     log.push_back("drag law " + std::to_string(static_cast<int>(law)));
   }
+  void SetBeamShape(velmora::TBeamShape shape) override {
+    log.push_back("beam shape " + std::to_string(static_cast<int>(shape)));
+  }
   void SetSpinValue(TSpin s, int32_t v) override {
     log.push_back(SpinName(s) + " " + std::to_string(v));
   }
@@ -68,6 +74,9 @@ const std::vector<std::string> kDefaultLoad = {
     // and the quadratic drag's values for a ball in air.
     "Edit5 0.1", "Edit15 0", "drag law 0", "DragCd 0.47", "ProjectileDiameter 0.1",
     "AirDensity 1.225", "WindSpeed 0",
+    // The uniform beam, the other shapes' values and no hardware.
+    "beam shape 0", "TaperRatio 1", "MeasuredInertia 1", "MeasuredCentre 0", "HardwareMass1 0",
+    "HardwareDist1 0", "HardwareMass2 0", "HardwareDist2 0", "HardwareMass3 0", "HardwareDist3 0",
 };
 
 class CatapultFile : public TempFolderTest {
@@ -318,6 +327,10 @@ class SaveLog : public velmora::TSetupSource {
     log.push_back("drag law");
     return velmora::TDragLaw::AsSpecified;
   }
+  velmora::TBeamShape BeamShape() override {
+    log.push_back("beam shape");
+    return velmora::TBeamShape::Uniform;
+  }
   int32_t UnitsIndex() override {
     log.push_back("units");
     return 0;
@@ -338,7 +351,11 @@ TEST_F(CatapultFile, SaveReadsEachValueOnceInTheFilesOrder) {
                                          "Edit12",   "Edit4",      "Maxsecs",   "Maxsecs2",
                                          "ReturnSPS", "ReturnSPS2", "CalcSPRet", "CalcSPRet2",
                                          "Edit5",    "Edit15",     "drag law",  "DragCd",
-                                         "ProjectileDiameter", "AirDensity", "WindSpeed"};
+                                         "ProjectileDiameter", "AirDensity", "WindSpeed",
+                                         "beam shape", "TaperRatio", "MeasuredInertia",
+                                         "MeasuredCentre", "HardwareMass1", "HardwareDist1",
+                                         "HardwareMass2", "HardwareDist2", "HardwareMass3",
+                                         "HardwareDist3"};
   auto expected = [&](std::vector<std::string> drive) {
     std::vector<std::string> all = head;
     all.insert(all.end(), drive.begin(), drive.end());
@@ -455,7 +472,8 @@ TEST_F(CatapultFile, AFileWithoutTheOptionsSavesAsItWas) {
     ReadCatapult(Path("copy.cat"), v, '.');
     WriteCatapult(Path("copy.cat"), v, '.');
     const std::string saved = Contents(Path("copy.cat"));
-    for (const char* option : {"[Air]", "Drag Law", "Pivot Diameter", "Bearing Friction"})
+    for (const char* option :
+         {"[Air]", "Drag Law", "Pivot Diameter", "Bearing Friction", "[Beam]", "Hardware"})
       EXPECT_EQ(saved.find(option), std::string::npos) << option;
     TSetupValues again('.');
     ReadCatapult(Path("copy.cat"), again, '.');
@@ -530,3 +548,55 @@ TEST_F(CatapultFile, ADragLawItDoesNotKnowReadsAsSpecified) {
     EXPECT_EQ(v.Drag, velmora::TDragLaw::AsSpecified);
   }
 }
+
+namespace velmora {
+namespace {
+
+class BeamFile : public TempFolderTest {};
+
+TEST_F(BeamFile, TheShapeAndHardwareRoundTripAndOnlyWhatDiffersIsWritten) {
+  TSetupValues v('.');
+  v.Shape = TBeamShape::Tapered;
+  v.Text(TEntry::TaperRatio) = "0.4";
+  v.Text(TEntry::HardwareMass2) = "0.25";
+  v.Text(TEntry::HardwareDist2) = "-2";
+  v.Text(TEntry::MeasuredInertia) = "1";  // its default: not written
+  WriteCatapult(Path("c.cat"), v, '.');
+  const std::string text = Contents(Path("c.cat"));
+  EXPECT_NE(text.find("[Beam]\r\nShape=1\r\nTaper Ratio=0.4\r\nHardware 2 Mass=0.25\r\n"
+                      "Hardware 2 Dist.=-2\r\n"),
+            std::string::npos)
+      << text;
+  for (const char* absent : {"Measured", "Hardware 1", "Hardware 3"})
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+
+  TSetupValues back('.');
+  ReadCatapult(Path("c.cat"), back, '.');
+  EXPECT_EQ(back.Texts, v.Texts);
+  EXPECT_EQ(back.Shape, TBeamShape::Tapered);
+
+  // Back to the uniform beam, the shape the file holds is written again.
+  back.Shape = TBeamShape::Uniform;
+  WriteCatapult(Path("c.cat"), back, '.');
+  TSetupValues again('.');
+  again.Shape = TBeamShape::Measured;
+  ReadCatapult(Path("c.cat"), again, '.');
+  EXPECT_EQ(again.Shape, TBeamShape::Uniform);
+}
+
+TEST_F(BeamFile, AShapeItDoesNotKnowReadsAsUniform) {
+  const std::pair<const char*, TBeamShape> cases[] = {
+      {"2", TBeamShape::Measured}, {"1", TBeamShape::Tapered}, {"3", TBeamShape::Uniform},
+      {"-1", TBeamShape::Uniform}, {"tapered", TBeamShape::Uniform}, {"", TBeamShape::Uniform}};
+  for (const auto& [value, shape] : cases) {
+    SCOPED_TRACE(value);
+    WriteFile(Path("in.cat"), std::string("[Beam]\nShape=") + value + "\n");
+    TSetupValues v('.');
+    v.Shape = TBeamShape::Tapered;
+    ReadCatapult(Path("in.cat"), v, '.');
+    EXPECT_EQ(v.Shape, shape);
+  }
+}
+
+}  // namespace
+}  // namespace velmora

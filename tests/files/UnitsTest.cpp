@@ -102,6 +102,14 @@ TEST(Units, CaptionsInTheirOrderWithTheSystemsNames) {
       {TEntry::ProjectileDiameter, "Projectile diameter (inch)"},
       {TEntry::AirDensity, "Air density (oz/inch^3)"},
       {TEntry::WindSpeed, "Wind speed (inch/sec)"},
+      {TEntry::MeasuredInertia, "Moment of inertia about the pivot (oz inch^2)"},
+      {TEntry::MeasuredCentre, "Centre of mass from the pivot (inch)"},
+      {TEntry::HardwareMass1, "Hardware 1 mass (oz)"},
+      {TEntry::HardwareDist1, "Hardware 1 distance (inch)"},
+      {TEntry::HardwareMass2, "Hardware 2 mass (oz)"},
+      {TEntry::HardwareDist2, "Hardware 2 distance (inch)"},
+      {TEntry::HardwareMass3, "Hardware 3 mass (oz)"},
+      {TEntry::HardwareDist3, "Hardware 3 distance (inch)"},
   };
   ASSERT_EQ(captions.size(), std::size(expected));
   for (size_t i = 0; i < captions.size(); ++i) {
@@ -170,12 +178,14 @@ class FieldLog : public velmora::TModelInputs, public velmora::TSetupSink {
   int32_t SpinValue(velmora::TSpin) override { return 1; }
   bool SpringDrive() override { return true; }
   velmora::TDragLaw DragLaw() override { return velmora::TDragLaw::AsSpecified; }
+  velmora::TBeamShape BeamShape() override { return velmora::TBeamShape::Uniform; }
   void SetUnitsIndex(int32_t) override { log.push_back("units"); }
   void SetEntryValue(TEntry e, long double) override {
     log.push_back("write " + std::to_string(static_cast<int>(e)));
   }
   void SetSpringDrive(bool) override { log.push_back("drive"); }
   void SetDragLaw(velmora::TDragLaw) override { log.push_back("drag law"); }
+  void SetBeamShape(velmora::TBeamShape) override { log.push_back("beam shape"); }
   void SetSpinValue(velmora::TSpin, int32_t) override { log.push_back("spin"); }
   std::vector<std::string> log;
 };
@@ -188,7 +198,9 @@ TEST(Units, EachEntryIsReadThenWrittenInTheTablesOrder) {
                           TEntry::SpringFixedY, TEntry::SpringK, TEntry::PivotHeight,
                           // the options after the designed entries
                           TEntry::PivotDiameter, TEntry::ProjectileDiameter, TEntry::AirDensity,
-                          TEntry::WindSpeed};
+                          TEntry::WindSpeed, TEntry::MeasuredInertia, TEntry::MeasuredCentre,
+                          TEntry::HardwareMass1, TEntry::HardwareDist1, TEntry::HardwareMass2,
+                          TEntry::HardwareDist2, TEntry::HardwareMass3, TEntry::HardwareDist3};
   std::vector<std::string> expected;
   for (TEntry e : order) {
     expected.push_back("read " + std::to_string(static_cast<int>(e)));
@@ -209,6 +221,28 @@ TEST(Units, OverflowEndsTheConversionAtItsEntry) {
   EXPECT_EQ(v.Text(TEntry::SpringFixedY), "100");
   EXPECT_EQ(v.Text(TEntry::PivotHeight), "1E4931");
   EXPECT_EQ(v.Text(TEntry::PivotDiameter), "0.1");  // after it: not reached
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Units, AMeasuredInertiaTakesTheMassFactorTimesTheLengthFactorSquared) {
+  TSetupValues v('.');
+  v.Text(TEntry::MeasuredInertia) = "2";
+  v.Text(TEntry::MeasuredCentre) = "-0.5";
+  v.Text(TEntry::HardwareMass1) = "0.3";
+  v.Text(TEntry::HardwareDist1) = "1.5";
+  v.Text(TEntry::TaperRatio) = "0.5";
+  ConvertUnits(0, 1, v, v);
+  EXPECT_EQ(v.Text(TEntry::MeasuredInertia), "20000000");  // 2 kg m^2 in g cm^2
+  EXPECT_EQ(v.Text(TEntry::MeasuredCentre), "-50");
+  EXPECT_EQ(v.Text(TEntry::HardwareMass1), "300");
+  EXPECT_EQ(v.Text(TEntry::HardwareDist1), "150");
+  EXPECT_EQ(v.Text(TEntry::TaperRatio), "0.5");  // a ratio has no unit
+  ConvertUnits(1, 2, v, v);
+  // 2 kg m^2 = 2 x 2.25 x 3.2808^2 lb ft^2.
+  EXPECT_EQ(v.Text(TEntry::MeasuredInertia), "48.43641888");
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ class TScriptedWindow final : public TSetupPageView,
   int32_t SpinValue(TSpin spin) override { return Values.SpinValue(spin); }
   bool SpringDrive() override { return Values.SpringDrive(); }
   TDragLaw DragLaw() override { return Values.DragLaw(); }
+  TBeamShape BeamShape() override { return Values.BeamShape(); }
   int32_t UnitsIndex() override { return Values.UnitsIndex(); }
   void SetEntryValue(TEntry entry, long double value) override {
     const std::string before = Values.Text(entry);
@@ -85,6 +86,11 @@ class TScriptedWindow final : public TSetupPageView,
   void SetDragLaw(TDragLaw law) override {
     const bool changed = Values.Drag != law;
     Values.SetDragLaw(law);
+    if (changed) Command([this] { Session.ParamChanged(); });
+  }
+  void SetBeamShape(TBeamShape shape) override {
+    const bool changed = Values.Shape != shape;
+    Values.SetBeamShape(shape);
     if (changed) Command([this] { Session.ParamChanged(); });
   }
   void SetSpinValue(TSpin spin, int32_t value) override { Values.SetSpinValue(spin, value); }

@@ -49,9 +49,13 @@ TEST(BuildModel, EachEntryLandsInItsField) {
       {TEntry::SpringFixedX, 20}, {TEntry::SpringFixedY, -21}, {TEntry::BeamMass, 22}, {TEntry::SpringK, 23},
       {TEntry::DragCoef, 24}, {TEntry::PivotHeight, 26}, {TEntry::PivotDiameter, -0.5L},
       {TEntry::BearingFriction, 0.25L}, {TEntry::DragCd, 27}, {TEntry::ProjectileDiameter, 28},
-      {TEntry::AirDensity, 29}, {TEntry::WindSpeed, -30},
+      {TEntry::AirDensity, 29}, {TEntry::WindSpeed, -30}, {TEntry::TaperRatio, 0.5L},
+      {TEntry::MeasuredInertia, 31}, {TEntry::MeasuredCentre, -3}, {TEntry::HardwareMass1, 2},
+      {TEntry::HardwareDist1, -18}, {TEntry::HardwareMass2, 0.5L}, {TEntry::HardwareDist2, 1},
+      {TEntry::HardwareMass3, 0}, {TEntry::HardwareDist3, 4},
   };
   inputs.Drag = TDragLaw::Quadratic;
+  inputs.Shape = TBeamShape::Measured;
   inputs.Spins[TSpin::Maxsecs] = 7;
   inputs.Spins[TSpin::ReturnSPS] = 40;
   inputs.Spins[TSpin::CalcSPRet] = 3;
@@ -99,6 +103,19 @@ TEST(BuildModel, EachEntryLandsInItsField) {
   EXPECT_EQ(c.AirDensity, 29);
   EXPECT_EQ(c.WindSpeed, -30);
   EXPECT_NEAR(c.DragPerMass, 29 * 27 * (kPi * 28 * 28 / 4) / 2 / 14, 1e-13L);
+  EXPECT_EQ(c.BeamShape, TBeamShape::Measured);
+  EXPECT_EQ(c.MeasuredInertia, 31);
+  EXPECT_EQ(c.MeasuredCentre, -3);
+  EXPECT_EQ(c.Hardware[0].Mass, 2);
+  EXPECT_EQ(c.Hardware[0].Dist, -18);
+  EXPECT_EQ(c.Hardware[1].Mass, 0.5L);
+  EXPECT_EQ(c.Hardware[2].Dist, 4);
+  // The measured arm with its hardware, and the projectile as a point mass.
+  EXPECT_EQ(c.Arm.Inertia, 31 + 2 * 324 + 0.5L);
+  EXPECT_EQ(c.ProjectileInertia, 14 * 324);
+  EXPECT_EQ(c.MomentOfInertia, c.Arm.Inertia + c.ProjectileInertia);
+  EXPECT_EQ(c.Arm.Mass, 24.5L);
+  EXPECT_NEAR(c.Arm.Centre, (22 * -3 + 2 * -18 + 0.5L * 1) / 24.5L, 1e-17L);
 
   EXPECT_EQ(c.FireCount, 5);
   EXPECT_EQ(c.SpringAngle, 0.25L);
@@ -202,7 +219,17 @@ TEST(BuildModel, ReadsEachEntryOnceInStepOrder) {
       // The Advanced page's options, after every designed entry.
       EntryRead(TEntry::PivotDiameter), EntryRead(TEntry::BearingFriction), DragLawRead(),
   };
-  EXPECT_EQ(inputs.Reads, expected);
+  const std::vector<TRead> hardware = {
+      EntryRead(TEntry::HardwareMass1), EntryRead(TEntry::HardwareDist1),
+      EntryRead(TEntry::HardwareMass2), EntryRead(TEntry::HardwareDist2),
+      EntryRead(TEntry::HardwareMass3), EntryRead(TEntry::HardwareDist3)};
+  // Then the beam's shape, the values of that shape alone, and the hardware.
+  const auto then = [&](std::vector<TRead> reads, std::vector<TRead> more) {
+    reads.insert(reads.end(), more.begin(), more.end());
+    reads.insert(reads.end(), hardware.begin(), hardware.end());
+    return reads;
+  };
+  EXPECT_EQ(inputs.Reads, then(expected, {BeamShapeRead()}));
 
   TFakeInputs quadratic;
   quadratic.Drag = TDragLaw::Quadratic;
@@ -210,7 +237,17 @@ TEST(BuildModel, ReadsEachEntryOnceInStepOrder) {
   std::vector<TRead> withDrag = expected;
   for (TEntry e : {TEntry::DragCd, TEntry::ProjectileDiameter, TEntry::AirDensity, TEntry::WindSpeed})
     withDrag.push_back(EntryRead(e));
-  EXPECT_EQ(quadratic.Reads, withDrag);
+  EXPECT_EQ(quadratic.Reads, then(withDrag, {BeamShapeRead()}));
+
+  TFakeInputs tapered;
+  tapered.Shape = TBeamShape::Tapered;
+  BuiltCatapult(tapered);
+  EXPECT_EQ(tapered.Reads, then(expected, {BeamShapeRead(), EntryRead(TEntry::TaperRatio)}));
+  TFakeInputs measured;
+  measured.Shape = TBeamShape::Measured;
+  BuiltCatapult(measured);
+  EXPECT_EQ(measured.Reads, then(expected, {BeamShapeRead(), EntryRead(TEntry::MeasuredInertia),
+                                            EntryRead(TEntry::MeasuredCentre)}));
 }
 
 TEST(BuildModel, FlagsLeftByReadingAnEntryAreNoFault) {
@@ -252,10 +289,17 @@ std::vector<long double> StepFields(const TCatapult& c, int step) {
     case 22: return {c.PivotDiameter, c.BearingFriction, c.FrictionArm, c.MassMoment};
     case 23: return {static_cast<long double>(c.DragLaw)};
     case 24: return {c.DragPerMass};
+    case 25: {
+      std::vector<long double> beam = {static_cast<long double>(c.BeamShape), c.TaperRatio,
+                                       c.MeasuredInertia, c.MeasuredCentre, c.ProjectileInertia,
+                                       c.Arm.Inertia, c.Arm.Mass, c.Arm.Centre};
+      for (const TPointMass& p : c.Hardware) beam.insert(beam.end(), {p.Mass, p.Dist});
+      return beam;
+    }
   }
   return {};
 }
-constexpr int kSteps = 24;
+constexpr int kSteps = 25;
 
 // A catapult whose every model field holds a value no build produces here.
 TCatapult MarkedCatapult(bool springDrive) {
@@ -274,6 +318,10 @@ TCatapult MarkedCatapult(bool springDrive) {
   c.PivotDiameter = c.BearingFriction = c.FrictionArm = c.MassMoment = m;
   c.DragLaw = static_cast<TDragLaw>(-7);
   c.DragPerMass = m;
+  c.BeamShape = static_cast<TBeamShape>(-7);
+  c.TaperRatio = c.MeasuredInertia = c.MeasuredCentre = c.ProjectileInertia = m;
+  c.Arm = {m, m, m};
+  for (TPointMass& p : c.Hardware) p = {m, m};
   return c;
 }
 
@@ -304,7 +352,7 @@ TEST(BuildModel, FaultEndsTheBuildAtItsStep) {
          i.Entries[TEntry::SpringFixedX] = -1;
          i.Entries[TEntry::SpringFixedY] = 0;
        },
-       kSteps + 1, "", 21},
+       kSteps + 1, "", 28},
       {"beam length 0", [](TFakeInputs& i) { i.Entries[TEntry::BeamLength] = 0; }, 20, kDivByZero,
        18},
       {"arm ratio too large to cube",
@@ -325,6 +373,12 @@ TEST(BuildModel, FaultEndsTheBuildAtItsStep) {
          i.Entries[TEntry::PivotDiameter] = 1e3000L;
        },
        22, kOverflow, 20},
+      {"a taper with no mass per length",
+       [](TFakeInputs& i) {
+         i.Shape = TBeamShape::Tapered;
+         i.Entries[TEntry::TaperRatio] = -1;
+       },
+       25, kDivByZero, 29},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

@@ -14,7 +14,7 @@
 namespace velmora::engine_test {
 
 struct TRead {
-  enum class Kind { Entry, Spin, Drive, DragLaw } What;
+  enum class Kind { Entry, Spin, Drive, DragLaw, BeamShape } What;
   int Which;
   friend bool operator==(const TRead&, const TRead&) = default;
 };
@@ -23,6 +23,7 @@ inline TRead EntryRead(TEntry e) { return {TRead::Kind::Entry, static_cast<int>(
 inline TRead SpinRead(TSpin s) { return {TRead::Kind::Spin, static_cast<int>(s)}; }
 inline TRead DriveRead() { return {TRead::Kind::Drive, 0}; }
 inline TRead DragLawRead() { return {TRead::Kind::DragLaw, 0}; }
+inline TRead BeamShapeRead() { return {TRead::Kind::BeamShape, 0}; }
 
 inline std::map<TEntry, long double> DesignedEntries() {
   std::map<TEntry, long double> entries;
@@ -43,6 +44,7 @@ class TFakeInputs : public TModelInputs {
   std::map<TSpin, int32_t> Spins = DesignedSpins();
   bool Spring = DesignedSetup().SpringDrive;
   TDragLaw Drag = DesignedSetup().DragLaw;
+  TBeamShape Shape = DesignedSetup().BeamShape;
   // Window code run by a read may leave fault flags behind.
   bool DirtyFlagsOnRead = false;
   std::vector<TRead> Reads;
@@ -62,6 +64,10 @@ class TFakeInputs : public TModelInputs {
   TDragLaw DragLaw() override {
     Log(DragLawRead());
     return Drag;
+  }
+  TBeamShape BeamShape() override {
+    Log(BeamShapeRead());
+    return Shape;
   }
 
  private:
