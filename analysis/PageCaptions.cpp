@@ -1,5 +1,6 @@
 #include "PageCaptions.h"
 
+#include "BeamShape.h"
 #include "Units.h"
 
 namespace velmora {
@@ -26,6 +27,15 @@ std::string_view EntryPageName(TEntry entry) {
     case TEntry::ProjectileDiameter: return "Projectile diameter";
     case TEntry::AirDensity: return "Air density";
     case TEntry::WindSpeed: return "Wind speed";
+    case TEntry::TaperRatio: return "Taper ratio";
+    case TEntry::MeasuredInertia: return "Moment of inertia about the pivot";
+    case TEntry::MeasuredCentre: return "Centre of mass from the pivot";
+    case TEntry::HardwareMass1: return "Hardware 1 mass";
+    case TEntry::HardwareDist1: return "Hardware 1 distance";
+    case TEntry::HardwareMass2: return "Hardware 2 mass";
+    case TEntry::HardwareDist2: return "Hardware 2 distance";
+    case TEntry::HardwareMass3: return "Hardware 3 mass";
+    case TEntry::HardwareDist3: return "Hardware 3 distance";
   }
   return "";
 }
@@ -63,6 +73,14 @@ std::vector<TPageGroup> PageGroups(const TSetupData& page) {
   std::vector<TEntry>& advanced = groups.back().Entries;
   if (page.DragLaw != TDragLaw::Quadratic) advanced.push_back(DragCoef);
   advanced.push_back(BeamMass);
+  // The beam's shape reads its own values only; a hardware slot with no
+  // mass is none.
+  if (page.BeamShape == TBeamShape::Tapered) advanced.push_back(TaperRatio);
+  if (page.BeamShape == TBeamShape::Measured)
+    advanced.insert(advanced.end(), {MeasuredInertia, MeasuredCentre});
+  for (int slot = 0; slot < kHardwareCount; ++slot)
+    if (page.Entry(HardwareMassEntry(slot)) != 0)
+      advanced.insert(advanced.end(), {HardwareMassEntry(slot), HardwareDistEntry(slot)});
   // Without friction the bearing takes nothing, whatever its size.
   if (page.Entry(BearingFriction) != 0) advanced.push_back(PivotDiameter);
   advanced.push_back(BearingFriction);

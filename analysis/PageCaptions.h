@@ -34,7 +34,8 @@ inline constexpr const char* kSimulationTitle = "Simulation parameters";
 // The three groups of entries, Specifications, Forcing type and Advanced,
 // holding what page's throw reads: the spring's fixed end and constant or
 // the applied force; the linear drag's coefficient or the quadratic drag's
-// values; the pivot's diameter only when its bearing has friction.
+// values; the pivot's diameter only when its bearing has friction; the
+// beam's shape's own values and the hardware that has a mass.
 std::vector<TPageGroup> PageGroups(const TSetupData& page);
 
 // The drive as the page's radio buttons name it: "Fixed end spring",

@@ -142,6 +142,7 @@ void SummariseRelease(const TCatapult& c, const TFireSample& release,
   // dynamics conserve.
   s.BeamEnergy = c.MomentOfInertia * (release.AngVel * release.AngVel) / 2;
   s.ProjectileShare = c.ProjectileInertia / c.MomentOfInertia;
+  s.MomentOfInertia = c.MomentOfInertia;
   s.DriveWork = DriveWorkOf(c, release.Angle);
   s.FrictionLoss = frictionLoss;
   if (s.DriveWork == 0) return;

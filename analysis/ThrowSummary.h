@@ -37,6 +37,9 @@ struct TThrowSummary {
   std::optional<long double> DragFreeRange;
 
   long double DriveWork = 0, BeamEnergy = 0, ProjectileShare = 0;
+  // The moment of inertia the beam's energy and the projectile's share were
+  // worked out with, as the beam's shape counts it; no summary key.
+  long double MomentOfInertia = 0;
   // What the Advanced page's options took, each present only with its
   // option on: the work of the bearing's friction from the cocked beam to
   // the release, and the energy the quadratic drag took from the projectile

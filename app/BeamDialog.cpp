@@ -32,16 +32,17 @@ TBeamDialog::TBeamDialog(TFieldOwner owner, std::function<long double()> gravity
            {8, 18, 300, 32}, {320, 24, 64, 21});
 
   MeasuredBox = new QGroupBox(QStringLiteral("Measured"), this);
-  MeasuredBox->setGeometry(10, 70, 420, 92);
+  MeasuredBox->setGeometry(10, 70, 420, 76);
   AddField(owner, TEntry::MeasuredInertia, MeasuredBox, {}, {8, 18, 300, 27}, {320, 21, 64, 21});
   AddField(owner, TEntry::MeasuredCentre, MeasuredBox, {}, {8, 44, 300, 27}, {320, 47, 64, 21});
-  PendulumBtn = new QPushButton(QStringLiteral("Pendulum test\u2026"), MeasuredBox);
-  PendulumBtn->setGeometry(8, 68, 120, 21);
+  // The test is what makes a beam measured: it is open whatever the shape.
+  PendulumBtn = new QPushButton(QStringLiteral("Pendulum test\u2026"), this);
+  PendulumBtn->setGeometry(10, 364, 130, 27);
 
   HardwareBox = new QGroupBox(
       QStringLiteral("Hardware: point masses on any shape (distance negative = left of pivot)"),
       this);
-  HardwareBox->setGeometry(10, 168, 420, 100);
+  HardwareBox->setGeometry(10, 152, 420, 100);
   for (int slot = 0; slot < velmora::kHardwareCount; ++slot) {
     const int y = 20 + slot * 26;
     AddField(owner, velmora::HardwareMassEntry(slot), HardwareBox, {}, {8, y, 130, 21},
@@ -52,7 +53,7 @@ TBeamDialog::TBeamDialog(TFieldOwner owner, std::function<long double()> gravity
 
   ArmNote = new QLabel(this);
   ArmNote->setObjectName(QStringLiteral("ArmNote"));
-  ArmNote->setGeometry(10, 276, 420, 80);
+  ArmNote->setGeometry(10, 258, 420, 100);
   ArmNote->setWordWrap(true);
   ArmNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ArmNote->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -25,12 +25,14 @@
 #include <numbers>
 
 #include "DecimalSeparator.h"
+#include "PendulumTest.h"
 #include "PlotCrosshair.h"
 #include "PlotExport.h"
 #include "WholeFile.h"
 #include "WindowSettings.h"
 #include "PlotTicks.h"
 #include "ThrowExport.h"
+#include "SetupChanges.h"
 #include "ThrowReadout.h"
 #include "Units.h"
 
@@ -517,10 +519,11 @@ QString TResultsWindow::NoteOf(TPlot plot) const {
   }
   const char separator = DecimalSeparator();
   QString note = QStringLiteral(
-      "The projectile's share of the beam's energy is its part, m\u00b7r\u00b2/3, of the "
-      "beam's moment of inertia: set by the masses and distances alone, it is the same for "
-      "every throw of one geometry. The numerical error is how far the beam's energy at "
-      "release is from the drive's work.");
+      "The projectile's share of the beam's energy is its part of the beam's moment of "
+      "inertia about the pivot, m\u00b7r\u00b2/3 with the uniform beam, m\u00b7r\u00b2 with "
+      "the tapered and the measured: set by the masses, distances and the beam's shape "
+      "alone, it is the same for every throw of one geometry. The numerical error is how far "
+      "the beam's energy at release is from the drive's work.");
   const TLossesShown losses = LossesShown();
   if (losses.Bearing)
     note += QStringLiteral(
@@ -535,7 +538,14 @@ QString TResultsWindow::NoteOf(TPlot plot) const {
   const QLocale locale;
   for (const TResultsThrow* kept : ShownThrows()) {
     const velmora::TThrowSummary& s = kept->Summary;
-    note += QStringLiteral("\n") + kept->Label + QStringLiteral(": projectile's share ") +
+    note += QStringLiteral("\n") + kept->Label + QStringLiteral(": ") +
+            QString::fromStdString(std::string(velmora::BeamShapeName(kept->Setup.BeamShape))) +
+            QStringLiteral(" beam, moment of inertia ") +
+            QString::fromStdString(velmora::SignificantText(s.MomentOfInertia, 4, separator)) +
+            QLatin1Char(' ') +
+            QString::fromStdString(
+                velmora::EntryUnitText(velmora::TEntry::MeasuredInertia, kept->Setup.UnitsIndex)) +
+            QStringLiteral(", projectile's share ") +
             QString::fromStdString(velmora::ReadoutNumber(s.ProjectileShare * 100, 1, separator)) +
             QStringLiteral(" %, numerical error ") +
             (s.EnergyError ? locale.toString(static_cast<double>(*s.EnergyError), 'g', 3)

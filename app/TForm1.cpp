@@ -177,6 +177,7 @@ void TForm1::UseMeasuredBeam(const velmora::TPendulumTest& test,
   SetBeamShape(velmora::TBeamShape::Measured);
   EntryField(velmora::TEntry::MeasuredInertia)->SetValue(result.Inertia);
   EntryField(velmora::TEntry::MeasuredCentre)->SetValue(test.CentreDist);
+  Extras.SetPendulum(SetupData(), test, result);
 }
 
 void TForm1::ReplaceEdit(TFloatEdit*& field, QLineEdit*& designed) {

@@ -36,6 +36,8 @@ std::vector<TReportValues> SetupTables(TSetupValues& values, const TSetupData& p
     for (TEntry entry : group.Entries) {
       if (entry == TEntry::DragCoef || entry == TEntry::DragCd)
         table.Table.Rows.push_back({"Drag law", std::string(DragLawName(page.DragLaw)), ""});
+      if (entry == TEntry::BeamMass)
+        table.Table.Rows.push_back({"Beam shape", std::string(BeamShapeName(page.BeamShape)), ""});
       table.Table.Rows.push_back(ValueRow(entry, values, units));
     }
   }

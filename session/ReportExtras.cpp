@@ -25,4 +25,9 @@ void TReportExtras::SetMeasured(const TSetupData& page, TCalibration calibration
   MeasuredMade = TReportMeasured{page, std::move(calibration), std::move(tracked)};
 }
 
+void TReportExtras::SetPendulum(const TSetupData& page, const TPendulumTest& test,
+                                const TPendulumResult& result) {
+  PendulumMade = TReportPendulum{page, test, result};
+}
+
 }  // namespace velmora

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Calibration.h"
+#include "PendulumTest.h"
 #include "DesignedSetup.h"
 #include "PathFit.h"
 #include "SettingChart.h"
@@ -38,6 +39,13 @@ struct TReportMeasured {
   std::vector<TPathFit> Tracked;
 };
 
+// The pendulum test whose result was made the measured beam's.
+struct TReportPendulum {
+  TSetupData Page{};
+  TPendulumTest Test;
+  TPendulumResult Result;
+};
+
 // The spread's landing distances fall into this many bars, as in its window.
 inline constexpr int kReportHistogramBins = 30;
 
@@ -50,15 +58,19 @@ class TReportExtras {
                  std::optional<TLandingZone> zone);
   void SetMeasured(const TSetupData& page, TCalibration calibration,
                    std::vector<TPathFit> tracked = {});
+  void SetPendulum(const TSetupData& page, const TPendulumTest& test,
+                   const TPendulumResult& result);
 
   const std::optional<TReportChart>& Chart() const { return ChartMade; }
   const std::optional<TReportSpread>& Spread() const { return SpreadMade; }
   const std::optional<TReportMeasured>& Measured() const { return MeasuredMade; }
+  const std::optional<TReportPendulum>& Pendulum() const { return PendulumMade; }
 
  private:
   std::optional<TReportChart> ChartMade;
   std::optional<TReportSpread> SpreadMade;
   std::optional<TReportMeasured> MeasuredMade;
+  std::optional<TReportPendulum> PendulumMade;
 };
 
 }  // namespace velmora

@@ -293,6 +293,20 @@ TReportSection Spread(const TReportSpread& spread, const TSetupData& now, char s
   return section;
 }
 
+TReportSection Pendulum(const TReportPendulum& made, const TSetupData& now, char separator) {
+  TReportSection section{kPendulumTitle, {}, {}, {}};
+  SayIfChanged(made.Page, now, separator, section);
+  section.Lines.push_back(
+      made.Test.Form == TPendulumForm::Compound
+          ? "The arm swung through small angles on its own pivot, its swings timed:"
+          : "The arm hung level from two threads and twisted through small angles, its swings "
+            "timed:");
+  for (std::string& line :
+       PendulumLines(made.Test, made.Result, made.Page.UnitsIndex, separator))
+    section.Lines.push_back(std::move(line));
+  return section;
+}
+
 }  // namespace
 
 TReportSection JournalSection(const TThrowJournal& journal, char separator) {
@@ -346,6 +360,7 @@ std::vector<TReportSection> ReportSections(const std::vector<TComparedThrow>& co
                                            char separator) {
   std::vector<TReportSection> sections;
   if (!compared.empty()) sections.push_back(Compared(compared, now.UnitsIndex, separator));
+  if (extras.Pendulum()) sections.push_back(Pendulum(*extras.Pendulum(), now, separator));
   if (extras.Measured()) sections.push_back(Measured(*extras.Measured(), now, separator));
   if (extras.Measured() && !extras.Measured()->Tracked.empty())
     sections.push_back(Tracked(*extras.Measured(), separator));

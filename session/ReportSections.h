@@ -75,8 +75,10 @@ inline constexpr const char* kSpreadTitle = "Spread of throws";
 inline constexpr const char* kHistogramTitle = "Spread: landing distances";
 inline constexpr const char* kOutOfReach = "out of reach";
 inline constexpr const char* kJournalTitle = "Throw journal";
+inline constexpr const char* kPendulumTitle = "Pendulum test of the beam";
 
-// The sections for what compared and extras hold, in that order, the
+// The sections for what compared and extras hold, in that order (the
+// pendulum test first of the extras), the
 // catapult on the Setup page now being now; numbers written with
 // separator. None for what is not there.
 std::vector<TReportSection> ReportSections(const std::vector<TComparedThrow>& compared,

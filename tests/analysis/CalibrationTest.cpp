@@ -228,6 +228,23 @@ TEST(Calibration, BoundsKeepAValueWithinAndAPriorCountsAsAMeasurement) {
             "bounds: the fit started from 41.");
 }
 
+// A measured inertia that was guessed is the quantity most worth fitting:
+// the throws made with the real one find it again.
+TEST(Calibration, FindsTheMeasuredBeamsInertia) {
+  const TCatapultKey shape{"Beam", "Shape"}, inertia{"Beam", "Measured Inertia"};
+  TMeasuring real;
+  real.Truth = {{shape, 2}, {inertia, 2.6L}};
+  const std::vector<TMeasuredThrow> throws = real.Throws(1, 0, false);
+  const TKeyOverride guessed[] = {{shape, 2}, {inertia, 1.5L}};
+  const TStudyBase base(real.Base.With(guessed));
+  const TCalibration fit = Calibrate(base, throws, {inertia}, kConverged);
+  ASSERT_TRUE(fit.Converged);
+  ASSERT_EQ(fit.Fit.size(), 1u);
+  EXPECT_EQ(fit.Fit[0].Start, 1.5L);
+  EXPECT_NEAR(static_cast<double>(fit.Fit[0].Value), 2.6, 2.6e-6);
+  EXPECT_LT(fit.Rms, 1e-6);
+}
+
 TEST(Calibration, IsTheSameOnOneThreadAsOnAll) {
   const TMeasuring m;
   const std::vector<TMeasuredThrow> throws = m.Throws(2, 0.01L, false);

@@ -33,6 +33,7 @@
 
 #include "../FullDisk.h"
 #include "DesignedSetup.h"
+#include "PendulumTest.h"
 
 #include "ThrowExport.h"
 #include "ThrowSummary.h"
@@ -176,13 +177,15 @@ TEST_F(ResultsTest, ThePlotsAreTheThrowsOwnSamples) {
   EXPECT_NEAR(energies->at(2) / (energies->at(1) + energies->at(2)),
               static_cast<double>(summary.ProjectileShare), 1e-12);
   // The Energy plot explains the projectile's share and gives each throw's
-  // share and numerical error.
+  // beam, its moment of inertia, the share and the numerical error.
   ASSERT_TRUE(summary.EnergyError);
   Window().PlotTabs->setCurrentIndex(static_cast<int>(TPlot::Energy));
   const QString note = Window().PlotNote->text();
   EXPECT_TRUE(note.contains(QStringLiteral("moment of inertia")));
   EXPECT_TRUE(note.contains(
-      label + QStringLiteral(": projectile's share ") +
+      label + QStringLiteral(": uniform beam, moment of inertia ") +
+      QString::fromStdString(velmora::SignificantText(summary.MomentOfInertia, 4, '.')) +
+      QStringLiteral(" kg m^2, projectile's share ") +
       QString::number(static_cast<double>(summary.ProjectileShare * 100), 'f', 1) +
       QStringLiteral(" %, numerical error ") +
       QString::number(static_cast<double>(*summary.EnergyError), 'g', 3)))

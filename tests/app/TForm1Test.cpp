@@ -339,6 +339,89 @@ TEST_F(FormTest, TheDragLawEnablesTheFieldsItReads) {
   for (QWidget* w : quadraticOnly) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
 }
 
+TEST_F(FormTest, TheBeamsShapeIsChosenInPlaceAndItsDialogHoldsItsValues) {
+  ShowSettled();
+  // The shape's group stands where it was designed, enabled; the rest of
+  // "Not yet implemented" stays as it is.
+  EXPECT_FALSE(Form.Panel1->isEnabled());
+  EXPECT_TRUE(Form.GroupBox6->isEnabled());
+  EXPECT_EQ(Form.GroupBox6->parentWidget(), Form.TabSheet6);
+  EXPECT_EQ(Form.GroupBox6->geometry(), QRect(304, 160, 145, 57));
+  EXPECT_EQ(Form.GroupBox6->title(), QStringLiteral("Beam Moment of Inertia"));
+  EXPECT_EQ(Form.Label29->text(), QStringLiteral("Beam Shape"));
+  EXPECT_EQ(Form.GroupBox7->parentWidget(), Form.Panel1);
+  ASSERT_EQ(Form.BeamShapeBox->count(), 3);
+  EXPECT_EQ(Form.BeamShapeBox->itemText(1), QStringLiteral("tapered"));
+  EXPECT_EQ(Form.Inputs().BeamShape(), velmora::TBeamShape::Uniform);
+  TBeamDialog& beam = *Form.BeamWin;
+  EXPECT_FALSE(beam.TaperedBox->isEnabled());
+  EXPECT_FALSE(beam.MeasuredBox->isEnabled());
+  EXPECT_TRUE(beam.HardwareBox->isEnabled());
+
+  Form.BeamShapeBox->setCurrentIndex(1);
+  EXPECT_EQ(Form.Calls, (std::vector<Call>{{"ParamChanged", Form.BeamShapeBox}}));
+  EXPECT_EQ(Form.Inputs().BeamShape(), velmora::TBeamShape::Tapered);
+  EXPECT_TRUE(beam.TaperedBox->isEnabled());
+  Form.Calls.clear();
+  Form.Inputs().SetBeamShape(velmora::TBeamShape::Measured);
+  EXPECT_EQ(Form.Calls, (std::vector<Call>{{"ParamChanged", Form.BeamShapeBox}}));
+  EXPECT_FALSE(beam.TaperedBox->isEnabled());
+  EXPECT_TRUE(beam.MeasuredBox->isEnabled());
+
+  // Its fields are the page's, raising ParamChanged as any other.
+  for (int i = static_cast<int>(TEntry::TaperRatio); i < velmora::kEntryCount; ++i) {
+    const auto entry = static_cast<TEntry>(i);
+    TFloatEdit* field = Form.EntryField(entry);
+    SCOPED_TRACE(i);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->window(), &beam);
+    EXPECT_EQ(field->text(),
+              QString::fromLatin1(velmora::DesignedSetup().Entry(entry) == 1 ? "1" : "0"));
+    Form.Calls.clear();
+    field->SetValue(0.75L);
+    EXPECT_EQ(Form.Calls, (std::vector<Call>{{"ParamChanged", field}}));
+    EXPECT_EQ(Form.Inputs().EntryValue(entry), 0.75L);
+  }
+  EXPECT_EQ(Form.EntryLabel(TEntry::HardwareMass2)->text(), QStringLiteral("Hardware 2 mass (kg)"));
+}
+
+TEST_F(FormTest, APendulumTestUsedMakesTheMeasuredBeam) {
+  ShowSettled();
+  QTest::mouseClick(Form.BeamBtn, Qt::LeftButton);
+  EXPECT_TRUE(Form.BeamWin->isVisible());
+  EXPECT_FALSE(Form.BeamWin->ArmNote->text().isEmpty());
+  TPendulumDialog& pendulum = *Form.BeamWin->Pendulum;
+  QTest::mouseClick(Form.BeamWin->PendulumBtn, Qt::LeftButton);
+  EXPECT_TRUE(pendulum.isVisible());
+  pendulum.MassEdit->SetValue(2);
+  pendulum.CentreEdit->SetValue(-0.5L);
+  pendulum.SwingsEdit->SetValue(10);
+  pendulum.TimeEdit->SetValue(15);
+  pendulum.TimingEdit->SetValue(0.1L);
+  pendulum.WorkOut();
+  ASSERT_TRUE(pendulum.Result());
+  EXPECT_TRUE(pendulum.UseBtn->isEnabled());
+  EXPECT_TRUE(pendulum.Answer->text().contains(QStringLiteral("about the pivot")));
+  const long double inertia = pendulum.Result()->Inertia;
+  EXPECT_NEAR(static_cast<double>(inertia), 2 * 9.806 * 0.5 * 1.5 * 1.5 / (4 * M_PI * M_PI), 1e-12);
+  Form.Calls.clear();
+  QTest::mouseClick(pendulum.UseBtn, Qt::LeftButton);
+  EXPECT_EQ(Form.Inputs().BeamShape(), velmora::TBeamShape::Measured);
+  EXPECT_NEAR(static_cast<double>(Form.Inputs().EntryValue(TEntry::MeasuredInertia)),
+              static_cast<double>(inertia), 1e-12);
+  EXPECT_EQ(Form.Inputs().EntryValue(TEntry::MeasuredCentre), -0.5L);
+  EXPECT_EQ(Form.Calls.size(), 3u);  // the shape, the inertia, the centre
+  ASSERT_TRUE(Form.ReportExtras().Pendulum());
+  EXPECT_EQ(Form.ReportExtras().Pendulum()->Result.Inertia, inertia);
+
+  // A test that measures nothing says why and gives nothing to use.
+  pendulum.CentreEdit->SetValue(0);
+  pendulum.WorkOut();
+  EXPECT_FALSE(pendulum.Result());
+  EXPECT_FALSE(pendulum.UseBtn->isEnabled());
+  EXPECT_TRUE(pendulum.Answer->text().contains(QStringLiteral("does not swing")));
+}
+
 TEST_F(FormTest, ADriveButtonRaisesParamChangedOnlyWhenItBecomesChecked) {
   ShowSettled();
   QTest::mouseClick(Form.RotateRBtn, Qt::LeftButton);

@@ -255,6 +255,35 @@ TEST(ReportSections, AHitProbabilityAtEitherEndGivesItsCount) {
 
 // The journal's section: a row per throw, the range in the unit it was
 // thrown in, and a throw that did not land said so.
+TEST(ReportSections, APendulumTestGivesItsFormulaWithItsNumbers) {
+  TPendulumTest test;
+  test.Mass = 2;
+  test.CentreDist = -0.5L;
+  test.Swings = 10;
+  test.Time = 15;
+  test.TimeUncertainty = 0.1L;
+  test.Gravity = 9.806L;
+  const TPendulumResult result = PendulumInertia(test);
+  TReportExtras extras;
+  extras.SetPendulum(DesignedSetup(), test, result);
+  const std::vector<TReportSection> sections = ReportSections({}, extras, DesignedSetup(), ',');
+  const TReportSection* section = Titled(sections, kPendulumTitle);
+  ASSERT_NE(section, nullptr);
+  EXPECT_TRUE(HasLine(*section, "swung through small angles on its own pivot"));
+  for (const std::string& line : PendulumLines(test, result, 0, ','))
+    EXPECT_TRUE(HasLine(*section, line)) << line;
+  EXPECT_TRUE(HasLine(*section, "I = m\u00b7g\u00b7d\u00b7T\u00b2/(4\u03c0\u00b2) = 2\u00b79,806\u00b70,5\u00b71,5\u00b2"));
+  EXPECT_FALSE(HasLine(*section, "Made before"));
+
+  // Made before a change of the catapult, it says so.
+  TSetupData later = DesignedSetup();
+  later.BeamShape = TBeamShape::Measured;
+  const std::vector<TReportSection> afterChange = ReportSections({}, extras, later, ',');
+  const TReportSection* changed = Titled(afterChange, kPendulumTitle);
+  ASSERT_NE(changed, nullptr);
+  EXPECT_TRUE(HasLine(*changed, "Made before these changes to the catapult: Beam shape uniform"));
+}
+
 TEST(ReportSections, TheJournalListsEveryThrowInItsOwnUnit) {
   TThrowJournal journal;
   TSetupData page = DesignedSetup();

@@ -37,14 +37,14 @@ TEST(ReportSetup, ListsWhatTheThrowReadAsThePageNamesAndGroupsIt) {
   } cases[] = {
       {true, TDragLaw::AsSpecified, 0,
        {"Drive", "Fixed end X", "Fixed end Y", "Spring constant K"},
-       {"Drag law", "Air drag coefficient", "Mass of beam", "Bearing friction coefficient"}},
+       {"Drag law", "Air drag coefficient", "Beam shape", "Mass of beam", "Bearing friction coefficient"}},
       {false, TDragLaw::AsSpecified, 0.05L,
        {"Drive", "Applied force"},
-       {"Drag law", "Air drag coefficient", "Mass of beam", "Pivot diameter",
+       {"Drag law", "Air drag coefficient", "Beam shape", "Mass of beam", "Pivot diameter",
         "Bearing friction coefficient"}},
       {true, TDragLaw::Quadratic, 0,
        {"Drive", "Fixed end X", "Fixed end Y", "Spring constant K"},
-       {"Mass of beam", "Bearing friction coefficient", "Drag law", "Drag Cd",
+       {"Beam shape", "Mass of beam", "Bearing friction coefficient", "Drag law", "Drag Cd",
         "Projectile diameter", "Air density", "Wind speed"}},
   };
   for (const auto& c : cases) {
@@ -136,6 +136,36 @@ TEST(ReportThrow, TheEnergyBarsHoldWhatTheBearingAndTheAirTook) {
     if (c.Law == TDragLaw::Quadratic) {
       EXPECT_GT(v[4], 0);
     }
+  }
+}
+
+TEST(ReportSetup, TheBeamsShapeHeadsItsValuesAndTheHardwareThatHasAMass) {
+  const struct {
+    TBeamShape Shape;
+    const char* Name;
+    std::vector<std::string> Beam;  // after "Mass of beam"
+  } cases[] = {
+      {TBeamShape::Uniform, "uniform", {"Hardware 2 mass", "Hardware 2 distance"}},
+      {TBeamShape::Tapered, "tapered", {"Taper ratio", "Hardware 2 mass", "Hardware 2 distance"}},
+      {TBeamShape::Measured, "measured",
+       {"Moment of inertia about the pivot", "Centre of mass from the pivot", "Hardware 2 mass",
+        "Hardware 2 distance"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSetupData page = DesignedSetup();
+    page.BeamShape = c.Shape;
+    page.Entries[static_cast<int>(TEntry::HardwareMass2)] = 0.2L;
+    const std::vector<TReportValues> setup =
+        ReportOfPage(page, "Sample.cat", '.', {}, {}, {}, {}).Setup;
+    const TReportValues& advanced = *Group(setup, kAdvancedTitle);
+    const std::vector<std::string> names = FirstColumn(advanced);
+    const auto shape = std::find(names.begin(), names.end(), "Beam shape");
+    ASSERT_NE(shape, names.end());
+    EXPECT_EQ(advanced.Table.Rows[shape - names.begin()].at(1), c.Name);
+    ASSERT_EQ(*(shape + 1), "Mass of beam");
+    const std::vector<std::string> beam(shape + 2, shape + 2 + c.Beam.size());
+    EXPECT_EQ(beam, c.Beam);
   }
 }
 
