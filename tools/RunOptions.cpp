@@ -455,6 +455,8 @@ bool Film(TOptionParse& p, std::string_view name, std::string_view value) {
                   ShownArgument(value) + "'");
   p.Options.FilmRate = *fps;
   return p.SetMode(name, TRunMode::Film);
+}
+
 // MASS:DIST:SWINGS:TIME[:TIMING], with A:B:LENGTH after DIST for the
 // bifilar form.
 template <bool IsBifilar>
