@@ -98,6 +98,8 @@ TEST_F(CatapultFile, GeneralOnlyFileLoadsItsUnitsAndEveryDefaultInOrder) {
     if (value == "Edit5 0.1") value = "Edit5 0.32808";
     if (value == "ProjectileDiameter 0.1") value = "ProjectileDiameter 0.32808";
     if (value == "AirDensity 1.225") value = "AirDensity 0.0780511556907365";
+    // The measured beam's 1 kg m^2: 2.25 lb a kg times 3.2808 ft a metre, squared.
+    if (value == "MeasuredInertia 1") value = "MeasuredInertia 24.21820944";
   }
   EXPECT_EQ(Load("[General]\r\nUnitstype=2\r\n"), expected);
 
