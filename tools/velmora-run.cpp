@@ -918,10 +918,16 @@ void Say(const char* text) {
 // raises "pthread_create has failed" on its own thread. The first thread
 // to get here says it, allocating nothing (memory may be what ran out);
 // any other waits for the end.
-[[noreturn]] void EndUncaught() {
-  static std::atomic_flag ending;
-  if (ending.test_and_set())
+// Only one thread ends the run: the first to claim it; any other waits
+// for the end, so no second message starts while the process goes away.
+void ClaimTheEnd() {
+  static std::atomic_flag claimed;
+  if (claimed.test_and_set())
     for (;;) ::pause();
+}
+
+[[noreturn]] void EndUncaught() {
+  ClaimTheEnd();
   const std::exception_ptr raised = std::current_exception();
   const char* what = nullptr;
   bool outOfMemory = false;
@@ -973,10 +979,16 @@ int main(int argc, char** argv) {
   }
   // What a library raises that no mode knows (a solver giving up on its
   // step, say) is said and ends the run as a failure, not as a crash.
+  int status = 0;
   try {
-    return Finish(output, Run(*options));
+    status = Run(*options);
   } catch (const std::exception& e) {
-    if (IsOutOfMemory(e)) return Finish(output, Failure("Out of memory."));
-    return Finish(output, Failure(std::string("the run could not go on: ") + e.what() + "."));
+    status = IsOutOfMemory(e) ? Failure("Out of memory.")
+                              : Failure(std::string("the run could not go on: ") + e.what() + ".");
   }
+  // A worker thread that fails from here on (one that cannot start under a
+  // memory limit) adds nothing to what was said.
+  status = Finish(output, status);
+  ClaimTheEnd();
+  return status;
 }

@@ -661,7 +661,9 @@ TEST_F(ResultsTest, ALongThrowIsDrawnAtMostTwoPointsAPixelColumn) {
     EXPECT_TRUE(points.contains(QPointF(slowest->X, slowest->Y)));
     EXPECT_TRUE(points.contains(QPointF(fastest->X, fastest->Y)));
     EXPECT_EQ(points.last(), QPointF(curve.back().X, curve.back().Y));
-    if (wider) EXPECT_LT(points.size(), wider);
+    if (wider) {
+      EXPECT_LT(points.size(), wider);
+    }
     wider = points.size();
   }
 }
