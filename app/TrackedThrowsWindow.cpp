@@ -223,7 +223,11 @@ void TTrackedThrowsWindow::List(const TTrack& track) {
 
 void TTrackedThrowsWindow::Plot(int row) {
   Chart->removeAllSeries();
-  for (QAbstractAxis* axis : Chart->axes()) Chart->removeAxis(axis);
+  // A chart hands a removed axis back to its caller, to delete.
+  for (QAbstractAxis* axis : Chart->axes()) {
+    Chart->removeAxis(axis);
+    delete axis;
+  }
   if (row < 0 || row >= static_cast<int>(Listed.size())) return;
   const TTrack& t = Listed[static_cast<size_t>(row)];
   auto* points = new QScatterSeries;
