@@ -12,9 +12,10 @@ root="$here/.."
 bash "$here/deps.sh" test
 bash "$here/build.sh"
 # A few window tests wait on real time (the animation's pauses): with every
-# core busy they can miss their moment, so a test that fails is run once
-# more; one that fails again fails the run.
-(cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2)
+# core busy they can miss their moment, so the tests that failed are run
+# once more, alone, after the rest; one that fails again fails the run.
+(cd "$root/build" && export QT_QPA_PLATFORM=offscreen &&
+  { ctest --output-on-failure -j"$(nproc)" || ctest --rerun-failed --output-on-failure; })
 bash "$here/check-install.sh" "$root/build"
 bash "$here/check-sharded-study.sh" "$root/build"
 
@@ -23,10 +24,9 @@ cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITI
   > "$root/build-asan/configure.log" 2>&1 || { cat "$root/build-asan/configure.log"; exit 1; }
 cmake --build "$root/build-asan" -j"$(nproc)" > "$root/build-asan/build.log" 2>&1 ||
   { tail -n 60 "$root/build-asan/build.log"; exit 1; }
-(cd "$root/build-asan" &&
-  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
-  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2)
+(cd "$root/build-asan" && export QT_QPA_PLATFORM=offscreen \
+  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 &&
+  { ctest --output-on-failure -j"$(nproc)" || ctest --rerun-failed --output-on-failure; })
 
 bash "$here/tsan.sh"
 
