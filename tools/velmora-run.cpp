@@ -208,8 +208,11 @@ TThrowKind KindOf(const TRunOptions& options) {
   return options.Converged ? TThrowKind::Converged : TThrowKind::Specified;
 }
 
-// Set by Ctrl-C during a sweep.
-volatile std::sig_atomic_t Interrupted = 0;
+// Set by Ctrl-C during a sweep, read by the sweep's threads: a lock-free
+// atomic may be set in a signal handler and read on any thread, which a
+// sig_atomic_t may only on the thread the signal came to.
+std::atomic<int> Interrupted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void OnInterrupt(int) { Interrupted = 1; }
 
