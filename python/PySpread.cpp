@@ -19,23 +19,23 @@ namespace {
 // A standard deviation (a number or its text), "±H" or "+-H" (a uniform
 // half-width, as velmora-run's --tolerance has it), or (kind, width) with
 // kind "normal" or "uniform".
-TTolerance ToleranceOf(const TCatapultKey& key, py::handle spec) {
+TTolerance ToleranceOf(const TCatapultKey& key, py::handle given) {
   if (!EntryOfKey(key)) throw EBadValue(key.Name() + " is no entry quantity of a catapult file");
-  if (py::isinstance<py::tuple>(spec) || py::isinstance<py::list>(spec)) {
-    const py::sequence pair = py::reinterpret_borrow<py::sequence>(spec);
+  if (py::isinstance<py::tuple>(given) || py::isinstance<py::list>(given)) {
+    const py::sequence pair = py::reinterpret_borrow<py::sequence>(given);
     const std::string kind = pair.size() == 2 ? py::str(pair[0]).cast<std::string>() : "";
     if (kind != "normal" && kind != "uniform")
       throw EBadValue(key.Name() + ": a tolerance is a width, or ('normal' or 'uniform', width)");
     return {key, kind == "uniform" ? TToleranceKind::Uniform : TToleranceKind::Normal,
             OneNumber(pair[1])};
   }
-  if (py::isinstance<py::str>(spec)) {
-    const std::string text = spec.cast<std::string>();
+  if (py::isinstance<py::str>(given)) {
+    const std::string text = given.cast<std::string>();
     for (const std::string_view sign : {"±", "+-"})
       if (text.starts_with(sign))
         return {key, TToleranceKind::Uniform, OneNumber(py::str(text.substr(sign.size())))};
   }
-  return {key, TToleranceKind::Normal, OneNumber(spec)};
+  return {key, TToleranceKind::Normal, OneNumber(given)};
 }
 
 TSpreadStudy StudyOf(const TPyCatapult& catapult, const TTolerancing& tolerancing) {
@@ -131,8 +131,8 @@ void WarnOfFailures(const std::vector<TSpreadThrow>& made) {
 std::vector<TTolerance> TolerancesOf(py::handle tolerances) {
   std::vector<TTolerance> list;
   if (tolerances.is_none()) return list;
-  for (const auto& [name, spec] : py::reinterpret_borrow<py::dict>(tolerances))
-    list.push_back(ToleranceOf(ResolveKey(py::str(name).cast<std::string>()), spec));
+  for (const auto& [name, given] : py::reinterpret_borrow<py::dict>(tolerances))
+    list.push_back(ToleranceOf(ResolveKey(py::str(name).cast<std::string>()), given));
   return list;
 }
 

@@ -43,12 +43,9 @@ std::optional<std::vector<TKeyOverride>> SettingsOf(const TTrackArgument& track,
 std::optional<std::string> TextOf(const std::string& path, std::string& why) {
   const TFileText file = ReadFileText(path);
   if (file.Status == TFileText::TStatus::Read) return file.Text;
-  if (file.Status == TFileText::TStatus::TooBig)
-    why = path + " is beyond the size limit of " + std::to_string(kMaxFileSize) + " bytes";
-  else if (file.Status == TFileText::TStatus::NotAFile)
-    why = "cannot open " + path + ": not a regular file";
-  else
-    why = "cannot open " + path + ": " + std::strerror(file.Error ? file.Error : ENOENT);
+  why = file.Status == TFileText::TStatus::TooBig
+            ? path + " is beyond the size limit of " + std::to_string(kMaxFileSize) + " bytes"
+            : "cannot open " + path + ": " + WhyNotOpened(path, file);
   return std::nullopt;
 }
 
