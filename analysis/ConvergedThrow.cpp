@@ -15,7 +15,7 @@
 #include "Catapult.h"
 #include "MathError.h"
 #include "SampleRecords.h"
-#include "StudyStop.h"
+#include "ThrowStop.h"
 
 namespace velmora {
 namespace {

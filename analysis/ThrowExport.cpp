@@ -138,12 +138,6 @@ std::string FlightCsv(const std::vector<TFlightSample>& samples, int32_t count) 
   return SamplesCsv(names, samples, count, fields);
 }
 
-std::string SweepCsvHeader() {
-  std::string out = "value";
-  for (const TSummaryKey& k : kSummaryKeys) out += "," + std::string(k.Name);
-  return out + ",error\n";
-}
-
 std::string SummaryCsvFields(const std::optional<TThrowSummary>& summary,
                              const std::string& error) {
   std::string out;
@@ -157,10 +151,6 @@ std::string SummaryCsvFields(const std::optional<TThrowSummary>& summary,
     }
   }
   return out + "," + CsvField(error);
-}
-
-std::string SweepCsvRow(const TSweepRow& row) {
-  return ShortestText(row.Value) + SummaryCsvFields(row.Summary, row.Error) + "\n";
 }
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
 #pragma once
 // A throw's answers as texts to keep: the summary as aligned lines or one
-// JSON object, the samples as CSV, a sweep's rows. velmora-run prints them
+// JSON object, the samples as CSV. velmora-run prints them
 // and the Results window exports them, so both give the same bytes. Every
 // number is the shortest text that reads back to the engine's 80-bit value,
 // with ".".
@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "KeySweep.h"
 #include "SampleRecords.h"
 #include "ThrowSummary.h"
 
@@ -41,11 +40,6 @@ std::string SummaryJson(const TThrowSummary& summary, int32_t unitsIndex,
 // sample record under its own name, in the record's order.
 std::string FiringCsv(const std::vector<TFireSample>& samples, int32_t count);
 std::string FlightCsv(const std::vector<TFlightSample>& samples, int32_t count);
-
-// "value", the summary's keys and "error"; a row per throw, absent values
-// and the error of a throw that has no summary empty.
-std::string SweepCsvHeader();
-std::string SweepCsvRow(const TSweepRow& row);
 
 // The pieces of every output: "key value unit" lines aligned in columns, a
 // JSON string escaped and an object of members already written, the unit

@@ -23,6 +23,7 @@
 #include "SpreadShards.h"
 #include "StudyShards.h"
 #include "SweepShards.h"
+#include "SweepExport.h"
 #include "ThrowExport.h"
 
 namespace {

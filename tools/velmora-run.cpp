@@ -52,6 +52,7 @@
 #include "SpreadShards.h"
 #include "StudyShards.h"
 #include "SweepShards.h"
+#include "SweepExport.h"
 #include "ThrowExport.h"
 #include "ThrowFailures.h"
 #include "ThrowSummary.h"

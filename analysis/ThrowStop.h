@@ -1,5 +1,5 @@
 #pragma once
-// Stopping a study: a stop token reaches every throw it makes, and each
+// Stopping a throw: a stop token reaches every throw a study makes, and each
 // throw ends where it is once a stop is requested, by raising TStudyStopped.
 // A sampled throw looks at it with every sample, a converged one with every
 // step: a small fraction of a millisecond apart.

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "NumberText.h"
+#include "SweepExport.h"
 #include "ThrowExport.h"
 
 namespace velmora {
