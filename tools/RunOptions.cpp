@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "FloatText.h"
+#include "RunStudies.h"
 
 namespace velmora {
 
@@ -693,6 +694,130 @@ std::string UsageLines(const TRunOption& option) {
 
 namespace {
 
+bool IsFitted(const TRunOptions& options, const TKeyRange& range) {
+  for (const TKeyArgument& f : options.Fits)
+    if (f.Section == range.Section && f.Key == range.Key) return true;
+  return false;
+}
+
+// An option, or a pair of them, that a study takes or refuses: Why says
+// why it is refused when given to a study that takes none of TakenBy (0:
+// to any study); empty when it is not given.
+struct TSharedRule {
+  uint32_t TakenBy;
+  std::string (*Why)(const TOptionParse& p);
+};
+
+// In the order they are asked.
+constexpr TSharedRule kSharedRules[] = {
+    {kTakesTrackFrame,
+     [](const TOptionParse& p) -> std::string {
+       const TTrackFrameArgument& f = p.Options.TrackFrame;
+       const bool framed = f.Unit || f.OriginX != 0 || f.OriginY != 0 || f.OriginAtRelease ||
+                           f.TiltDeg != 0 || f.FrameRate || f.FitDrag;
+       if (!framed || !p.Options.Tracks.empty()) return {};
+       return "the --track-* options need --track or --film";
+     }},
+    {kTakesAcross,
+     [](const TOptionParse& p) -> std::string {
+       if (!p.Options.Across && !p.Options.Targets) return {};
+       return "--across and --targets need --chart";
+     }},
+    {kTakesVary,
+     [](const TOptionParse& p) -> std::string {
+       if (!p.Options.Vary) return {};
+       return "--vary needs --maximise, --minimise, --target, --most-reliable or --chart";
+     }},
+    {kTakesThrows,
+     [](const TOptionParse& p) -> std::string {
+       if (!p.Options.Throws) return {};
+       return "--spread goes with --most-reliable and --chart only, of the other commands";
+     }},
+    {kTakesTolerances,
+     [](const TOptionParse& p) -> std::string {
+       if (p.Options.Tolerances.empty()) return {};
+       return "--tolerance needs --spread, --sensitivity, --most-reliable or --chart";
+     }},
+    {kTakesSeed,
+     [](const TOptionParse& p) -> std::string {
+       if (!p.SeedGiven) return {};
+       return "--seed needs --spread, --most-reliable or --chart";
+     }},
+    {kTakesZone,
+     [](const TOptionParse& p) -> std::string {
+       if (!p.Options.Zone) return {};
+       return "--target range=CENTRE:HALFWIDTH needs --spread or --most-reliable";
+     }},
+    {kTakesAsAnimated,
+     [](const TOptionParse& p) -> std::string {
+       if (!p.Options.AsAnimated) return {};
+       return "--as-animated applies to --spread, --sensitivity, --most-reliable, --calibrate "
+              "and --chart";
+     }},
+    {kTakesShard,
+     [](const TOptionParse& p) -> std::string {
+       if (!p.Options.Shard) return {};
+       return "--shard needs --spread, --sweep or --chart";
+     }},
+    {0,
+     [](const TOptionParse& p) -> std::string {
+       const TRunFormat f = p.Options.Format;
+       if (!p.Options.Shard || f == TRunFormat::Text || f == TRunFormat::Csv) return {};
+       return "a shard prints CSV rows; merge them with --merge for other formats";
+     }},
+    {kTakesJson,
+     [](const TOptionParse& p) -> std::string {
+       if (p.Options.Format != TRunFormat::Json) return {};
+       return "--format=json applies to --summary, the searches and the studies, not to CSV";
+     }},
+    {kTakesFit,
+     [](const TOptionParse& p) -> std::string {
+       if (p.Options.Fits.empty()) return {};
+       return "--fit needs --calibrate or --track";
+     }},
+    {kTakesFit,
+     [](const TOptionParse& p) -> std::string {
+       if (p.Options.WriteFitted.empty()) return {};
+       return "--write-fitted needs --calibrate";
+     }},
+    {kTakesFit,
+     [](const TOptionParse& p) -> std::string {
+       if (!p.Options.Compare) return {};
+       return "--compare needs --calibrate";
+     }},
+    {0,
+     [](const TOptionParse& p) -> std::string {
+       if (p.Options.PlanCount.has_value() == p.Options.PlanOver.has_value()) return {};
+       return "--plan and --plan-over go together";
+     }},
+    {kTakesFit,
+     [](const TOptionParse& p) -> std::string {
+       if (!p.Options.PlanCount) return {};
+       return "--plan needs --calibrate";
+     }},
+    {0,
+     [](const TOptionParse& p) -> std::string {
+       const TRunOptions& options = p.Options;
+       for (const auto* given : {&options.Bounds, &options.Priors})
+         for (const TKeyRange& r : *given)
+           if (!IsFitted(options, r))
+             return std::string(given == &options.Bounds ? "--bound " : "--prior ") + r.Section +
+                    "/" + r.Key + " is no --fit key";
+       return {};
+     }},
+    {kTakesConverged,
+     [](const TOptionParse& p) -> std::string {
+       if (!p.Options.Converged) return {};
+       return "--converged applies to --summary, --sweep and the searches: the listings and "
+              "--csv are the throw at the file's rates";
+     }},
+    {kTakesCsvRows,
+     [](const TOptionParse& p) -> std::string {
+       if (p.Options.Format != TRunFormat::Csv) return {};
+       return "--format=csv applies to --spread, --merge, --chart and --film";
+     }},
+};
+
 // The parse is a pure function of its arguments, without getopt_long,
 // whose place in the arguments (optind) is global state: the fuzzer calls
 // it millions of times in one process, and velmora-run's tests call it in
@@ -774,13 +899,9 @@ class TParser {
     return option->Handler(State, name, *value);
   }
 
-  bool IsFitted(const std::string& section, const std::string& key) const {
-    for (const TKeyArgument& f : State.Options.Fits)
-      if (f.Section == section && f.Key == key) return true;
-    return false;
-  }
-
-  // What the options together still lack, or how they disagree.
+  // What the options together still lack, or how they disagree: first
+  // what the study asked for needs, then each shared option it does not
+  // take.
   std::string WhyIncomplete() {
     TRunOptions& options = State.Options;
     if (options.Mode == TRunMode::Merge) {
@@ -793,59 +914,25 @@ class TParser {
     if (Files.empty())
       return options.Mode == TRunMode::Merge ? "--merge needs the shards' CSV files"
                                              : "no catapult file given";
+    if (const std::string why = ChooseMode(); !why.empty()) return why;
+    const TRunStudy& study = RunStudyOf(options.Mode);
+    if (study.Check)
+      if (const std::string why = study.Check(options); !why.empty()) return why;
+    for (const TSharedRule& rule : kSharedRules)
+      if (!(study.Takes & rule.TakenBy))
+        if (const std::string why = rule.Why(State); !why.empty()) return why;
+    return {};
+  }
+
+  // The study that options ask for without naming it: --spread N alone is
+  // a spread, tracked paths alone are fitted, with --fit they calibrate,
+  // and --format=json alone is the summary.
+  std::string ChooseMode() {
+    TRunOptions& options = State.Options;
     if (options.Throws && !State.ModeGiven) {
       options.Mode = TRunMode::Spread;
       State.ModeGiven = true;
     }
-    if (const std::string why = WhyNotTracks(); !why.empty()) return why;
-    const TRunMode m = options.Mode;
-    const bool search = m == TRunMode::Maximise || m == TRunMode::Minimise ||
-                        m == TRunMode::Target;
-    if (search && !options.Vary) return "a search needs --vary SECTION/KEY=LO:HI";
-    const bool chart = m == TRunMode::Chart;
-    if (chart && (!options.Across || !options.Targets || !options.Vary))
-      return "--chart needs --across SECTION/KEY=FROM:TO:STEP, --targets range=FROM:TO:STEP "
-             "and --vary SECTION/KEY=LO:HI";
-    if (!chart && (options.Across || options.Targets)) return "--across and --targets need --chart";
-    if (m == TRunMode::MostReliable && !options.Vary)
-      return "--most-reliable needs --vary SECTION/KEY=LO:HI";
-    if (!search && m != TRunMode::MostReliable && !chart && options.Vary)
-      return "--vary needs --maximise, --minimise, --target, --most-reliable or --chart";
-    if (const std::string why = WhyNotAStudy(); !why.empty()) return why;
-    if (State.FormatGiven && options.Format == TRunFormat::Json) {
-      if (!State.ModeGiven) options.Mode = TRunMode::Summary;
-      else if (options.Mode == TRunMode::Csv || options.Mode == TRunMode::Sweep)
-        return "--format=json applies to --summary, the searches and the studies, not to CSV";
-    }
-    const bool calibrate = options.Mode == TRunMode::Calibrate;
-    if (calibrate && options.Fits.empty()) return "--calibrate needs at least one --fit SECTION/KEY";
-    if (!calibrate && !options.Fits.empty()) return "--fit needs --calibrate or --track";
-    if (!calibrate && !options.WriteFitted.empty()) return "--write-fitted needs --calibrate";
-    if (!calibrate && options.Compare) return "--compare needs --calibrate";
-    if (options.PlanCount.has_value() != options.PlanOver.has_value())
-      return "--plan and --plan-over go together";
-    if (!calibrate && options.PlanCount) return "--plan needs --calibrate";
-    for (const auto* given : {&options.Bounds, &options.Priors})
-      for (const TKeyRange& r : *given)
-        if (!IsFitted(r.Section, r.Key))
-          return std::string(given == &options.Bounds ? "--bound " : "--prior ") + r.Section + "/" +
-                 r.Key + " is no --fit key";
-    if (options.Converged && (options.Mode == TRunMode::Listing || options.Mode == TRunMode::Csv))
-      return "--converged applies to --summary, --sweep and the searches: the listings and "
-             "--csv are the throw at the file's rates";
-    if (options.Format == TRunFormat::Csv && options.Mode != TRunMode::Spread &&
-        options.Mode != TRunMode::Merge && options.Mode != TRunMode::Chart &&
-        options.Mode != TRunMode::Film)
-      return "--format=csv applies to --spread, --merge, --chart and --film";
-    if (options.Format == TRunFormat::Json && options.Mode == TRunMode::Film)
-      return "--film writes a video tool's data file, or with --format=csv a CSV";
-    return {};
-  }
-
-  // Tracked paths alone are fitted, with --fit they calibrate; the
-  // options that say how to read them need them, or --film.
-  std::string WhyNotTracks() {
-    TRunOptions& options = State.Options;
     if (!options.Tracks.empty()) {
       if (!State.ModeGiven) {
         options.Mode = options.Fits.empty() ? TRunMode::Tracks : TRunMode::Calibrate;
@@ -854,40 +941,8 @@ class TParser {
         return "--track goes alone, with --fit, or with --calibrate";
       }
     }
-    const TTrackFrameArgument& f = options.TrackFrame;
-    const bool framed = f.Unit || f.OriginX != 0 || f.OriginY != 0 || f.OriginAtRelease ||
-                        f.TiltDeg != 0 || f.FrameRate || f.FitDrag;
-    if (framed && options.Tracks.empty() && options.Mode != TRunMode::Film)
-      return "the --track-* options need --track or --film";
-    return {};
-  }
-
-  // The options of the studies given only with a study that takes them.
-  std::string WhyNotAStudy() const {
-    const TRunOptions& options = State.Options;
-    const TRunMode m = options.Mode;
-    const bool spread = m == TRunMode::Spread, reliable = m == TRunMode::MostReliable;
-    const bool chart = m == TRunMode::Chart;
-    if (options.Throws && !spread && !reliable && !chart)
-      return "--spread goes with --most-reliable and --chart only, of the other commands";
-    if (!options.Tolerances.empty() && !spread && !reliable && !chart &&
-        m != TRunMode::Sensitivity)
-      return "--tolerance needs --spread, --sensitivity, --most-reliable or --chart";
-    if (State.SeedGiven && !spread && !reliable && !chart)
-      return "--seed needs --spread, --most-reliable or --chart";
-    if (options.Zone && !spread && !reliable)
-      return "--target range=CENTRE:HALFWIDTH needs --spread or --most-reliable";
-    if (reliable && !options.Zone) return "--most-reliable needs --target range=CENTRE:HALFWIDTH";
-    if (reliable && options.Tolerances.empty())
-      return "--most-reliable needs at least one --tolerance";
-    if (options.AsAnimated && !spread && !reliable && !chart && m != TRunMode::Sensitivity &&
-        m != TRunMode::Calibrate)
-      return "--as-animated applies to --spread, --sensitivity, --most-reliable, --calibrate "
-             "and --chart";
-    if (options.Shard && !spread && !chart && m != TRunMode::Sweep)
-      return "--shard needs --spread, --sweep or --chart";
-    if (options.Shard && options.Format != TRunFormat::Text && options.Format != TRunFormat::Csv)
-      return "a shard prints CSV rows; merge them with --merge for other formats";
+    if (State.FormatGiven && options.Format == TRunFormat::Json && !State.ModeGiven)
+      options.Mode = TRunMode::Summary;
     return {};
   }
 
