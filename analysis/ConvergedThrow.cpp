@@ -145,7 +145,7 @@ class TFiring {
  public:
   TFiring(const TCatapult& c, std::stop_token stop)
       : C(c),
-        Drive(c.BeamDrive<T>(c.SpringDrive ? 0 : std::sin(T(c.ForceAngle)))),
+        Drive(c.BeamDrive<T>(DriveRow(c.Drive).Anchored ? 0 : std::sin(T(c.ForceAngle)))),
         Stop(std::move(stop)) {}
 
   // The rules ask again about the state the stepper's last evaluation was
@@ -228,7 +228,7 @@ std::optional<TFireSample> TFiring<T>::ReleaseWithin(TFiringStepper& dense, doub
     consider(TReleaseRule::Stopper, [&](double t) { return C.FinalAngle - stateAt(t)[0]; });
   if (Accel(end) < 0)
     consider(TReleaseRule::SlowingDown, [&](double t) { return Accel(stateAt(t)); });
-  if (C.SpringDrive) {
+  if (DriveRow(C.Drive).Anchored) {
     // Through zero, not round the back where the angle jumps by 2 pi.
     const T forceAngle1 = ForceAngle(end);
     const bool throughZero = std::signbit(forceAngle1) != std::signbit(forceAngle0) &&

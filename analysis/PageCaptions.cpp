@@ -1,6 +1,7 @@
 #include "PageCaptions.h"
 
 #include "BeamShape.h"
+#include "Drives.h"
 #include "Units.h"
 
 namespace velmora {
@@ -60,6 +61,12 @@ std::string SpinPageName(TSpin spin) {
   return name;
 }
 
+namespace {
+std::span<const TEntry> DriveEntries(const TSetupData& page) {
+  return DriveRow(PageDrive(page.SpringDrive)).Entries;
+}
+}  // namespace
+
 std::vector<TPageGroup> PageGroups(const TSetupData& page) {
   using enum TEntry;
   std::vector<TPageGroup> groups{
@@ -67,8 +74,7 @@ std::vector<TPageGroup> PageGroups(const TSetupData& page) {
        {InitialAngle, FinalAngle, PivotHeight, BeamLength, ForceDist, ProjectileDist,
         ProjectileMass, Gravity}},
       {kForcingTitle,
-       page.SpringDrive ? std::vector<TEntry>{SpringFixedX, SpringFixedY, SpringK}
-                        : std::vector<TEntry>{Force}},
+       std::vector<TEntry>(DriveEntries(page).begin(), DriveEntries(page).end())},
       {kAdvancedTitle, {}}};
   std::vector<TEntry>& advanced = groups.back().Entries;
   if (page.DragLaw != TDragLaw::Quadratic) advanced.push_back(DragCoef);
@@ -89,6 +95,6 @@ std::vector<TPageGroup> PageGroups(const TSetupData& page) {
   return groups;
 }
 
-std::string_view DrivePageName(bool spring) { return spring ? "Fixed end spring" : "Rotational force"; }
+std::string_view DrivePageName(bool spring) { return DriveRow(PageDrive(spring)).PageName; }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "SetupChanges.h"
 
+#include "Drives.h"
 #include "FloatText.h"
 #include "Units.h"
 
@@ -12,7 +13,7 @@ std::string Change(std::string_view name, const std::string& before, const std::
   return std::string(name) + " " + before + std::string(kArrow) + after;
 }
 
-std::string_view DriveName(bool spring) { return spring ? "spring" : "rotational"; }
+std::string_view DriveName(bool spring) { return DriveRow(PageDrive(spring)).Name; }
 
 // The quadratic drag's values act only under that law: a throw under the
 // linear drag never reads them (its page as thrown holds zeros there), so

@@ -109,24 +109,13 @@ TRKState StateOf(const TFlightSample& s) {
   return state;
 }
 
-long double SpringLengthAt(const TCatapult& c, long double angle) {
-  long double x, y, length, springAngle, forceAngle;
-  c.SpringGeometry(angle, x, y, length, springAngle, forceAngle);
-  return length;
-}
-
-// The drive's work from the cocked beam to the release. The spring has no
-// rest length and pulls with K times its length: its potential is
-// K L² / 2. The rotational force keeps its angle to the beam, so its torque
-// is constant.
+// The drive's work from the cocked beam to the release, as its kind counts
+// it.
 long double DriveWorkOf(const TCatapult& c, long double releaseAngle) {
-  if (c.SpringDrive) {
-    const long double l0 = SpringLengthAt(c, c.InitialAngle);
-    const long double l1 = SpringLengthAt(c, releaseAngle);
-    return c.SpringK * (l0 * l0 - l1 * l1) / 2;
-  }
-  const long double torque = std::sin(c.ForceAngle) * (-c.ForceDist * c.Force);
-  return torque * (releaseAngle - c.InitialAngle);
+  const bool anchored = DriveRow(c.Drive).Anchored;
+  const TDriveValues<long double> d = c.DriveValues(anchored ? 0 : std::sin(c.ForceAngle));
+  return WithDriveOf(c.Drive,
+                     [&](auto drive) { return drive.Work(d, c.InitialAngle, releaseAngle); });
 }
 
 }  // namespace

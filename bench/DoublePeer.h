@@ -29,7 +29,7 @@ class TDoublePeer {
   // The catapult's numbers, taken from a model build.
   explicit TDoublePeer(const TCatapultModel& m, double firingTolerance = 1e-12,
                        double flightTolerance = 1e-12)
-      : Spring(m.SpringDrive),
+      : Spring(m.Drive == TDriveKind::Spring),
         Quadratic(m.DragLaw == TDragLaw::Quadratic),
         InitialAngle(double(m.InitialAngle)),
         FinalAngle(double(m.FinalAngle)),

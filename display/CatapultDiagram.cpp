@@ -185,7 +185,7 @@ void DrawParts(TDrawing& drawing, const TCatapult& c, TPictureState& p, const TP
                                     -int64_t{ToPixel(std::sin(c.FinalAngle) * k)});
   drawing.Rectangle(corner, Offset(corner, 8, 8));
 
-  if (c.SpringDrive)
+  if (DriveRow(c.Drive).Anchored)
     DrawSpringDrive(drawing, c, p, map, imageHeight);
   else
     DrawForceMarks(drawing, c, map, theta);

@@ -63,7 +63,7 @@ void ListFiringSample(const TCatapult& c, int32_t i, TAnimationView& view,
                       const TAnimationSettings& settings) {
   const TFireSample sample = c.FireSamples[i];
   view.AppendLine(TPane::Firing, FiringLine(sample, settings.Separator));
-  if (c.SpringDrive) view.AppendLine(TPane::Firing, SpringLine(sample, settings.Separator));
+  if (DriveRow(c.Drive).Anchored) view.AppendLine(TPane::Firing, SpringLine(sample, settings.Separator));
 }
 
 void DrawFiringFrame(TCatapult& c, TPictureState& p, TResultsExtent e, int32_t i,

@@ -1,10 +1,12 @@
 #include "CatapultFile.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <span>
 
+#include "Drives.h"
 #include "FloatText.h"
 #include "OptionLimits.h"
 #include "Units.h"
@@ -33,11 +35,10 @@ constexpr TFloatKey kLeadingFloats[] = {
     {kGeometry, "Final Angle", TEntry::FinalAngle, 45},
     {kGeometry, "Pivot Height", TEntry::PivotHeight, 1},
 };
-constexpr TFloatKey kSpringFloats[] = {
+// The drives' own keys, which a file holds only with their drive.
+constexpr TFloatKey kDriveFloats[] = {
     {kGeometry, "Spring Fixed X", TEntry::SpringFixedX, 1},
     {kGeometry, "Spring Fixed Y", TEntry::SpringFixedY, 1},
-};
-constexpr TFloatKey kRotationalFloats[] = {
     {kGeometry, "Fixed Angle Force", TEntry::Force, 2},
 };
 constexpr TFloatKey kTrailingFloats[] = {
@@ -106,12 +107,16 @@ constexpr TFloatKey kBeamFloats[] = {
 };
 
 using TKeys = std::span<const TFloatKey>;
-constexpr TKeys kAllFloats[] = {kLeadingFloats, kSpringFloats,  kRotationalFloats, kTrailingFloats,
+constexpr TKeys kAllFloats[] = {kLeadingFloats, kDriveFloats, kTrailingFloats,
                                 kBearingFloats, kAirFloats,     kBeamFloats};
 
-std::span<const TFloatKey> DriveFloats(bool spring) {
-  if (spring) return kSpringFloats;
-  return kRotationalFloats;
+// The keys of the entries a file holds only with the drive, in the drive's
+// order.
+std::vector<TFloatKey> DriveFloats(TDriveKind drive) {
+  std::vector<TFloatKey> keys;
+  for (const TEntry entry : DriveRow(drive).FileOnlyEntries)
+    keys.push_back(*std::ranges::find(kDriveFloats, entry, &TFloatKey::Entry));
+  return keys;
 }
 
 TBeamShape BeamShapeOf(int32_t number) {
@@ -232,7 +237,7 @@ std::vector<TUnreadValue> Load(const TIniReader& ini, std::optional<bool> drive,
   read.Floats(kLeadingFloats, units, sink);
   const bool spring = drive ? *drive : read.Integer(kGeometry, kSpringKey, 1) != 0;
   sink.SetSpringDrive(spring);
-  read.Floats(DriveFloats(spring), units, sink);
+  read.Floats(DriveFloats(PageDrive(spring)), units, sink);
   read.Floats(kTrailingFloats, units, sink);
   for (const TSpinKey& k : kSpinKeys) {
     sink.SetSpinValue(k.Spin, ClampSpin(k.Spin, read.Integer(kSimulator, k.Key, k.Default)));
@@ -394,7 +399,7 @@ void WriteCatapult(const std::string& path, TSetupSource& source, char separator
   WriteFloats(ini, kLeadingFloats, source, separator);
   const bool spring = source.SpringDrive();
   ini.WriteBool(kGeometry, kSpringKey, spring);
-  WriteFloats(ini, DriveFloats(spring), source, separator);
+  WriteFloats(ini, DriveFloats(PageDrive(spring)), source, separator);
   WriteFloats(ini, kTrailingFloats, source, separator);
   for (const TSpinKey& k : kSpinKeys) {
     ini.WriteInteger(kSimulator, k.Key, source.SpinValue(k.Spin));

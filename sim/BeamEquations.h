@@ -8,31 +8,10 @@
 
 #include <cmath>
 
+#include "Drives.h"
 #include "MathError.h"
 
 namespace velmora {
-
-inline void SinCos(long double x, long double& sinX, long double& cosX) { sincosl(x, &sinX, &cosX); }
-inline void SinCos(double x, double& sinX, double& cosX) { sincos(x, &sinX, &cosX); }
-
-// Where the spring lies at a beam angle whose sine and cosine are known.
-template <class T>
-struct TSpringLieOf {
-  T ForcePtX, ForcePtY, SpringLength, SpringAngle, ForceAngle;
-};
-
-template <class T>
-TSpringLieOf<T> SpringLieAt(T forceDist, T fixedX, T fixedY, T angle, T sinA, T cosA) {
-  TSpringLieOf<T> lie;
-  lie.ForcePtX = cosA * forceDist;
-  lie.ForcePtY = sinA * -forceDist;
-  const T dx = lie.ForcePtX - fixedX;
-  const T dy = lie.ForcePtY - fixedY;
-  lie.SpringLength = std::sqrt(dx * dx + dy * dy);
-  lie.SpringAngle = std::atan2(fixedY - lie.ForcePtY, fixedX - lie.ForcePtX);
-  lie.ForceAngle = lie.SpringAngle + angle;
-  return lie;
-}
 
 // A bearing whose c S / I is 1 or more, in words: "The bearing's friction
 // (mu d S / 2 I = 1.125, not below 1) is too large for this beam: the model
@@ -92,34 +71,13 @@ T BearingFrictionTorque(T c, T massMoment, T inertia, T force, T sinF, T cosF, T
 // The beam's drive and bearing: what the firing's acceleration reads.
 template <class T>
 struct TBeamDrive {
-  bool Spring = true;
-  T ForceDist = 0, SpringFixedX = 0, SpringFixedY = 0, SpringK = 0;
-  // The rotational drive's force, its angle to the beam and that angle's
-  // sine; the spring drive works out its own at each angle.
-  T Force = 0, ForceAngle = 0, ForceSin = 0;
+  TDriveKind Kind = TDriveKind::Spring;
+  TDriveValues<T> Values;
   T MomentOfInertia = 0, FrictionArm = 0, MassMoment = 0;
 
-  // The drive at a beam angle: its force, the force's angle to the beam,
-  // the spring's angle (0 for the rotational drive), the sine of the
-  // force's angle and the torque.
-  struct TPull {
-    T Force, ForceAngle, SpringAngle, SinF, Torque;
-  };
+  using TPull = TDrivePull<T>;
   TPull PullAt(T angle) const {
-    TPull pull{Force, ForceAngle, 0, ForceSin, 0};
-    if (Spring) {
-      T sinA, cosA;
-      SinCos(angle, sinA, cosA);
-      const TSpringLieOf<T> lie =
-          SpringLieAt(ForceDist, SpringFixedX, SpringFixedY, angle, sinA, cosA);
-      pull.ForceAngle = lie.ForceAngle;
-      pull.SpringAngle = lie.SpringAngle;
-      // The spring has no rest length: it pulls with its whole length.
-      pull.Force = SpringK * lie.SpringLength;
-      pull.SinF = std::sin(pull.ForceAngle);
-    }
-    pull.Torque = pull.SinF * (-ForceDist * pull.Force);
-    return pull;
+    return WithDriveOf(Kind, [&](auto drive) { return drive.PullAt(Values, angle); });
   }
 
   // The angular acceleration under that pull at an angular velocity, and

@@ -32,27 +32,6 @@ auto Checked(Compute compute, Args... args) {
 
 long double DegreesToRadians(long double degrees) { return degrees / 180 * kPi; }
 
-long double InitialSpringForceAngle(long double initialAngle, long double forceDist,
-                                    long double fixedX, long double fixedY) {
-  long double sinA, cosA;
-  sincosl(initialAngle, &sinA, &cosA);
-  const long double a = cosA * forceDist;
-  const long double b = sinA * -forceDist;
-  const long double dx = fixedX - a;
-  const long double dy = b - fixedY;
-  const long double length = std::sqrt(dx * dx + dy * dy);
-  const long double x = dx / length;
-  // The principal arc cosine, whichever side of the force point the fixed
-  // end lies on.
-  return std::atan2(std::sqrt(1 - x * x), x) + initialAngle;
-}
-
-long double RotationalForceAngle(long double forceDist) {
-  long double angle = kHalfPi;
-  if (forceDist > 0) angle = -kHalfPi;
-  return angle;
-}
-
 long double MomentOfInertiaOf(long double projectileDist, long double beamLength,
                               long double beamMass, long double projectileMass) {
   const long double q1 = projectileDist / beamLength;
@@ -284,12 +263,11 @@ void TCatapult::BuildModel(TModelInputs& inputs) {
   SpringFixedX = inputs.EntryValue(TEntry::SpringFixedX);
   SpringFixedY = inputs.EntryValue(TEntry::SpringFixedY);
 
-  // A fixed end on the initial force point gives 0 / 0.
-  const bool spring = inputs.SpringDrive();
-  ForceAngle = spring ? Checked(InitialSpringForceAngle, InitialAngle, ForceDist, SpringFixedX,
-                                SpringFixedY)
-                      : RotationalForceAngle(ForceDist);
-  SpringDrive = spring;
+  // A spring's fixed end on the initial force point gives 0 / 0.
+  const TDriveKind drive = PageDrive(inputs.SpringDrive());
+  ForceAngle = Checked(DriveRow(drive).InitialForceAngle, InitialAngle, ForceDist, SpringFixedX,
+                       SpringFixedY);
+  Drive = drive;
 
   SpringK = inputs.EntryValue(TEntry::SpringK);
   MomentOfInertia =
@@ -384,9 +362,10 @@ long double TCatapult::RotationalForceSin() {
 }
 
 TBeamDrive<long double>::TAccel TCatapult::Evaluate(const TRKState& state) {
-  const TBeamDrive<long double> drive = BeamDrive(SpringDrive ? 0 : RotationalForceSin());
+  const bool anchored = DriveRow(Drive).Anchored;
+  const TBeamDrive<long double> drive = BeamDrive(anchored ? 0 : RotationalForceSin());
   const TBeamDrive<long double>::TPull pull = drive.PullAt(state.Pairs[0].Value);
-  if (SpringDrive) {
+  if (anchored) {
     ForceAngle = pull.ForceAngle;
     SpringAngle = pull.SpringAngle;
     Force = pull.Force;

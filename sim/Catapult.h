@@ -55,9 +55,9 @@ struct TCatapultParameters {
   long double SpringFixedX = 0, SpringFixedY = 0;
   long double SpringK = 0;
   long double PivotHeight = 0;
-  // "Fixed end spring" checked, and the firing column's "Return
+  // The drive the Setup page chose, and the firing column's "Return
   // samples/sec", which the stopper's interpolation divides by.
-  bool SpringDrive = true;
+  TDriveKind Drive = TDriveKind::Spring;
   int32_t FireReturnRate = 0;
 
   // The Advanced page's options. The beam's bearing: the pivot's diameter
@@ -98,13 +98,16 @@ struct TCatapultModel : TCatapultParameters {
   TRealPoint PivotPt, FrameLeftPt, FrameTopPt, FrameRightPt, ProjectilePt, BeamEndPt,
       SpringFixedPt, ForcePt;
 
-  // The drive and the flight as their equations read them, in T; the
-  // rotational drive's sine is given.
+  // The drive and the flight as their equations read them, in T; the sine
+  // of a force angle that stays put is given.
+  template <class T>
+  TDriveValues<T> DriveValues(T forceSin) const {
+    return {T(ForceDist), T(SpringFixedX), T(SpringFixedY), T(SpringK),
+            T(Force),     T(ForceAngle),   forceSin};
+  }
   template <class T>
   TBeamDrive<T> BeamDrive(T forceSin) const {
-    return {SpringDrive,      T(ForceDist),  T(SpringFixedX), T(SpringFixedY),
-            T(SpringK),       T(Force),      T(ForceAngle),   forceSin,
-            T(MomentOfInertia), T(FrictionArm), T(MassMoment)};
+    return {Drive, DriveValues<T>(forceSin), T(MomentOfInertia), T(FrictionArm), T(MassMoment)};
   }
   template <class T>
   TFlightDrag<T> FlightDrag() const {
@@ -185,7 +188,7 @@ class TCatapult : public TCatapultModel, public TThrow {
   void Fire(TModelInputs& inputs, TFireListener& listener);
 
  private:
-  // With the rotational drive the force angle stays put through a run, and a
+  // With a drive that is not anchored the force angle stays put through a run, and a
   // long double sine costs more than all the rest of a step: its sine is kept
   // for the angle it was taken of.
   long double RotationalForceSin();

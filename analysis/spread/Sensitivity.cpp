@@ -8,6 +8,7 @@
 
 #include "BeamShape.h"
 #include "CatapultFile.h"
+#include "Drives.h"
 #include "StudyBase.h"
 
 namespace velmora {
@@ -15,12 +16,6 @@ namespace {
 
 constexpr long double kRelativeStep = 1e-4L;
 constexpr long double kUntoleratedShare = 0.01L;
-
-bool DriveUses(bool spring, TEntry entry) {
-  if (spring) return entry != TEntry::Force;
-  return entry != TEntry::SpringFixedX && entry != TEntry::SpringFixedY &&
-         entry != TEntry::SpringK;
-}
 
 // The entries the throw reads: those of its drive, of its drag law, of its
 // beam's shape, and the bearing's when it has friction; a hardware slot when
@@ -50,7 +45,7 @@ bool ThrowUses(TSetupValues& page, TEntry entry) {
       const int slot = (static_cast<int>(entry) - static_cast<int>(TEntry::HardwareMass1)) / 2;
       return page.EntryValue(HardwareMassEntry(slot)) != 0;
     }
-    default: return DriveUses(page.Spring, entry);
+    default: return !OnlyOtherDrivesRead(PageDrive(page.Spring), entry);
   }
 }
 

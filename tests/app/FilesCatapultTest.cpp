@@ -100,7 +100,7 @@ TEST_F(FilesCatapultTest, ARotationalFileAfterASpringOneLeavesTheSpringsEnd) {
   EXPECT_EQ(Shown(TEntry::Force), QStringLiteral("50"));
   EXPECT_EQ(Shown(TEntry::SpringFixedX), QStringLiteral("3"));
   EXPECT_EQ(Shown(TEntry::SpringFixedY), QStringLiteral("4"));
-  EXPECT_FALSE(Form->Session().Catapult().SpringDrive);
+  EXPECT_EQ(Form->Session().Catapult().Drive, velmora::TDriveKind::Rotational);
   EXPECT_FALSE(Form->Session().Modified());
 }
 

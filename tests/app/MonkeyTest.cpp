@@ -340,7 +340,7 @@ class TMonkey {
     const char separator = DecimalSeparator();
     const QStringList memo1 = PaneLines(Form.Memo1);
     const QStringList memo2 = PaneLines(Form.Memo2);
-    EXPECT_EQ(memo1.size(), (c.SpringDrive ? 2 : 1) * c.FireCount + 2);
+    EXPECT_EQ(memo1.size(), (c.Drive == velmora::TDriveKind::Spring ? 2 : 1) * c.FireCount + 2);
     EXPECT_EQ(memo2.size(), c.FlightCount);
     EXPECT_EQ(memo1, ExpectedFiringPane(c, separator, Form.Session().LengthUnit()));
     EXPECT_EQ(memo2, ExpectedFlightPane(c, separator));

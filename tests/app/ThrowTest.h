@@ -36,7 +36,7 @@ inline QStringList ExpectedFiringPane(const velmora::TCatapult& c, char separato
   QStringList lines;
   for (int32_t i = 1; i <= c.FireCount; ++i) {
     lines << QString::fromStdString(velmora::FiringLine(c.FireSamples[i], separator));
-    if (c.SpringDrive)
+    if (c.Drive == velmora::TDriveKind::Spring)
       lines << QString::fromStdString(velmora::SpringLine(c.FireSamples[i], separator));
   }
   lines << QString();

@@ -159,7 +159,7 @@ TEST_P(CatapultDiagramForceMarks, StandOnTheForceSide) {
   const MarkCase& p = GetParam();
   TCatapult c = DefaultCatapult();
   TPictureState picture;
-  c.SpringDrive = false;
+  c.Drive = TDriveKind::Rotational;
   c.ForceDist = p.forceDist;
   c.FireSamples[1].Angle = 10.0L / 180 * kPi;
   c.FireCount = 1;

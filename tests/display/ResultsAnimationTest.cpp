@@ -168,7 +168,7 @@ TEST_F(ResultsAnimation, SpringThrow) {
 }
 
 TEST_F(ResultsAnimation, RotationalThrow) {
-  c.SpringDrive = false;
+  c.Drive = TDriveKind::Rotational;
   Animate();
 
   ASSERT_EQ(view.Memo1.size(), 4u);

@@ -23,7 +23,7 @@ TEST(BuildModel, DefaultEntries) {
   EXPECT_EQ(c.ReturnInterval, 0.05L);
   EXPECT_EQ(c.CalcInterval, 0.05L / 10);
   EXPECT_EQ(c.FireReturnRate, 20);
-  EXPECT_TRUE(c.SpringDrive);
+  EXPECT_EQ(c.Drive, TDriveKind::Spring);
   // The spring runs from (-1, 0) to (1, 1): ArcCos(2 / sqrt 5) = atan(1/2).
   EXPECT_NEAR(c.ForceAngle, 0.463647609000806116214L, 1e-18L);
   EXPECT_EQ(c.MomentOfInertia, 4.0L / 3);
@@ -164,7 +164,7 @@ TEST(BuildModel, RotationalForceAngleFollowsTheForceSide) {
     inputs.Entries[TEntry::ForceDist] = k.forceDist;
     const TCatapult c = BuiltCatapult(inputs);
     EXPECT_EQ(c.ForceAngle, k.forceAngle);
-    EXPECT_FALSE(c.SpringDrive);
+    EXPECT_EQ(c.Drive, TDriveKind::Rotational);
   }
 }
 
@@ -279,7 +279,7 @@ std::vector<long double> StepFields(const TCatapult& c, int step) {
     case 15: return {c.DragCoef};
     case 16: return {c.PivotHeight};
     case 17: return {c.SpringFixedX, c.SpringFixedY};
-    case 18: return {c.ForceAngle, static_cast<long double>(c.SpringDrive)};
+    case 18: return {c.ForceAngle, static_cast<long double>(c.Drive)};
     case 19: return {c.SpringK};
     case 20: return {c.MomentOfInertia};
     case 21:
@@ -313,7 +313,7 @@ TCatapult MarkedCatapult(bool springDrive) {
   c.Gravity = c.ProjectileMass = c.ProjectileDist = c.BeamLength = c.Force = m;
   c.BeamMass = c.ForceDist = c.DragCoef = c.PivotHeight = m;
   c.SpringFixedX = c.SpringFixedY = c.ForceAngle = c.SpringK = c.MomentOfInertia = m;
-  c.SpringDrive = !springDrive;
+  c.Drive = PageDrive(!springDrive);
   c.PivotPt = c.FrameLeftPt = c.FrameTopPt = c.FrameRightPt = c.SpringFixedPt = {m, m};
   c.PivotDiameter = c.BearingFriction = c.FrictionArm = c.MassMoment = m;
   c.DragLaw = static_cast<TDragLaw>(-7);
