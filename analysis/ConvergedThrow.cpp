@@ -314,6 +314,9 @@ class TFlight {
   bool StillRising = false;
   // Where the flight ends: the landing, or its last point in the air.
   TPoint End{};
+  // The passings of Level (absent: none looked for), up to the landing.
+  std::optional<double> Level;
+  std::vector<TPoint> Crossings;
 
   void Fly(double start, const TState<5>& launch, double stop);
 
@@ -343,11 +346,19 @@ void TFlight<T>::Fly(double start, const TState<5>& launch, double stop) {
     dense.calc_state(t, p.X);
     return p;
   };
+  double before = launch[2];
   for (;;) {
     StopIfAsked(Stop);
     const auto [t0, t1] = CheckedStep(dense, System());
     const double upper = std::min(t1, stop);
     const TPoint end = pointAt(upper);
+    if (Level) {
+      const double level = *Level;
+      if ((before < level) != (end.X[2] < level))
+        Crossings.push_back(
+            pointAt(Crossing([&](double t) { return pointAt(t).X[2] - level; }, t0, upper)));
+      before = end.X[2];
+    }
     if (rising && end.X[3] <= 0) {
       Apex = pointAt(Crossing([&](double t) { return pointAt(t).X[3]; }, t0, upper));
       rising = false;
@@ -405,7 +416,8 @@ void SummariseFlight(const TCatapult& c, const TFlight<T>& flight, const TFireSa
 
 // Both phases of the built catapult with the accelerations worked in T.
 template <class T>
-TConvergedThrow ThrowIn(const TCatapult& c, int32_t flightSecs, std::stop_token stop) {
+TConvergedThrow ThrowIn(const TCatapult& c, int32_t flightSecs, std::stop_token stop,
+                        std::optional<long double> height) {
   ClearFpFlags();
   TConvergedThrow result;
   TFiring<T> firing(c, stop);
@@ -414,6 +426,7 @@ TConvergedThrow ThrowIn(const TCatapult& c, int32_t flightSecs, std::stop_token 
 
   const TState<5> launch = LaunchFrom(release, c.ProjectileDist);
   TFlight<T> flight(c, stop);
+  if (height) flight.Level = static_cast<double>(*height - c.PivotHeight);
   flight.Fly(static_cast<double>(release.Time), launch,
              static_cast<double>(flightSecs + release.Time));
 
@@ -421,23 +434,34 @@ TConvergedThrow ThrowIn(const TCatapult& c, int32_t flightSecs, std::stop_token 
   SummariseRelease(c, release, firing.FrictionLoss, s);
   SummariseFlight(c, flight, release, launch, s);
   CheckFaults(s);
+  result.ReleaseX = launch[0];
+  for (const auto& p : flight.Crossings) {
+    // A landing on the step that passed the height ends the path first.
+    if (flight.Landing && p.Time > flight.Landing->Time) break;
+    result.Crossings.push_back({p.Time, p.X[0], p.X[3] > 0});
+  }
   return result;
 }
 
 }  // namespace
 
 TConvergedThrow ConvergedThrow(TModelInputs& inputs, std::stop_token stop) {
+  return ConvergedThrow(inputs, std::move(stop), std::nullopt);
+}
+
+TConvergedThrow ConvergedThrow(TModelInputs& inputs, std::stop_token stop,
+                               std::optional<long double> height) {
   TCatapult c;
   SizeTo100(c.FireSamples);
   c.BuildModel(inputs);
   c.RefuseImpossibleOptions();
   const int32_t flightSecs = inputs.SpinValue(TSpin::Maxsecs2);
   try {
-    return ThrowIn<double>(c, flightSecs, stop);
+    return ThrowIn<double>(c, flightSecs, stop, height);
   } catch (const EMathError&) {
     // Numbers beyond double's range, or a fault of the catapult itself:
     // extended precision says which, with the sampled throw's text.
-    return ThrowIn<long double>(c, flightSecs, std::move(stop));
+    return ThrowIn<long double>(c, flightSecs, std::move(stop), height);
   }
 }
 

@@ -5,7 +5,9 @@
 // around them. It answers how far a catapult throws, to 1e-9, for the
 // readout and the studies; the listings keep the sampled throw.
 
+#include <optional>
 #include <stop_token>
+#include <vector>
 
 #include "ModelInputs.h"
 #include "ThrowSummary.h"
@@ -20,17 +22,33 @@ enum class TReleaseRule {
   FireTimeUp,      // none of these within "Max simulated run secs"
 };
 
+// Where the path passes a height: when, how far ahead of the pivot, and
+// whether on its way up.
+struct TLevelCrossing {
+  long double Time = 0, X = 0;
+  bool Rising = false;
+};
+
 struct TConvergedThrow {
   TReleaseRule Rule = TReleaseRule::FireTimeUp;
   // The summary's keys, the range change at doubled rates absent: this
   // throw has no rates to double.
   TThrowSummary Summary;
+  // Where the projectile left the beam, ahead of the pivot.
+  long double ReleaseX = 0;
+  // With a height asked for, every passing of it up to the landing, in
+  // their order; a path that never reaches it has none.
+  std::vector<TLevelCrossing> Crossings;
 };
 
 // The converged throw of the catapult inputs describe. Raises EMathError as
 // the sampled throw does.
 // A stop requested on stop ends it between two steps with TStudyStopped.
 TConvergedThrow ConvergedThrow(TModelInputs& inputs, std::stop_token stop = {});
+// The same, with the passings of a height above the ground located as the
+// landing is; the other answers are those of the throw without it.
+TConvergedThrow ConvergedThrow(TModelInputs& inputs, std::stop_token stop,
+                               std::optional<long double> height);
 
 // The converged throw of the catapult inputs describe: the same summary keys
 // as SummariseThrow (RangeChangeAtDoubleRate absent). Raises EMathError as

@@ -26,10 +26,13 @@ constexpr boost::uintmax_t kMaxRootSteps = 100;
 
 // A throw's range at one setting, as the entry holds it; absent when the
 // throw failed (Error says why) or did not land.
+// The range is the target's measure of the throw, its apex the path's
+// height there.
 struct TProbe {
   long double Value = 0;
   std::optional<long double> Range;
   std::string Error;
+  long double Apex = 0;
 };
 
 class TChartThrower {
@@ -47,10 +50,9 @@ class TChartThrower {
       const TKeyOverride overrides[] = {{Study.Across, across}, {Study.Vary, value}};
       TSetupValues setup = Base.With(overrides);
       StopIfAsked(Study.Stop);
-      const TThrowSummary s = Study.Kind == TThrowKind::Converged
-                                  ? ConvergedSummary(setup, Study.Stop)
-                                  : SampledSummary(setup, Study.Stop);
-      probe.Range = s.Range;
+      const TTargetThrow thrown = TargetThrowOf(Study.Target, Study.Kind, setup, Study.Stop);
+      probe.Range = TargetMeasure(Study.Target, thrown);
+      probe.Apex = thrown.Summary.ApexHeight;
     });
     if (!probe.Error.empty()) probe.Range.reset();
     return probe;
@@ -105,48 +107,73 @@ class TChartThrower {
 // The settings of one cell: a crossing of the target between each pair of
 // neighbouring probes of the sweep, a probe landing exactly on it counted
 // once.
-std::vector<long double> Settings(const TChartThrower& thrower, long double across,
-                                  const std::vector<TProbe>& sweep, long double target,
-                                  TThrowFailures& failures) {
-  std::vector<long double> settings;
+std::vector<TProbe> Settings(const TChartThrower& thrower, long double across,
+                             const std::vector<TProbe>& sweep, long double target,
+                             TThrowFailures& failures) {
+  std::vector<TProbe> settings;
   for (size_t i = 0; i < sweep.size(); ++i) {
     const TProbe& left = sweep[i];
     if (!left.Range) continue;
     if (*left.Range == target) {
-      settings.push_back(left.Value);
+      settings.push_back(left);
       continue;
     }
     if (i + 1 == sweep.size() || !sweep[i + 1].Range) continue;
     const TProbe& right = sweep[i + 1];
     if (*right.Range == target || (*left.Range < target) == (*right.Range < target)) continue;
-    settings.push_back(thrower.Refine(across, left, right, target, failures).Value);
+    settings.push_back(thrower.Refine(across, left, right, target, failures));
   }
   return settings;
 }
 
-std::optional<long double> MissSd(const TSettingChartStudy& study, const TChartThrower& thrower,
-                                  long double across, long double setting,
-                                  TThrowFailures& failures) {
+// The thrower of the chart's spreads: the target's measure of each throw
+// is its range, a throw that never meets the target one that did not land.
+TThrower SpreadThrowerOf(const TSettingChartStudy& study) {
+  if (study.Target.Plain()) return StudyThrower(study.Kind, study.Stop);
+  return [&study](TSetupValues& setup) {
+    const TTargetThrow thrown = TargetThrowOf(study.Target, study.Kind, setup, study.Stop);
+    TThrowSummary s = thrown.Summary;
+    s.Range = TargetMeasure(study.Target, thrown);
+    s.Landed = s.Range.has_value();
+    return s;
+  };
+}
+
+// The setting's throws under the tolerances: the standard deviation of
+// their measure, and their misses of aim.
+struct TCellSpread {
+  std::optional<long double> Sd;
+  TMissSet Misses;
+};
+
+TCellSpread CellSpread(const TSettingChartStudy& study, const TChartThrower& thrower,
+                       long double across, long double setting, long double aim,
+                       TThrowFailures& failures) {
   const std::stop_token stop = study.Stop;
   TSpreadStudy spread{study.Text, study.Separator, study.Tolerances, study.Seed,
-                      StudyThrower(study.Kind, stop), stop};
+                      SpreadThrowerOf(study), stop};
   const TKeyOverride fixed[] = {{study.Across, across}, {study.Vary, setting}};
   std::vector<uint64_t> indices(study.Throws);
   for (uint64_t i = 0; i < study.Throws; ++i) indices[i] = i;
   std::vector<TThrowOutcomes> outcomes;
+  TCellSpread cell;
   for (const TSpreadThrow& t : SpreadThrowsAt(spread, fixed, indices)) {
     failures.Count(t.Error, [&] {
       return "throw " + std::to_string(t.Index) + " of the scatter at " +
              thrower.Which(across, setting).substr(std::string("the throw at ").size());
     });
     outcomes.push_back(OutcomesOf(t));
+    if (t.Summary && t.Summary->Range)
+      cell.Misses.Misses.push_back(*t.Summary->Range - aim);
+    else
+      ++cell.Misses.Failed;
   }
   const TSpreadStatistics s = SpreadStatisticsOf(outcomes, std::nullopt);
   // Below two landings the range has no spread to tell, not one of 0.
-  if (s.Landed < 2) return std::nullopt;
+  if (s.Landed < 2) return cell;
   for (const TOutcomeStatistics& o : s.Outcomes)
-    if (o.Name == "range") return o.Sd;
-  return std::nullopt;
+    if (o.Name == "range") cell.Sd = o.Sd;
+  return cell;
 }
 
 // Runs body(i) for every i below count on every core, a part at a time,
@@ -245,18 +272,77 @@ std::vector<std::vector<TProbe>> Sweeps(const TChartThrower& thrower,
   return sweeps;
 }
 
-// The cell of target at the across value whose sweep is given; failures
-// counts the throws it made beyond the sweep (its refinement, its range,
-// its scatter).
-TChartCell CellAt(const TChartThrower& thrower, long double across,
-                  const std::vector<TProbe>& sweep, long double target, TThrowFailures& failures) {
+// The probe of those given nearest to value.
+const TProbe& Nearest(const std::vector<TProbe>& probes, long double value) {
+  return *std::min_element(probes.begin(), probes.end(), [&](const TProbe& a, const TProbe& b) {
+    return std::fabs(a.Value - value) < std::fabs(b.Value - value);
+  });
+}
+
+// The slope of the target's measure against the set quantity at setting:
+// a central difference over a ten-thousandth of the interval.
+std::optional<long double> SlopeAt(const TChartThrower& thrower, long double across,
+                                   long double setting, TThrowFailures& failures) {
+  const long double h = (thrower.Study.Hi - thrower.Study.Lo) * 1e-4L;
+  const TProbe below = thrower.Counted(across, setting - h, failures);
+  const TProbe above = thrower.Counted(across, setting + h, failures);
+  if (!below.Range || !above.Range || above.Value == below.Value) return std::nullopt;
+  return (*above.Range - *below.Range) / (above.Value - below.Value);
+}
+
+// The cell's chance of a hit and expected score at its lowest setting,
+// and the setting that scores best: the misses' spread moved until the
+// expected score is greatest, and the setting that lands that far off.
+void JudgeCell(const TChartThrower& thrower, long double across, const std::vector<TProbe>& sweep,
+               long double distance, long double aim, TMissSet misses, TChartCell& cell,
+               TThrowFailures& failures) {
   const TSettingChartStudy& study = thrower.Study;
+  if (study.Scatter) misses.Sd = study.Scatter->SdAt(*cell.Range);
+  const std::optional<long double> halfWidth = ChartHalfWidth(study);
+  const long double zone = halfWidth.value_or(0);
+  if (halfWidth) {
+    const long double p = HitChance(misses, zone);
+    const size_t n = misses.Misses.size() + misses.Failed;
+    const long double se = misses.Sd == 0 && n > 0 ? std::sqrt(p * (1 - p) / n) : 0;
+    cell.Hit = THitProbability{p, se};
+  }
+  if (!study.Score) return;
+  cell.Score = ExpectedScore(misses, *study.Score, distance, zone);
+  const TBestOffset best = BestScoreOffset(misses, *study.Score, distance, zone);
+  cell.BestScore = best.Score;
+  if (best.Offset == 0) {
+    cell.BestSetting = cell.Settings.front();
+    return;
+  }
+  const std::vector<TProbe> off = Settings(thrower, across, sweep, aim + best.Offset, failures);
+  if (!off.empty()) cell.BestSetting = Nearest(off, cell.Settings.front()).Value;
+}
+
+// The cell of the target at distance (aim as its measure) at the across
+// value whose sweep is given; failures counts the throws it made beyond
+// the sweep (its refinement, its range, its scatter).
+TChartCell CellAt(const TChartThrower& thrower, long double across,
+                  const std::vector<TProbe>& sweep, long double distance, TThrowFailures& failures) {
+  const TSettingChartStudy& study = thrower.Study;
+  const long double aim = TargetAim(study.Target, distance);
   TChartCell cell;
-  cell.Settings = Settings(thrower, across, sweep, target, failures);
+  for (const TProbe& p : Settings(thrower, across, sweep, aim, failures))
+    (OverCeiling(study.Target, p.Apex) ? cell.OverCeiling : cell.Settings).push_back(p.Value);
   if (cell.OutOfReach()) return cell;
-  cell.Range = thrower.Counted(across, cell.Settings.front(), failures).Range;
-  if (!study.Tolerances.empty() && study.Throws > 0)
-    cell.MissSd = MissSd(study, thrower, across, cell.Settings.front(), failures);
+  const TProbe lowest = thrower.Counted(across, cell.Settings.front(), failures);
+  cell.Range = lowest.Range;
+  if (study.Slopes) cell.Slope = SlopeAt(thrower, across, cell.Settings.front(), failures);
+  TMissSet misses;
+  if (!study.Tolerances.empty() && study.Throws > 0) {
+    TCellSpread spread = CellSpread(study, thrower, across, cell.Settings.front(), aim, failures);
+    cell.MissSd = spread.Sd;
+    misses = std::move(spread.Misses);
+  } else if (study.Scatter && cell.Range) {
+    misses.Misses = {*cell.Range - aim};
+  } else {
+    return cell;
+  }
+  if (cell.Range) JudgeCell(thrower, across, sweep, distance, aim, std::move(misses), cell, failures);
   return cell;
 }
 
@@ -284,6 +370,18 @@ std::string OptionalNumber(const std::optional<long double>& value) {
 }
 
 }  // namespace
+
+std::optional<long double> CorrectedSetting(const TChartCell& cell, long double setting,
+                                            long double miss) {
+  if (!cell.Slope || *cell.Slope == 0) return std::nullopt;
+  return setting - miss / *cell.Slope;
+}
+
+std::optional<long double> ChartHalfWidth(const TSettingChartStudy& study) {
+  if (study.HalfWidth) return study.HalfWidth;
+  if (study.Target.BoxWidth) return *study.Target.BoxWidth / 2;
+  return std::nullopt;
+}
 
 std::vector<long double> SettingChartAcross(const TSettingChartStudy& study) {
   std::vector<long double> across;
@@ -345,12 +443,50 @@ std::vector<TChartCell> SettingChartCells(const TSettingChartStudy& study,
   return made;
 }
 
+namespace {
+
+// The columns a chart's options add beside its settings.
+struct TChartColumns {
+  bool Miss, Hit, Score, Slope;
+  explicit TChartColumns(const TSettingChartStudy& study)
+      : Miss(!study.Tolerances.empty()),
+        Hit(ChartHalfWidth(study) && (Miss || study.Scatter)),
+        Score(study.Score && (Miss || study.Scatter)),
+        Slope(study.Slopes) {}
+};
+
+std::string NumberOrEmpty(const std::optional<long double>& value) {
+  return value ? ShortestText(*value) : std::string();
+}
+
+std::string TargetFormJson(const TTargetForm& form) {
+  static const char* const kMarks[] = {"release", "pivot", "line"};
+  std::vector<std::pair<std::string, std::string>> members{
+      {"from", JsonString(kMarks[static_cast<int>(form.From)])}};
+  if (form.From == TTargetMark::Line) members.emplace_back("mark", ShortestText(form.MarkDistance));
+  if (form.Height) members.emplace_back("height", ShortestText(*form.Height));
+  if (form.Rising) members.emplace_back("rising", "true");
+  if (form.Side != 0) members.emplace_back("side", ShortestText(form.Side));
+  if (form.BoxWidth) members.emplace_back("box", ShortestText(*form.BoxWidth));
+  if (form.Ceiling) members.emplace_back("ceiling", ShortestText(*form.Ceiling));
+  return JsonObject(members);
+}
+
+}  // namespace
+
 std::string SettingChartCsv(const TSettingChart& chart, const TSettingChartStudy& study) {
-  const bool withMiss = !study.Tolerances.empty();
+  const TChartColumns with(study);
   std::string out = "target";
+  auto header = [&](bool wanted, const std::string& name) {
+    if (wanted)
+      for (const long double a : chart.Across) out += "," + name + "@" + ShortestText(a);
+  };
   for (const long double a : chart.Across) out += "," + ShortestText(a);
-  if (withMiss)
-    for (const long double a : chart.Across) out += ",miss_sd@" + ShortestText(a);
+  header(with.Miss, "miss_sd");
+  header(with.Hit, "hit");
+  header(with.Score, "score");
+  header(with.Score, "best");
+  header(with.Slope, "slope");
   out += "\n";
   for (size_t t = 0; t < chart.Targets.size(); ++t) {
     out += ShortestText(chart.Targets[t]);
@@ -359,9 +495,17 @@ std::string SettingChartCsv(const TSettingChart& chart, const TSettingChartStudy
       for (size_t i = 0; i < cell.Settings.size(); ++i)
         out += (i == 0 ? "" : " ") + ShortestText(cell.Settings[i]);
     }
-    if (withMiss)
-      for (const TChartCell& cell : chart.Cells[t])
-        out += "," + (cell.MissSd ? ShortestText(*cell.MissSd) : std::string());
+    auto column = [&](bool wanted, auto value) {
+      if (wanted)
+        for (const TChartCell& cell : chart.Cells[t]) out += "," + NumberOrEmpty(value(cell));
+    };
+    column(with.Miss, [](const TChartCell& c) { return c.MissSd; });
+    column(with.Hit, [](const TChartCell& c) {
+      return c.Hit ? std::optional<long double>(c.Hit->P) : std::nullopt;
+    });
+    column(with.Score, [](const TChartCell& c) { return c.Score; });
+    column(with.Score, [](const TChartCell& c) { return c.BestSetting; });
+    column(with.Slope, [](const TChartCell& c) { return c.Slope; });
     out += "\n";
   }
   return out;
@@ -369,6 +513,7 @@ std::string SettingChartCsv(const TSettingChart& chart, const TSettingChartStudy
 
 std::string SettingChartJson(const TSettingChart& chart, const TSettingChartStudy& study,
                              int32_t unitsIndex) {
+  const TChartColumns with(study);
   std::vector<std::pair<std::string, std::string>> members{
       {"across", JsonObject({{"key", JsonString(study.Across.Name())},
                              {"values", JsonNumbers(chart.Across)}})},
@@ -381,9 +526,34 @@ std::string SettingChartJson(const TSettingChart& chart, const TSettingChartStud
        })},
       {"settings", JsonRows(chart, [](const TChartCell& c) { return JsonNumbers(c.Settings); })},
   };
-  if (!study.Tolerances.empty())
-    members.emplace_back("miss_sd",
-                         JsonRows(chart, [](const TChartCell& c) { return OptionalNumber(c.MissSd); }));
+  auto rows = [&](bool wanted, const char* name, auto value) {
+    if (wanted) members.emplace_back(name, JsonRows(chart, [&](const TChartCell& c) {
+                                       return OptionalNumber(value(c));
+                                     }));
+  };
+  rows(with.Miss, "miss_sd", [](const TChartCell& c) { return c.MissSd; });
+  if (!study.Target.Plain()) members.emplace_back("target", TargetFormJson(study.Target));
+  if (study.Target.Side != 0) {
+    std::vector<long double> turns;
+    for (const long double d : chart.Targets) turns.push_back(TurnAngleDeg(study.Target, d));
+    members.emplace_back("turn_deg", JsonNumbers(turns));
+  }
+  if (study.Target.Ceiling)
+    members.emplace_back("over_ceiling", JsonRows(chart, [](const TChartCell& c) {
+                           return JsonNumbers(c.OverCeiling);
+                         }));
+  if (with.Hit) {
+    members.emplace_back("half_width", ShortestText(*ChartHalfWidth(study)));
+    members.emplace_back("hit", JsonRows(chart, [](const TChartCell& c) {
+                           return c.Hit ? JsonObject({{"p", ShortestText(c.Hit->P)},
+                                                      {"se", ShortestText(c.Hit->Se)}})
+                                        : std::string("null");
+                         }));
+  }
+  rows(with.Score, "score", [](const TChartCell& c) { return c.Score; });
+  rows(with.Score, "best_setting", [](const TChartCell& c) { return c.BestSetting; });
+  rows(with.Score, "best_score", [](const TChartCell& c) { return c.BestScore; });
+  rows(with.Slope, "slope", [](const TChartCell& c) { return c.Slope; });
   AddUnitMembers(members, unitsIndex);
   return JsonObject(members) + "\n";
 }

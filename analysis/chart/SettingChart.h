@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "ConvergedThrow.h"
+#include "EventScore.h"
 #include "Spread.h"
 #include "StudyBase.h"
+#include "Target.h"
 #include "ThrowFailures.h"
 
 namespace velmora {
@@ -28,7 +30,11 @@ struct TSettingChartStudy {
   char Separator = '.';
   TCatapultKey Across;                   // the announced quantity, one column each
   std::vector<long double> AcrossValues;
-  std::vector<long double> Targets;      // the landing distances, one row each
+  std::vector<long double> Targets;      // the targets' distances, one row each
+  // How the targets are set: taped from the release point on the ground,
+  // unless the event says otherwise. A setting whose apex passes the
+  // ceiling is refused.
+  TTargetForm Target;
   TCatapultKey Vary;                     // the quantity set, searched over [Lo, Hi]
   long double Lo = 0, Hi = 0;
   TThrowKind Kind = TThrowKind::Converged;
@@ -37,6 +43,15 @@ struct TSettingChartStudy {
   std::vector<TTolerance> Tolerances;
   uint64_t Seed = 0;
   uint64_t Throws = 200;
+  // The team's own throw-to-throw scatter, on top of the tolerances.
+  std::optional<TThrowScatter> Scatter;
+  // The event's hit zone (± its half-width about each target; a box's own
+  // half width when none is given) and scoring rule: with a scatter or
+  // tolerances, each cell's chance of a hit and expected score.
+  std::optional<long double> HalfWidth;
+  std::optional<TScoreRule> Score;
+  // Each cell's slope, for correcting the next throw after a miss.
+  bool Slopes = false;
   // The intervals of the sweep of [Lo, Hi] that brackets the crossings;
   // where its ranges turn, the greatest or least is located between its
   // neighbours, so a target short of it by any amount is bracketed too.
@@ -54,10 +69,31 @@ struct TChartCell {
   // The standard deviation of the range under the tolerances at the lowest
   // setting (given tolerances and a landing throw).
   std::optional<long double> MissSd;
+  // Settings that land on the target but throw over the ceiling: refused,
+  // lowest first.
+  std::vector<long double> OverCeiling;
+  // The chance of landing within the hit zone at the lowest setting, under
+  // the tolerances and the scatter (Se the spread's standard error, 0 under
+  // the scatter alone).
+  std::optional<THitProbability> Hit;
+  // The expected score there under the rule, and the setting (beside the
+  // lowest) of the highest expected score, with that score.
+  std::optional<long double> Score, BestSetting, BestScore;
+  // How far the target's measure moves per unit of the set quantity at the
+  // lowest setting: a throw landing m long is corrected by -m / Slope.
+  std::optional<long double> Slope;
 
   bool OutOfReach() const { return Settings.empty(); }
   bool MoreSettings() const { return Settings.size() > 1; }
 };
+
+// The setting for the next throw after one at setting landed miss long
+// (short: negative) of a cell: absent without a slope, or a flat one.
+std::optional<long double> CorrectedSetting(const TChartCell& cell, long double setting,
+                                            long double miss);
+
+// The zone's half-width a chart judges hits by: the study's, or the box's.
+std::optional<long double> ChartHalfWidth(const TSettingChartStudy& study);
 
 struct TSettingChart {
   std::vector<long double> Across;   // as their entries hold them
