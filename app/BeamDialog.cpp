@@ -68,11 +68,14 @@ TBeamDialog::TBeamDialog(TFieldOwner owner, std::function<long double()> gravity
 
   Pendulum = new TPendulumDialog(owner, std::move(gravity), std::move(units), std::move(measured),
                                  this);
-  connect(PendulumBtn, &QPushButton::clicked, this, [this] {
-    Pendulum->show();
-    Pendulum->raise();
-    Pendulum->WorkOut();
-  });
+  connect(PendulumBtn, &QPushButton::clicked, this, &TBeamDialog::ShowPendulum);
+}
+
+void TBeamDialog::ShowPendulum() {
+  Pendulum->show();
+  Pendulum->raise();
+  Pendulum->activateWindow();
+  Pendulum->WorkOut();
 }
 
 void TBeamDialog::AddField(TFieldOwner owner, TEntry entry, QWidget* box, const QString& caption,

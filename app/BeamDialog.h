@@ -42,6 +42,8 @@ class TBeamDialog final : public QDialog {
   QLabel* ArmNote = nullptr;
   QPushButton* PendulumBtn = nullptr;
   TPendulumDialog* Pendulum = nullptr;
+  // The pendulum test brought forward, worked out from its fields.
+  void ShowPendulum();
 
  private:
   static constexpr int kFirst = static_cast<int>(velmora::TEntry::TaperRatio);

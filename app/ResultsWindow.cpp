@@ -146,12 +146,8 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
   CopyBtn = new QPushButton(QStringLiteral("Copy summary"), this);
   ReportBtn = new QPushButton(QStringLiteral("Report\u2026"), this);
   ReportBtn->setObjectName(QStringLiteral("ReportBtn"));
-  ReportBtn->setToolTip(QStringLiteral("Save a report of the catapult as PDF (Ctrl+E)"));
-  ReportBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   PrintBtn = new QPushButton(QStringLiteral("Print\u2026"), this);
   PrintBtn->setObjectName(QStringLiteral("PrintBtn"));
-  PrintBtn->setToolTip(QStringLiteral("Print a report of the catapult (Ctrl+P)"));
-  PrintBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   JournalBtn = new QPushButton(QStringLiteral("Export journal\u2026"), this);
   JournalBtn->setObjectName(QStringLiteral("JournalBtn"));
   JournalBtn->setToolTip(
@@ -193,8 +189,6 @@ TResultsWindow::TResultsWindow(IPrompts& prompts, const QString& settingsFile, Q
   connect(PngBtn, &QPushButton::clicked, this, &TResultsWindow::ExportPlotPng);
   connect(SvgBtn, &QPushButton::clicked, this, &TResultsWindow::ExportPlotSvg);
   connect(CopyBtn, &QPushButton::clicked, this, &TResultsWindow::CopySummary);
-  connect(ReportBtn, &QPushButton::clicked, this, &TResultsWindow::ReportAsked);
-  connect(PrintBtn, &QPushButton::clicked, this, &TResultsWindow::PrintAsked);
   connect(JournalBtn, &QPushButton::clicked, this, &TResultsWindow::ExportJournalCsv);
 
   resize(960, 560);

@@ -85,7 +85,8 @@ class TResultsWindow final : public QWidget {
   QPushButton *HideBtn = nullptr, *ClearBtn = nullptr, *FiringCsvBtn = nullptr,
               *FlightCsvBtn = nullptr, *JsonBtn = nullptr, *PngBtn = nullptr, *SvgBtn = nullptr,
               *CopyBtn = nullptr;
-  // "Report…" and "Print…": the main window's report of its catapult.
+  // "Report…" and "Print…": the main window's report of its catapult, whose
+  // commands (and keys) the main window gives them.
   QPushButton *ReportBtn = nullptr, *PrintBtn = nullptr;
   // "Export journal…": the journal as CSV, after its save dialog.
   QPushButton* JournalBtn = nullptr;
@@ -108,10 +109,6 @@ class TResultsWindow final : public QWidget {
   std::vector<std::pair<QColor, QString>> LegendOf(TPlot plot) const;
 
   TFileDialogSettings CsvDialog, JsonDialog, PngDialog, SvgDialog, JournalDialog;
-
- signals:
-  void ReportAsked();
-  void PrintAsked();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

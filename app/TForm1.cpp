@@ -2,13 +2,14 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QFileInfo>
 #include <QScreen>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimer>
@@ -21,8 +22,80 @@
 #include "PlotExport.h"
 #include "ProgramFolder.h"
 #include "ReportPdf.h"
+#include "TrackedThrowsWindow.h"
 #include "WholeFile.h"
 
+namespace {
+
+// The groups of the window's menu, a line between each.
+enum class TCommandGroup { Catapult, Throws, Studies, Beam };
+
+// One command of the window: its action, with its key from anywhere in the
+// window, the handler it runs, and the buttons that give it too.
+struct TCommandRow {
+  const char* Name;  // the action's object name
+  TCommandGroup Group;
+  const char* Text;  // in the menu
+  QKeyCombination Key;
+  const char* Tip;  // the key is added where a button shows it
+  void (TForm1::*Handler)(QObject*);
+  QPushButton* TForm1::*Button = nullptr;
+  // The results window's button, where that window has the key too.
+  QPushButton* TResultsWindow::*ResultsButton = nullptr;
+};
+
+const TCommandRow kCommands[] = {
+    {"LoadAction", TCommandGroup::Catapult, "Load Catapult\u2026", Qt::CTRL | Qt::Key_O,
+     "Load a catapult file", &TForm1::LoadBtnClick, &TForm1::LoadBtn},
+    {"SaveAction", TCommandGroup::Catapult, "Save Catapult\u2026", Qt::CTRL | Qt::Key_S,
+     "Save the catapult to its file", &TForm1::SaveBtnClick, &TForm1::SaveBtn},
+    {"ResultsAction", TCommandGroup::Throws, "Results", Qt::CTRL | Qt::Key_R,
+     "Plots of the throws, to compare and export", &TForm1::ResultsBtnClick, &TForm1::ResultsBtn},
+    {"ReportAction", TCommandGroup::Throws, "Report\u2026", Qt::CTRL | Qt::Key_E,
+     "Save a report of the catapult as PDF", &TForm1::ReportBtnClick, nullptr,
+     &TResultsWindow::ReportBtn},
+    {"PrintAction", TCommandGroup::Throws, "Print\u2026", Qt::CTRL | Qt::Key_P,
+     "Print a report of the catapult", &TForm1::PrintBtnClick, nullptr,
+     &TResultsWindow::PrintBtn},
+    {"SpreadAction", TCommandGroup::Studies, "Spread of throws\u2026", Qt::CTRL | Qt::Key_T,
+     "Throw many times with tolerances: how often it hits, what matters most, the setting that "
+     "hits most often",
+     &TForm1::SpreadBtnClick, &TForm1::SpreadBtn},
+    {"SettingChartAction", TCommandGroup::Studies, "Setting chart\u2026", Qt::CTRL | Qt::Key_G,
+     "The settings that throw to each of many targets, for each of several values of another "
+     "quantity",
+     &TForm1::SettingChartClick},
+    {"DesignAction", TCommandGroup::Studies, "Design search\u2026", Qt::CTRL | Qt::Key_D,
+     "Search a quantity's value for the furthest, the highest or a target throw",
+     &TForm1::DesignBtnClick, &TForm1::DesignBtn},
+    {"MeasuredAction", TCommandGroup::Studies, "Measured throws\u2026", Qt::CTRL | Qt::Key_M,
+     "Fit the catapult to throws measured on the real one", &TForm1::MeasuredBtnClick,
+     &TForm1::MeasuredBtn},
+    {"TrackedAction", TCommandGroup::Studies, "Tracked throws\u2026", Qt::CTRL | Qt::Key_K,
+     "Throws filmed and tracked frame by frame: their releases as measured throws",
+     &TForm1::TrackedThrowsClick},
+    {"BeamAction", TCommandGroup::Beam, "Beam shape and hardware\u2026", Qt::CTRL | Qt::Key_B,
+     "The shape's values, the hardware on the beam and the pendulum test", &TForm1::BeamBtnClick,
+     &TForm1::BeamBtn},
+    {"PendulumAction", TCommandGroup::Beam, "Pendulum test\u2026", Qt::CTRL | Qt::Key_L,
+     "The beam's moment of inertia measured on the real arm, by swinging it",
+     &TForm1::PendulumTestClick},
+};
+
+// A tip that names the key of its command.
+QString TipWithKey(const QAction* action) {
+  return action->toolTip() + QStringLiteral(" (") +
+         action->shortcut().toString(QKeySequence::PortableText) + QLatin1Char(')');
+}
+
+// A window brought forward, shown if it was not.
+void Bring(QWidget& window) {
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
+}  // namespace
 
 TForm1::TForm1(IPrompts& prompts, const QString& programFolder)
     : ProgramDir(programFolder.isEmpty() ? ProgramFolder() : programFolder), Prompts(prompts) {
@@ -75,8 +148,6 @@ void TForm1::FormCreate(QObject*) {
   BeamShapeBox->setToolTip(QStringLiteral(
       "Uniform: the beam's inertia as it always was. Tapered: its mass per length changing "
       "from end to end. Measured: its inertia found on the real arm, by a pendulum test"));
-  BeamBtn->setToolTip(QStringLiteral("The shape's values, the hardware on the beam and the "
-                                     "pendulum test"));
   BeamWin = new TBeamDialog(
       {*this, Prompts}, [this] { return Edit3->Value(); }, [this] { return Work.UnitsIndex(); },
       [this](const velmora::TPendulumTest& test, const velmora::TPendulumResult& result) {
@@ -92,24 +163,22 @@ void TForm1::FormCreate(QObject*) {
   ResultsBtn = new QPushButton(QStringLiteral("Results"), TabSheet2);
   ResultsBtn->setObjectName(QStringLiteral("ResultsBtn"));
   ResultsBtn->setGeometry(188, 184, 64, 25);
-  ResultsBtn->setToolTip(QStringLiteral("Plots of the throws, to compare and export (Ctrl+R)"));
   DesignBtn = new QPushButton(QStringLiteral("Design\u2026"), TabSheet2);
   DesignBtn->setObjectName(QStringLiteral("DesignBtn"));
   DesignBtn->setGeometry(188, 156, 64, 25);
-  LoadBtn->setToolTip(QStringLiteral("Load a catapult file (Ctrl+O)"));
-  SaveBtn->setToolTip(QStringLiteral("Save the catapult to its file (Ctrl+S)"));
-  DesignBtn->setToolTip(QStringLiteral("Search a quantity's value for the furthest, the highest "
-                                       "or a target throw (Ctrl+D)"));
   MeasuredBtn = new QPushButton(QStringLiteral("Measured\u2026"), TabSheet2);
   MeasuredBtn->setObjectName(QStringLiteral("MeasuredBtn"));
   MeasuredBtn->setGeometry(104, 156, 75, 25);
-  MeasuredBtn->setToolTip(QStringLiteral("Fit the catapult to throws measured on the real one "
-                                         "(Ctrl+M)"));
   SpreadBtn = new QPushButton(QStringLiteral("Spread\u2026"), TabSheet2);
   SpreadBtn->setObjectName(QStringLiteral("SpreadBtn"));
   SpreadBtn->setGeometry(16, 156, 75, 25);
-  SpreadBtn->setToolTip(QStringLiteral("Throw many times with tolerances: how often it hits, "
-                                       "what matters most, the setting that hits most often"));
+  // Below the flight's listing, where the page has room.
+  WindowsBtn = new QToolButton(TabSheet2);
+  WindowsBtn->setObjectName(QStringLiteral("WindowsBtn"));
+  WindowsBtn->setText(QStringLiteral("Windows"));
+  WindowsBtn->setToolTip(QStringLiteral("Every window and dialog, with its key"));
+  WindowsBtn->setPopupMode(QToolButton::InstantPopup);
+  WindowsBtn->setGeometry(749, 545, 100, 25);
   OpenDialog1.InitialDir = DialogStartFolder(ProgramDir);
   SaveDialog1.InitialDir = DialogStartFolder(ProgramDir);
   // The samples stay one click away, wherever the dialogs start.
@@ -167,10 +236,10 @@ void TForm1::SetBeamShape(velmora::TBeamShape shape) {
 
 void TForm1::BeamBtnClick(QObject*) {
   BeamWin->ShowArm(Work.Catapult(), Work.UnitsIndex());
-  BeamWin->show();
-  BeamWin->raise();
-  BeamWin->activateWindow();
+  Bring(*BeamWin);
 }
+
+void TForm1::PendulumTestClick(QObject*) { BeamWin->ShowPendulum(); }
 
 void TForm1::UseMeasuredBeam(const velmora::TPendulumTest& test,
                              const velmora::TPendulumResult& result) {
@@ -213,54 +282,48 @@ void TForm1::WireEvents() {
     EnableBeamFields();
     Guarded([this] { ParamChanged(BeamShapeBox); });
   });
-  WireClick(BeamBtn, &TForm1::BeamBtnClick);
   connect(UnitsGrpButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
     if (checked) Guarded([this] { UnitsGrpClick(UnitsGrp); });
   });
   WireClick(FireBtn, &TForm1::FireBtnClick);
   WireClick(Button2, &TForm1::FireBtnClick);
   WireClick(ResetBtn, &TForm1::ResetBtnClick);
-  WireClick(LoadBtn, &TForm1::LoadBtnClick);
-  WireClick(SaveBtn, &TForm1::SaveBtnClick);
-  WireClick(ResultsBtn, &TForm1::ResultsBtnClick);
-  WireClick(DesignBtn, &TForm1::DesignBtnClick);
-  WireClick(MeasuredBtn, &TForm1::MeasuredBtnClick);
-  auto* measuredKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
-  connect(measuredKey, &QShortcut::activated, this,
-          [this] { Guarded([this] { MeasuredBtnClick(MeasuredBtn); }); });
-  WireClick(SpreadBtn, &TForm1::SpreadBtnClick);
-  auto* resultsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
-  connect(resultsKey, &QShortcut::activated, this,
-          [this] { Guarded([this] { ResultsBtnClick(ResultsBtn); }); });
-  // The report's buttons are the results window's, which may not be made.
-  auto* reportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
-  connect(reportKey, &QShortcut::activated, this,
-          [this] { Guarded([this] { ReportBtnClick(this); }); });
-  auto* printKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
-  connect(printKey, &QShortcut::activated, this,
-          [this] { Guarded([this] { PrintBtnClick(this); }); });
-  // Reachable from either page, as their buttons are not.
-  WireKey(Qt::CTRL | Qt::Key_D, DesignBtn, &TForm1::DesignBtnClick);
-  auto* chartKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
-  connect(chartKey, &QShortcut::activated, this,
-          [this, chartKey] { Guarded([&] { SettingChartClick(chartKey); }); });
-  WireKey(Qt::CTRL | Qt::Key_O, LoadBtn, &TForm1::LoadBtnClick);
-  WireKey(Qt::CTRL | Qt::Key_S, SaveBtn, &TForm1::SaveBtnClick);
+  MakeCommands();
   SetUpSheet->installEventFilter(this);
   Label31->installEventFilter(this);
-}
-
-void TForm1::WireKey(QKeyCombination key, QAbstractButton* button,
-                     void (TForm1::*handler)(QObject*)) {
-  auto* shortcut = new QShortcut(QKeySequence(key), this);
-  connect(shortcut, &QShortcut::activated, this,
-          [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
 }
 
 void TForm1::WireClick(QAbstractButton* button, void (TForm1::*handler)(QObject*)) {
   connect(button, &QAbstractButton::clicked, this,
           [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
 }
+
+void TForm1::MakeCommands() {
+  auto* menu = new QMenu(WindowsBtn);
+  menu->setToolTipsVisible(true);
+  std::optional<TCommandGroup> group;
+  for (const TCommandRow& row : kCommands) {
+    auto* action = new QAction(QString::fromUtf8(row.Text), this);
+    action->setObjectName(QString::fromLatin1(row.Name));
+    action->setShortcut(QKeySequence(row.Key));
+    action->setToolTip(QString::fromUtf8(row.Tip));
+    connect(action, &QAction::triggered, this,
+            [this, action, handler = row.Handler] { Guarded([&] { (this->*handler)(action); }); });
+    addAction(action);
+    if (group && *group != row.Group) menu->addSeparator();
+    group = row.Group;
+    menu->addAction(action);
+    if (row.Button) {
+      QPushButton* button = this->*row.Button;
+      button->setToolTip(TipWithKey(action));
+      WireClick(button, row.Handler);
+    }
+    CommandActions << action;
+  }
+  WindowsBtn->setMenu(menu);
+}
+
+QList<QAction*> TForm1::Commands() const { return CommandActions; }
 
 void TForm1::CentreOnScreen() {
   if (const QScreen* desktop = screen()) {
@@ -433,10 +496,15 @@ QString TForm1::ResultsSettingsFile() const {
 TResultsWindow& TForm1::Results() {
   if (!ResultsWin) {
     ResultsWin = new TResultsWindow(Prompts, ResultsSettingsFile(), this);
-    connect(ResultsWin, &TResultsWindow::ReportAsked, this,
-            [this] { Guarded([this] { ReportBtnClick(ResultsWin->ReportBtn); }); });
-    connect(ResultsWin, &TResultsWindow::PrintAsked, this,
-            [this] { Guarded([this] { PrintBtnClick(ResultsWin->PrintBtn); }); });
+    for (qsizetype i = 0; i < CommandActions.size(); ++i) {
+      const TCommandRow& row = kCommands[i];
+      if (!row.ResultsButton) continue;
+      // One action, so one key, in either window.
+      ResultsWin->addAction(CommandActions[i]);
+      QPushButton* button = ResultsWin->*row.ResultsButton;
+      button->setToolTip(TipWithKey(CommandActions[i]));
+      WireClick(button, row.Handler);
+    }
   }
   return *ResultsWin;
 }
@@ -564,17 +632,10 @@ TSpreadWindow& TForm1::Spread() {
 void TForm1::SpreadBtnClick(QObject*) {
   TSpreadWindow& window = Spread();
   window.ShowPage();
-  window.show();
-  window.raise();
-  window.activateWindow();
+  Bring(window);
 }
 
-void TForm1::DesignBtnClick(QObject*) {
-  TDesignDialog& dialog = Design();
-  dialog.show();
-  dialog.raise();
-  dialog.activateWindow();
-}
+void TForm1::DesignBtnClick(QObject*) { Bring(Design()); }
 
 TSettingChartWindow& TForm1::SettingChart() {
   if (!ChartWin) {
@@ -590,12 +651,7 @@ TSettingChartWindow& TForm1::SettingChart() {
   return *ChartWin;
 }
 
-void TForm1::SettingChartClick(QObject*) {
-  TSettingChartWindow& window = SettingChart();
-  window.show();
-  window.raise();
-  window.activateWindow();
-}
+void TForm1::SettingChartClick(QObject*) { Bring(SettingChart()); }
 
 TMeasuredThrowsWindow& TForm1::Measured() {
   if (!MeasuredWin) {
@@ -618,19 +674,11 @@ TMeasuredThrowsWindow& TForm1::Measured() {
   return *MeasuredWin;
 }
 
-void TForm1::MeasuredBtnClick(QObject*) {
-  TMeasuredThrowsWindow& window = Measured();
-  window.show();
-  window.raise();
-  window.activateWindow();
-}
+void TForm1::MeasuredBtnClick(QObject*) { Bring(Measured()); }
 
-void TForm1::ResultsBtnClick(QObject*) {
-  TResultsWindow& window = Results();
-  window.show();
-  window.raise();
-  window.activateWindow();
-}
+void TForm1::TrackedThrowsClick(QObject*) { Bring(Measured().Tracked()); }
+
+void TForm1::ResultsBtnClick(QObject*) { Bring(Results()); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // A throw being animated must not hold the window, nor the program's exit,

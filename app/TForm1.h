@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <functional>
 
+class QAction;
+class QToolButton;
+
 #include "BeamDialog.h"
 #include "CanvasImage.h"
 #include "DesignDialog.h"
@@ -111,8 +114,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // raises ParamChanged and enables the values the shape reads.
   velmora::TBeamShape BeamShape() const;
   void SetBeamShape(velmora::TBeamShape shape);
-  // "Shape and hardware…" below it: the shape's values and the point masses
-  // on the beam, whose fields are made with the window.
+  // "Shape and hardware…" below it, and Ctrl+B: the shape's values and the
+  // point masses on the beam, whose fields are made with the window.
   TBeamDialog* BeamWin = nullptr;
   virtual void BeamBtnClick(QObject* Sender);
   // A pendulum test's result made the measured beam's, as if typed.
@@ -142,6 +145,14 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // The tracer over Image1, and the target range it draws on the ground.
   TPathTracerOverlay* Tracer = nullptr;
 
+  // The window's commands, one action each with its own key, in the order
+  // of the menu that lists them all: "Windows", below the flight's listing
+  // on the Fire! page. A button that gives a command too runs the same
+  // handler and names the key in its tooltip; Report and Print are the
+  // results window's keys as well.
+  QList<QAction*> Commands() const;
+  QToolButton* WindowsBtn = nullptr;
+
   // "Results", beside "Fire!", and Ctrl+R: the results window, made at its
   // first use; it keeps every whole throw from then on.
   // A throw's computation that takes longer than this shows its progress,
@@ -157,13 +168,14 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // settings file, in a file of its own.
   QString ResultsSettingsFile() const;
 
-  // "Spread…", above "Reset": the spread of throws, made at its first
-  // use.
+  // "Spread…", above "Cock it", and Ctrl+T: the spread of throws, made at
+  // its first use.
   QPushButton* SpreadBtn = nullptr;
   virtual void SpreadBtnClick(QObject* Sender);
   TSpreadWindow& Spread();
 
-  // "Design…", above "Results": the design search, made at its first use.
+  // "Design…", above "Results", and Ctrl+D: the design search, made at its
+  // first use.
   QPushButton* DesignBtn = nullptr;
   virtual void DesignBtnClick(QObject* Sender);
   TDesignDialog& Design();
@@ -182,6 +194,10 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   QPushButton* MeasuredBtn = nullptr;
   virtual void MeasuredBtnClick(QObject* Sender);
   TMeasuredThrowsWindow& Measured();
+  // "Tracked…" in the measured throws' window, and Ctrl+K.
+  virtual void TrackedThrowsClick(QObject* Sender);
+  // "Pendulum test…" in the beam's dialog, and Ctrl+L.
+  virtual void PendulumTestClick(QObject* Sender);
 
   // What the studies made for the report: each window's latest result,
   // kept here when the window finishes it.
@@ -218,8 +234,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void EnableBeamFields();
   void WireEvents();
   void WireClick(QAbstractButton* button, void (TForm1::*handler)(QObject*));
-  // key runs button's handler from anywhere in the window.
-  void WireKey(QKeyCombination key, QAbstractButton* button, void (TForm1::*handler)(QObject*));
+  // The actions of the command table, their keys, buttons and menu.
+  void MakeCommands();
   void CentreOnScreen();
   // Runs a handler body: see TSession::Guarded.
   void Guarded(const std::function<void()>& body);
@@ -244,4 +260,5 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   QString ReportFolder;  // where the last report went
   TSettingChartWindow* ChartWin = nullptr;
   TReportGathering Reporting{*this, Prompts};
+  QList<QAction*> CommandActions;
 };
