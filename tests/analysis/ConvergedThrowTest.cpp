@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 
 #include "CatapultTestInputs.h"
 #include "ConvergedThrow.h"
@@ -255,6 +257,41 @@ TEST(ConvergedThrow, AFaultEndsItAsItEndsTheSampledThrow) {
     const std::string sampled = engine_test::MathErrorOf([&] { FireSilently(in, c); });
     ASSERT_FALSE(sampled.empty());
     EXPECT_EQ(engine_test::MathErrorOf([&] { ConvergedSummary(in); }), sampled);
+  }
+}
+
+
+// Whatever the beam's shape and hardware, the drive's work to the release is
+// the energy the beam and the projectile have then: the converged throw and
+// its summary count the same inertia.
+TEST(ConvergedThrow, TheDrivesWorkIsTheBeamsEnergyWhateverItsShape) {
+  struct TCase {
+    const char* What;
+    TBeamShape Shape;
+    std::map<TEntry, long double> Entries;
+  };
+  const TCase cases[] = {
+      {"uniform", TBeamShape::Uniform, {}},
+      {"tapered to a third", TBeamShape::Tapered, {{TEntry::TaperRatio, 1.0L / 3}}},
+      {"measured", TBeamShape::Measured, {{TEntry::MeasuredInertia, 2.5L}}},
+      {"uniform with a cup and a bolt", TBeamShape::Uniform,
+       {{TEntry::HardwareMass1, 0.2L}, {TEntry::HardwareDist1, -1.9L},
+        {TEntry::HardwareMass2, 0.5L}, {TEntry::HardwareDist2, 0.3L}}},
+      {"tapered with a cup", TBeamShape::Tapered,
+       {{TEntry::TaperRatio, 2}, {TEntry::HardwareMass1, 0.3L}, {TEntry::HardwareDist1, -2}}},
+  };
+  for (const TCase& c : cases) {
+    for (const bool spring : {true, false}) {
+      SCOPED_TRACE(std::string(c.What) + (spring ? ", spring" : ", rotational force"));
+      TFakeInputs in;
+      in.Shape = c.Shape;
+      in.Spring = spring;
+      for (const auto& [entry, value] : c.Entries) in.Entries[entry] = value;
+      const TThrowSummary s = ConvergedThrow(in).Summary;
+      ASSERT_GT(s.DriveWork, 0);
+      ASSERT_TRUE(s.EnergyError.has_value());
+      EXPECT_LT(std::fabs(*s.EnergyError), 1e-9L);
+    }
   }
 }
 
