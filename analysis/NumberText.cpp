@@ -17,4 +17,11 @@ std::string ShortestText(long double value) {
   return std::string(buffer, result.ptr);
 }
 
+std::string RoundedText(long double value, int digits) {
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+  return std::string(buffer, result.ptr);
+}
+
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
-// Numbers for scripts: the shortest text that reads back to the same 80-bit
-// value, always with ".", whatever the locale.
+// Numbers as text, always with ".", whatever the locale: for scripts, the
+// shortest text that reads back to the same 80-bit value; for people, a
+// derived figure to the few significant digits it has.
 
 #include <string>
 
@@ -10,5 +11,9 @@ namespace velmora {
 // EMathError (invalid operation) for a NaN or an infinity, which no output
 // may show.
 std::string ShortestText(long double value);
+
+// value to digits significant digits, as printf's "%g" writes it ("0.0123",
+// "1.5e+07").
+std::string RoundedText(long double value, int digits);
 
 }  // namespace velmora

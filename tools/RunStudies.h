@@ -3,7 +3,8 @@
 // a sweep, a search, a spread...) is called on the command line, which of
 // the shared options it takes, what it needs beyond them, and the printer
 // that runs it. The parser, the run and the tests read RunStudyTable(), so
-// a new study is one row of it and a printer file under studies/.
+// a new study is one row of it (its printer declared above the table) and a
+// printer file under studies/.
 
 #include <cstdint>
 #include <span>

@@ -1,12 +1,12 @@
 #include "RunTracks.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "ModelTrack.h"
 #include "NumberText.h"
+#include "ThrowExport.h"
 #include "ThrowSummary.h"
 #include "TrackedPath.h"
 #include "Units.h"
@@ -49,34 +49,8 @@ std::optional<std::string> TextOf(const std::string& path, std::string& why) {
   return std::nullopt;
 }
 
-std::string Rounded(long double value, int digits) {
-  char text[64];
-  const auto end =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
-  return std::string(text, end.ptr);
-}
-
-struct TLine {
-  std::string Name, Value, Unit;
-};
-
-std::string Aligned(const std::vector<TLine>& lines) {
-  size_t nameWidth = 0, valueWidth = 0;
-  for (const TLine& l : lines) {
-    nameWidth = std::max(nameWidth, l.Name.size());
-    valueWidth = std::max(valueWidth, l.Value.size());
-  }
-  std::string out;
-  for (const TLine& l : lines) {
-    std::string line = l.Name + std::string(nameWidth - l.Name.size() + 2, ' ') + l.Value;
-    if (!l.Unit.empty()) line += std::string(valueWidth - l.Value.size() + 2, ' ') + l.Unit;
-    out += line + '\n';
-  }
-  return out;
-}
-
 std::string WithError(const TFittedNumber& n) {
-  return ShortestText(n.Value) + (n.Sigma ? " \u00b1 " + Rounded(*n.Sigma, 3) : "");
+  return ShortestText(n.Value) + (n.Sigma ? " \u00b1 " + RoundedText(*n.Sigma, 3) : "");
 }
 
 nlohmann::json JsonOf(const TFittedNumber& n) {
@@ -121,7 +95,7 @@ std::string TrackFitsText(const TTrackedThrows& tracked, int32_t units) {
   std::string out;
   for (size_t i = 0; i < tracked.Tracks.size(); ++i) {
     const TPathFit& f = tracked.Tracks[i].Fit;
-    std::vector<TLine> lines = {
+    std::vector<TTextLine> lines = {
         {"track", f.Name + " (" + tracked.Tracks[i].File + ")", ""},
         {"row", std::to_string(tracked.Throws[i].Row), ""},
         {"points", std::to_string(f.Points), ""},
@@ -135,7 +109,7 @@ std::string TrackFitsText(const TTrackedThrows& tracked, int32_t units) {
     };
     if (f.ApexHeight) lines.push_back({"apex_height", WithError(*f.ApexHeight), length});
     lines.push_back({"rms", ShortestText(f.Rms), length});
-    out += (i ? "\n" : "") + Aligned(lines);
+    out += (i ? "\n" : "") + AlignedLines(lines);
   }
   return out;
 }

@@ -1,28 +1,17 @@
 #include "CalibrationExport.h"
 
 #include <algorithm>
-#include <charconv>
-#include <nlohmann/json.hpp>
 
 #include "CatapultFile.h"
 #include "NumberText.h"
+#include "ThrowExport.h"
 #include "Units.h"
 
 namespace velmora {
 namespace {
 
-std::string JsonString(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
-
 std::string Optional(const std::optional<long double>& v) {
   return v ? ShortestText(*v) : "null";
-}
-
-// A derived figure for people: a few significant digits are all it has.
-std::string Rounded(long double value, int digits) {
-  char text[64];
-  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general,
-                                 digits);
-  return std::string(text, end.ptr);
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -47,33 +36,14 @@ std::string OutcomeUnit(const std::string& key, int32_t units) {
   return "";
 }
 
-struct TLine {
-  std::string Name, Value, Unit;
-};
-
-std::string Aligned(const std::vector<TLine>& lines) {
-  size_t nameWidth = 0, valueWidth = 0;
-  for (const TLine& l : lines) {
-    nameWidth = std::max(nameWidth, l.Name.size());
-    valueWidth = std::max(valueWidth, l.Value.size());
-  }
-  std::string out;
-  for (const TLine& l : lines) {
-    std::string line = l.Name + std::string(nameWidth - l.Name.size() + 2, ' ') + l.Value;
-    if (!l.Unit.empty()) line += std::string(valueWidth - l.Value.size() + 2, ' ') + l.Unit;
-    out += line + '\n';
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string CalibrationText(const TCalibration& c, int32_t units) {
-  std::vector<TLine> lines;
+  std::vector<TTextLine> lines;
   for (const TFittedValue& v : c.Fit) {
     std::string value = ShortestText(v.Value);
     if (!v.Determined) value += "  not determined by these throws";
-    else if (v.Sigma) value += " \u00b1 " + Rounded(*v.Sigma, 3);
+    else if (v.Sigma) value += " \u00b1 " + RoundedText(*v.Sigma, 3);
     else value += "  (no error estimate: as many values as quantities)";
     lines.push_back({v.Key.Name(), value, KeyUnit(v.Key, units)});
   }
@@ -91,20 +61,20 @@ std::string CalibrationText(const TCalibration& c, int32_t units) {
     for (size_t j = i + 1; j < c.Fit.size(); ++j)
       if (c.Correlation[i][j])
         lines.push_back({"correlation " + c.Fit[i].Key.Key + " ~ " + c.Fit[j].Key.Key,
-                         Rounded(*c.Correlation[i][j], 3), ""});
-  lines.push_back({"rms", Rounded(c.Rms, 3), ""});
+                         RoundedText(*c.Correlation[i][j], 3), ""});
+  lines.push_back({"rms", RoundedText(c.Rms, 3), ""});
   lines.push_back({"dof", std::to_string(c.Dof), ""});
   lines.push_back({"converged", c.Converged ? "true" : "false", ""});
   for (const TThrowFit& t : c.Throws)
     for (const TOutcomeFit& o : t.Outcomes) {
-      std::string value = ShortestText(o.Measured) + " measured  " + Rounded(o.Predicted, 6) +
+      std::string value = ShortestText(o.Measured) + " measured  " + RoundedText(o.Predicted, 6) +
                           " predicted";
       if (o.Measured != 0)
-        value += " (" + Rounded((o.Predicted - o.Measured) / o.Measured * 100, 3) + " %)";
+        value += " (" + RoundedText((o.Predicted - o.Measured) / o.Measured * 100, 3) + " %)";
       lines.push_back({"row " + std::to_string(t.Row) + " " + o.Key, value,
                        OutcomeUnit(o.Key, units)});
     }
-  std::string text = Aligned(lines);
+  std::string text = AlignedLines(lines);
   for (const std::string& w : c.Warnings) text += "warning: " + w + '\n';
   return text;
 }
@@ -150,18 +120,18 @@ std::string CalibrationJson(const TCalibration& c, int32_t units,
 }
 
 std::string ModelsText(const std::vector<TModelScore>& models) {
-  std::vector<TLine> lines;
+  std::vector<TTextLine> lines;
   for (size_t i = 0; i < models.size(); ++i) {
     const TModelScore& m = models[i];
     std::string value;
     if (!m.Refused.empty()) value = "cannot be fitted: " + m.Refused;
     else
-      value = "leave-one-out " + (m.LeaveOneOut ? Rounded(*m.LeaveOneOut, 3) : "none") +
-              "  AICc " + (m.Aicc ? Rounded(*m.Aicc, 4) : "none") + "  rms " + Rounded(m.Rms, 3) +
-              (i == 0 ? "  (best)" : "");
+      value = "leave-one-out " + (m.LeaveOneOut ? RoundedText(*m.LeaveOneOut, 3) : "none") +
+              "  AICc " + (m.Aicc ? RoundedText(*m.Aicc, 4) : "none") + "  rms " +
+              RoundedText(m.Rms, 3) + (i == 0 ? "  (best)" : "");
     lines.push_back({"model " + std::to_string(i + 1) + "  " + ModelName(m), value, ""});
   }
-  return Aligned(lines);
+  return AlignedLines(lines);
 }
 
 std::string ModelsJson(const std::vector<TModelScore>& models) {

@@ -17,7 +17,7 @@
 #include "CommandError.h"
 #include "NumberText.h"
 #include "RunTracks.h"
-#include "StudyPrinters.h"
+#include "StudyRun.h"
 #include "ThrowPlan.h"
 #include "WholeFile.h"
 
@@ -141,7 +141,8 @@ std::string WhyCalibrationIncomplete(const TRunOptions& options) {
 }
 
 int PrintCalibration(const TStudyRun& run) {
-  return Guarded([&] { return PrintCalibrationOf(run.Options, TStudyBase(run.Text, run.Separator)); });
+  return Guarded(
+      [&] { return PrintCalibrationOf(run.Options, TStudyBase(run.Text, run.Separator)); });
 }
 
 }  // namespace velmora

@@ -10,7 +10,7 @@
 #include "ChartShards.h"
 #include "KeySweep.h"
 #include "SettingChart.h"
-#include "StudyPrinters.h"
+#include "StudyRun.h"
 
 namespace velmora {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "StudyPrinters.h"
+#include "StudyRun.h"
 
 namespace velmora {
 

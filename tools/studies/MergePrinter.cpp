@@ -13,7 +13,7 @@
 #include "ChartShards.h"
 #include "SettingChart.h"
 #include "SpreadShards.h"
-#include "StudyPrinters.h"
+#include "StudyRun.h"
 #include "SweepShards.h"
 #include "WholeFile.h"
 

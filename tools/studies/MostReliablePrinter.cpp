@@ -8,7 +8,7 @@
 #include "MostReliable.h"
 #include "NumberText.h"
 #include "SpreadExport.h"
-#include "StudyPrinters.h"
+#include "StudyRun.h"
 
 namespace velmora {
 namespace {

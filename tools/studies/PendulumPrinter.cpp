@@ -11,7 +11,7 @@
 #include "CatapultFile.h"
 #include "NumberText.h"
 #include "PendulumTest.h"
-#include "StudyPrinters.h"
+#include "StudyRun.h"
 
 namespace velmora {
 namespace {
@@ -53,8 +53,9 @@ int PrintPendulumOf(const TRunOptions& options, const TStudyBase& base, char sep
 }  // namespace
 
 int PrintPendulum(const TStudyRun& run) {
-  return Guarded(
-      [&] { return PrintPendulumOf(run.Options, TStudyBase(run.Text, run.Separator), run.Separator); });
+  return Guarded([&] {
+    return PrintPendulumOf(run.Options, TStudyBase(run.Text, run.Separator), run.Separator);
+  });
 }
 
 }  // namespace velmora

@@ -3,18 +3,19 @@
 
 #include <iostream>
 
-#include "StudyPrinters.h"
+#include "StudyRun.h"
 #include "ThrowExport.h"
 
 namespace velmora {
 
 int PrintSamples(const TStudyRun& run) {
+  const TRunOptions& options = run.Options;
   TLoadedThrow thrown(run.Separator);
   LoadAndFire(thrown, run.Path, run.Text);
   const TCatapult& c = thrown.Window.Session.Catapult();
   const int status = Guarded([&] {
-    std::cout << (run.Options.Csv == TCsvSamples::Firing ? FiringCsv(c.FireSamples, c.FireCount)
-                                                         : FlightCsv(c.FlightSamples, c.FlightCount));
+    std::cout << (options.Csv == TCsvSamples::Firing ? FiringCsv(c.FireSamples, c.FireCount)
+                                                     : FlightCsv(c.FlightSamples, c.FlightCount));
     return 0;
   });
   if (status != 0) return status;

@@ -8,7 +8,7 @@
 
 #include "KeySweep.h"
 #include "NumberText.h"
-#include "StudyPrinters.h"
+#include "StudyRun.h"
 #include "ThrowExport.h"
 
 namespace velmora {

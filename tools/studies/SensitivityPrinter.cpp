@@ -9,7 +9,7 @@
 #include "CatapultSetup.h"
 #include "Sensitivity.h"
 #include "SpreadExport.h"
-#include "StudyPrinters.h"
+#include "StudyRun.h"
 
 namespace velmora {
 namespace {

@@ -9,7 +9,7 @@
 #include "CatapultSetup.h"
 #include "SpreadExport.h"
 #include "SpreadShards.h"
-#include "StudyPrinters.h"
+#include "StudyRun.h"
 
 namespace velmora {
 namespace {
@@ -54,8 +54,9 @@ int PrintSpreadOf(const TRunOptions& options, const TSpreadStudy& study) {
 }  // namespace
 
 int PrintSpread(const TStudyRun& run) {
-  return Guarded(
-      [&] { return PrintSpreadOf(run.Options, SpreadStudyOf(run.Options, run.Text, run.Separator)); });
+  return Guarded([&] {
+    return PrintSpreadOf(run.Options, SpreadStudyOf(run.Options, run.Text, run.Separator));
+  });
 }
 
 }  // namespace velmora

@@ -7,7 +7,7 @@
 
 #include "ConvergedThrow.h"
 #include "ModelOptions.h"
-#include "StudyPrinters.h"
+#include "StudyRun.h"
 #include "ThrowExport.h"
 #include "ThrowSummary.h"
 
@@ -60,8 +60,8 @@ int PrintConvergedSummary(const TRunOptions& options, const std::string& path,
 }  // namespace
 
 int PrintSummary(const TStudyRun& run) {
-  return run.Options.Converged ? PrintConvergedSummary(run.Options, run.Path, run.Text, run.Separator)
-                               : PrintSpecifiedSummary(run.Options, run.Path, run.Text, run.Separator);
+  const auto print = run.Options.Converged ? PrintConvergedSummary : PrintSpecifiedSummary;
+  return print(run.Options, run.Path, run.Text, run.Separator);
 }
 
 }  // namespace velmora

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "KeySweep.h"
-#include "StudyPrinters.h"
+#include "StudyRun.h"
 #include "SweepExport.h"
 #include "SweepShards.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "RunTracks.h"
-#include "StudyPrinters.h"
+#include "StudyRun.h"
 
 namespace velmora {
 
