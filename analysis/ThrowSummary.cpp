@@ -114,8 +114,10 @@ TRKState StateOf(const TFlightSample& s) {
 long double DriveWorkOf(const TCatapult& c, long double releaseAngle) {
   const bool anchored = DriveRow(c.Drive).Anchored;
   const TDriveValues<long double> d = c.DriveValues(anchored ? 0 : std::sin(c.ForceAngle));
-  return WithDriveOf(c.Drive,
-                     [&](auto drive) { return drive.Work(d, c.InitialAngle, releaseAngle); });
+  const long double first = WithDriveOf(
+      c.Drive, [&](auto drive) { return drive.Work(d, c.InitialAngle, releaseAngle); });
+  if (c.Added.empty()) return first;
+  return first + c.BeamDrive<long double>(0).AddedWork(c.InitialAngle, releaseAngle);
 }
 
 }  // namespace
@@ -134,12 +136,14 @@ void SummariseRelease(const TCatapult& c, const TFireSample& release,
   s.MomentOfInertia = c.MomentOfInertia;
   s.DriveWork = DriveWorkOf(c, release.Angle);
   s.FrictionLoss = frictionLoss;
+  if (c.Weights) s.WeightWork = c.BeamDrive<long double>(0).WeightWork(c.InitialAngle, release.Angle);
   if (s.DriveWork == 0) return;
   // What the bearing took is no error: the beam holds the rest.
+  const long double given = s.WeightWork ? s.DriveWork + *s.WeightWork : s.DriveWork;
   if (frictionLoss)
-    s.EnergyError = ((s.BeamEnergy + *frictionLoss) - s.DriveWork) / s.DriveWork;
+    s.EnergyError = ((s.BeamEnergy + *frictionLoss) - given) / s.DriveWork;
   else
-    s.EnergyError = (s.BeamEnergy - s.DriveWork) / s.DriveWork;
+    s.EnergyError = (s.BeamEnergy - given) / s.DriveWork;
 }
 
 namespace {
@@ -200,6 +204,8 @@ class TDoubledRates final : public TModelInputs {
   bool SpringDrive() override { return Inputs.SpringDrive(); }
   TDragLaw DragLaw() override { return Inputs.DragLaw(); }
   TBeamShape BeamShape() override { return Inputs.BeamShape(); }
+  std::vector<TAddedDrive> AddedDrives() override { return Inputs.AddedDrives(); }
+  bool FiringWeights() override { return Inputs.FiringWeights(); }
 
  private:
   TModelInputs& Inputs;

@@ -47,9 +47,13 @@ struct TThrowSummary {
   // wind gave it more than the drag took). Neither is among the summary's
   // keys: a throw without options reads as it always did.
   std::optional<long double> FrictionLoss, DragLoss;
+  // With weights in the firing, the work of the beam's and the projectile's
+  // weights to the release: negative while they are lifted. DriveWork is
+  // that of every drive, a counterweight's included.
+  std::optional<long double> WeightWork;
   // How far the beam's energy at release, with what the friction took, is
-  // from the drive's work, as a share of it; absent when the drive did no
-  // work.
+  // from the drives' and weights' work, as a share of the drives'; absent
+  // when the drives did no work.
   std::optional<long double> EnergyError;
 
   // The same throw at twice the "Return samples/sec" of both columns, minus

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 
+#include "DriveKeys.h"
 #include "Drives.h"
 #include "FloatText.h"
 #include "OptionLimits.h"
@@ -193,6 +194,8 @@ class TNoSink final : public TSetupSink {
   void SetSpinValue(TSpin, int32_t) override {}
   void SetDragLaw(TDragLaw) override {}
   void SetBeamShape(TBeamShape) override {}
+  void SetAddedDrives(const std::vector<TAddedDrive>&) override {}
+  void SetFiringWeights(bool) override {}
 };
 
 // A value too long for a line of a message shows its start and its length.
@@ -247,6 +250,10 @@ std::vector<TUnreadValue> Load(const TIniReader& ini, std::optional<bool> drive,
   read.Floats(kAirFloats, units, sink);
   sink.SetBeamShape(BeamShapeOf(read.Integer(kBeam, kBeamShapeKey, 0)));
   read.Floats(kBeamFloats, units, sink);
+  TLoadedDrives drives = ReadDrives(ini, separator);
+  sink.SetFiringWeights(drives.Weights);
+  sink.SetAddedDrives(drives.Drives);
+  read.Unread.insert(read.Unread.end(), drives.Unread.begin(), drives.Unread.end());
   return std::move(read.Unread);
 }
 
@@ -413,6 +420,7 @@ void WriteCatapult(const std::string& path, TSetupSource& source, char separator
   const TBeamShape shape = source.BeamShape();
   if (shape != TBeamShape::Uniform || old.Value(kBeam, kBeamShapeKey)) WriteBeamShape(ini, shape);
   WriteOptions(ini, old, kBeamFloats, units, source, separator);
+  WriteDrives(ini, old, source.AddedDrives(), source.FiringWeights(), separator);
   ini.Save(path);
 }
 

@@ -32,6 +32,8 @@ class TSetupSink {
   virtual void SetSpringDrive(bool spring) = 0;
   virtual void SetDragLaw(TDragLaw law) = 0;
   virtual void SetBeamShape(TBeamShape shape) = 0;
+  virtual void SetAddedDrives(const std::vector<TAddedDrive>& drives) = 0;
+  virtual void SetFiringWeights(bool weights) = 0;
   // Already brought into the spin edit's range.
   virtual void SetSpinValue(TSpin spin, int32_t value) = 0;
 };

@@ -29,6 +29,8 @@ class TSetupValues final : public TSetupSource, public TSetupSink {
   bool SpringDrive() override { return Spring; }
   TDragLaw DragLaw() override { return Drag; }
   TBeamShape BeamShape() override { return Shape; }
+  std::vector<TAddedDrive> AddedDrives() override { return Added; }
+  bool FiringWeights() override { return Weights; }
   int32_t UnitsIndex() override { return Units; }
 
   void SetUnitsIndex(int32_t index) override { Units = index; }
@@ -36,6 +38,8 @@ class TSetupValues final : public TSetupSource, public TSetupSink {
   void SetSpringDrive(bool spring) override { Spring = spring; }
   void SetDragLaw(TDragLaw law) override { Drag = law; }
   void SetBeamShape(TBeamShape shape) override { Shape = shape; }
+  void SetAddedDrives(const std::vector<TAddedDrive>& drives) override { Added = drives; }
+  void SetFiringWeights(bool weights) override { Weights = weights; }
   void SetSpinValue(TSpin spin, int32_t value) override { Spin(spin) = value; }
 
   char Separator;
@@ -45,6 +49,8 @@ class TSetupValues final : public TSetupSource, public TSetupSink {
   TDragLaw Drag;
   int32_t Units;
   TBeamShape Shape;
+  std::vector<TAddedDrive> Added;
+  bool Weights = false;
   std::function<void(TEntry entry, const std::string& text)> OnNotANumber;
 
  private:

@@ -2,7 +2,9 @@
 
 #include <cfloat>
 #include <stdexcept>
+#include <vector>
 
+#include "Drives.h"
 #include "MathError.h"
 
 namespace velmora {
@@ -80,6 +82,46 @@ long double FactorOf(TFactorKind kind, const TUnitFactors& factors) {
   return 1;
 }
 
+namespace {
+
+long double QuantityFactor(TQuantity quantity, const TUnitFactors& factors) {
+  switch (quantity) {
+    case TQuantity::Length: return factors.Length;
+    // This program's forces count as masses do (the force unit goes with
+    // the mass unit), and torques as forces times lengths.
+    case TQuantity::Mass:
+    case TQuantity::Force: return factors.Mass;
+    case TQuantity::Torque: return factors.Mass * factors.Length;
+    case TQuantity::Angle: break;
+  }
+  return 1;
+}
+
+// A drive's values and curves in the other unit system.
+TAddedDrive ConvertedDrive(TAddedDrive drive, const TUnitFactors& factors) {
+  const TDriveRow& row = DriveRow(drive.Kind);
+  const long double x = QuantityFactor(row.CurveX, factors);
+  const long double y = QuantityFactor(row.CurveY, factors);
+  for (const TDriveField field : row.Fields) {
+    if (field == TDriveField::Curve || field == TDriveField::Unloading) {
+      TCurve& curve = FieldCurve(drive, field);
+      if (curve.Empty()) continue;
+      std::vector<TMeasuredPoint> points = curve.PointList();
+      for (TMeasuredPoint& p : points) {
+        p.X = static_cast<double>(p.X * x);
+        p.Y = static_cast<double>(p.Y * y);
+      }
+      curve = TCurve(std::move(points));
+    } else {
+      long double& value = FieldValue(drive, field);
+      value = value * QuantityFactor(DriveFieldRow(field).Quantity, factors);
+    }
+  }
+  return drive;
+}
+
+}  // namespace
+
 void ConvertUnits(int32_t from, int32_t to, TModelInputs& values, TSetupSink& fields) {
   const TUnitFactors factors = UnitFactors(from, to);
   for (const TConversion& c : kConversions) {
@@ -91,6 +133,12 @@ void ConvertUnits(int32_t from, int32_t to, TModelInputs& values, TSetupSink& fi
     CheckFpFlags();
     fields.SetEntryValue(c.Entry, product);
   }
+  std::vector<TAddedDrive> drives = values.AddedDrives();
+  if (drives.empty()) return;
+  ClearFpFlags();
+  for (TAddedDrive& drive : drives) drive = ConvertedDrive(std::move(drive), factors);
+  CheckFpFlags();
+  fields.SetAddedDrives(drives);
 }
 
 std::array<TUnitCaption, 22> UnitCaptions(int32_t index) {

@@ -72,6 +72,8 @@ class TRecordedInputs final : public TModelInputs {
   bool SpringDrive() override { return Read.SpringDrive = Page.SpringDrive(); }
   TDragLaw DragLaw() override { return Read.DragLaw = Page.DragLaw(); }
   TBeamShape BeamShape() override { return Read.BeamShape = Page.BeamShape(); }
+  std::vector<TAddedDrive> AddedDrives() override { return Read.Added = Page.AddedDrives(); }
+  bool FiringWeights() override { return Read.Weights = Page.FiringWeights(); }
 
   // What the reads answered, in the unit system they were made in; as
   // TSetupDataInputs, they are read again.
@@ -207,6 +209,10 @@ class TSession::TLoadSink final : public TSetupSink {
   void SetSpringDrive(bool spring) override { Session.Page.SetSpringDrive(spring); }
   void SetDragLaw(TDragLaw law) override { Session.Page.SetDragLaw(law); }
   void SetBeamShape(TBeamShape shape) override { Session.Page.SetBeamShape(shape); }
+  void SetAddedDrives(const std::vector<TAddedDrive>& drives) override {
+    Session.Page.SetAddedDrives(drives);
+  }
+  void SetFiringWeights(bool weights) override { Session.Page.SetFiringWeights(weights); }
   void SetSpinValue(TSpin spin, int32_t value) override { Session.Page.SetSpinValue(spin, value); }
 
  private:

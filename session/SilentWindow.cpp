@@ -99,6 +99,18 @@ void TSilentWindow::SetSpringDrive(bool spring) {
   if (changed) Session.Guarded([this] { Session.ParamChanged(); });
 }
 
+void TSilentWindow::SetAddedDrives(const std::vector<TAddedDrive>& drives) {
+  const bool changed = Values.Added != drives;
+  Values.SetAddedDrives(drives);
+  if (changed) Session.Guarded([this] { Session.ParamChanged(); });
+}
+
+void TSilentWindow::SetFiringWeights(bool weights) {
+  const bool changed = Values.Weights != weights;
+  Values.SetFiringWeights(weights);
+  if (changed) Session.Guarded([this] { Session.ParamChanged(); });
+}
+
 void TSilentWindow::SetDragLaw(TDragLaw law) {
   const bool changed = Values.Drag != law;
   Values.SetDragLaw(law);

@@ -55,11 +55,15 @@ class TSilentWindow final : public TSetupPageView,
   bool SpringDrive() override { return Values.SpringDrive(); }
   TDragLaw DragLaw() override { return Values.DragLaw(); }
   TBeamShape BeamShape() override { return Values.BeamShape(); }
+  std::vector<TAddedDrive> AddedDrives() override { return Values.AddedDrives(); }
+  bool FiringWeights() override { return Values.FiringWeights(); }
   int32_t UnitsIndex() override { return Values.UnitsIndex(); }
   void SetEntryValue(TEntry entry, long double value) override;
   void SetSpringDrive(bool spring) override;
   void SetDragLaw(TDragLaw law) override;
   void SetBeamShape(TBeamShape shape) override;
+  void SetAddedDrives(const std::vector<TAddedDrive>& drives) override;
+  void SetFiringWeights(bool weights) override;
   void SetSpinValue(TSpin spin, int32_t value) override { Values.SetSpinValue(spin, value); }
   void SetUnitsIndex(int32_t index) override;
   void ShowUnitCaptions(int32_t) override {}

@@ -6,6 +6,7 @@
 // stepper keeps its state in double, works them in double, where an
 // evaluation costs a seventh as much.
 
+#include <array>
 #include <cmath>
 
 #include "Drives.h"
@@ -74,11 +75,58 @@ struct TBeamDrive {
   TDriveKind Kind = TDriveKind::Spring;
   TDriveValues<T> Values;
   T MomentOfInertia = 0, FrictionArm = 0, MassMoment = 0;
+  // The drives beside the first, and the weights in the firing: g times
+  // the first moment of the beam's and the projectile's masses about the
+  // pivot (positive on the force's side), and their whole weight.
+  std::array<TDriveKind, kMaxAddedDrives> AddedKinds{};
+  std::array<TDriveValues<T>, kMaxAddedDrives> Added{};
+  int32_t AddedCount = 0;
+  bool Weights = false;
+  T WeightMoment = 0, Weight = 0;
 
-  using TPull = TDrivePull<T>;
+  // The first drive alone, as the catapult always was: its pull is the
+  // whole of the torque, and its force all the pivot carries.
+  bool Alone() const { return AddedCount == 0 && !Weights; }
+
+  // The pull of every drive and weight at a beam angle: the first drive's
+  // force and angles, the torque of them all, and with several, the force
+  // they put on the beam, along it and across it as the bearing takes it.
+  struct TPull : TDrivePull<T> {
+    T Along = 0, Across = 0;
+  };
   TPull PullAt(T angle) const {
-    return WithDriveOf(Kind, [&](auto drive) { return drive.PullAt(Values, angle); });
+    TPull pull{WithDriveOf(Kind, [&](auto drive) { return drive.PullAt(Values, angle); })};
+    if (Alone()) return pull;
+    pull.Along = pull.Force * std::cos(pull.ForceAngle);
+    pull.Across = pull.Force * pull.SinF;
+    for (int32_t i = 0; i < AddedCount; ++i) {
+      const TDrivePull<T> p =
+          WithDriveOf(AddedKinds[i], [&](auto drive) { return drive.PullAt(Added[i], angle); });
+      pull.Torque += p.Torque;
+      pull.Along += p.Force * std::cos(p.ForceAngle);
+      pull.Across += p.Force * p.SinF;
+    }
+    if (Weights) {
+      T sinA, cosA;
+      SinCos(angle, sinA, cosA);
+      pull.Torque += WeightMoment * cosA;
+      pull.Along += Weight * sinA;
+      pull.Across -= Weight * cosA;
+    }
+    return pull;
   }
+
+  // The work of the drives beside the first between two angles, each as its
+  // kind counts it.
+  T AddedWork(T from, T to) const {
+    T work = 0;
+    for (int32_t i = 0; i < AddedCount; ++i)
+      work += WithDriveOf(AddedKinds[i],
+                          [&](auto drive) { return drive.Work(Added[i], from, to); });
+    return work;
+  }
+  // The weights' work between two angles: negative while they are lifted.
+  T WeightWork(T from, T to) const { return WeightMoment * (std::sin(to) - std::sin(from)); }
 
   // The angular acceleration under that pull at an angular velocity, and
   // the friction's torque in the sense of a growing angle, 0 without it.
@@ -89,9 +137,13 @@ struct TBeamDrive {
     // Without friction the term is left out, not added as a zero: the
     // throw stays the same to the last bit.
     if (FrictionArm == 0) return {pull.Torque / MomentOfInertia, 0};
-    const T friction = BearingFrictionTorque(FrictionArm, MassMoment, MomentOfInertia, pull.Force,
-                                             pull.SinF, std::cos(pull.ForceAngle), pull.Torque,
-                                             angVel);
+    // Several forces load the pivot as their sum does: a unit force with
+    // their components.
+    const T friction =
+        Alone() ? BearingFrictionTorque(FrictionArm, MassMoment, MomentOfInertia, pull.Force,
+                                        pull.SinF, std::cos(pull.ForceAngle), pull.Torque, angVel)
+                : BearingFrictionTorque(FrictionArm, MassMoment, MomentOfInertia, T(1),
+                                        pull.Across, pull.Along, pull.Torque, angVel);
     return {(pull.Torque - friction) / MomentOfInertia, friction};
   }
 };

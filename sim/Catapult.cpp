@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <stdexcept>
 
+#include "FloatText.h"
 #include "MathError.h"
 #include "OptionLimits.h"
 
@@ -211,6 +213,48 @@ void HandOver(TCatapult& c, TModelInputs& inputs) {
   c.RKState.Pairs[1] = {h.Y, h.VY};
 }
 
+std::string DriveName(int32_t number, TDriveKind kind) {
+  return "Drive " + std::to_string(number) + " (" + std::string(DriveRow(kind).Name) + ")";
+}
+
+long double Degrees(long double radians) { return radians / kPi * 180; }
+
+// A torque table that does not span the swing from the cocked beam to the
+// stopper would be read where it says nothing.
+void RefuseShortTable(const std::string& name, const TCurve& table, const TCatapult& c) {
+  const long double from = Degrees(c.InitialAngle), to = Degrees(c.FinalAngle);
+  if (from < table.FirstX() || to > table.LastX())
+    throw std::invalid_argument(name + " holds the torque from " + FormatFloat(table.FirstX(), '.') +
+                                " to " + FormatFloat(table.LastX(), '.') +
+                                " degrees, not over the beam's swing from " + FormatFloat(from, '.') +
+                                " to " + FormatFloat(to, '.') + " degrees");
+}
+
+void RefuseImpossibleDrives(const TCatapult& c) {
+  if (c.Added.size() > kMaxAddedDrives)
+    throw std::invalid_argument("A catapult has three drives at most, not " +
+                                std::to_string(c.Added.size() + 1));
+  const TBeamDrive<long double> drive = c.BeamDrive<long double>(0);
+  for (int32_t i = 0; i < drive.AddedCount; ++i) {
+    const TAddedDrive& a = c.Added[i];
+    const std::string name = DriveName(i + 2, a.Kind);
+    const TDriveRow& row = DriveRow(a.Kind);
+    if (row.Weighs && !c.Weights)
+      throw std::invalid_argument(name + " drives by its weight: turn weights in the firing on");
+    if (row.Curved && a.DrivingCurve().Empty())
+      throw std::invalid_argument(name + " has no curve to drive by");
+    if (a.Kind == TDriveKind::TorqueTable) RefuseShortTable(name, a.Curve, c);
+    if (a.Kind != TDriveKind::Elastic) continue;
+    const long double length = TSpringDrive::Length(drive.Added[i], c.InitialAngle);
+    // Beyond the curve, the band's own message.
+    const long double stretch = TElasticDrive::Stretch(drive.Added[i], length);
+    if (!(stretch > 0))
+      throw std::invalid_argument(name + " is slack with the beam cocked (length " +
+                                  FormatFloat(length, '.') + ", rest length " +
+                                  FormatFloat(a.RestLength, '.') + "): it would drive nothing");
+  }
+}
+
 }  // namespace
 
 EMathError BearingUndecided(long double ck) {
@@ -304,6 +348,40 @@ void TCatapult::BuildModel(TModelInputs& inputs) {
     DragPerMass = 0;
   }
   BuildBeam(inputs);
+  BuildAddedDrives(inputs);
+}
+
+void TCatapult::BuildAddedDrives(TModelInputs& inputs) {
+  std::vector<TAddedDrive> added = inputs.AddedDrives();
+  const bool weights = inputs.FiringWeights();
+  long double inertia = MomentOfInertia, massMoment = MassMoment;
+  for (const TAddedDrive& a : added) {
+    // A third of a band's mass moves with its force point.
+    if (a.Kind == TDriveKind::Elastic && a.Mass != 0)
+      inertia = Checked([](long double i, long double m, long double d) { return i + m / 3 * (d * d); },
+                        inertia, a.Mass, a.Dist);
+    if (a.Kind == TDriveKind::Counterweight) {
+      inertia = Checked([](long double i, long double m, long double d) { return i + m * (d * d); },
+                        inertia, a.Mass, a.Dist);
+      // Counted as the projectile's side counts: positive towards it.
+      if (FrictionArm != 0) massMoment -= a.Mass * a.Dist;
+    }
+  }
+  long double weightMoment = 0, weight = 0;
+  if (weights) {
+    weightMoment = Checked(
+        [](long double g, long double beamMass, long double centre, long double m, long double pd) {
+          return g * (beamMass * centre - m * pd);
+        },
+        Gravity, Arm.Mass, Arm.Centre, ProjectileMass, ProjectileDist);
+    weight = Gravity * (Arm.Mass + ProjectileMass);
+  }
+  Added = std::move(added);
+  Weights = weights;
+  MomentOfInertia = inertia;
+  MassMoment = massMoment;
+  WeightMoment = weightMoment;
+  Weight = weight;
 }
 
 void TCatapult::BuildBeam(TModelInputs& inputs) {
@@ -456,6 +534,7 @@ void TCatapult::Fly(const TRKState& initial, long double startTime, long double 
 void TCatapult::RefuseImpossibleOptions() const {
   RefuseImpossible(TEntry::PivotDiameter, PivotDiameter);
   RefuseImpossible(TEntry::BearingFriction, BearingFriction);
+  RefuseImpossibleDrives(*this);
   if (DragLaw != TDragLaw::Quadratic) return;
   RefuseImpossible(TEntry::DragCd, DragCd);
   RefuseImpossible(TEntry::ProjectileDiameter, ProjectileDiameter);

@@ -72,6 +72,9 @@ struct TCatapultParameters {
   TBeamShape BeamShape = TBeamShape::Uniform;
   long double TaperRatio = 0, MeasuredInertia = 0, MeasuredCentre = 0;
   THardware Hardware{};
+  // The drives beside the first, and whether the firing counts weights.
+  std::vector<TAddedDrive> Added;
+  bool Weights = false;
 };
 
 // What the model derives from the parameters: the force's angle, the moment
@@ -95,6 +98,10 @@ struct TCatapultModel : TCatapultParameters {
   // The quadratic drag's deceleration per squared speed through the air,
   // rho Cd A / (2 m); 0 with the drag as specified.
   long double DragPerMass = 0;
+  // With weights in the firing: g times the beam's and the projectile's
+  // first moment of mass about the pivot, positive on the force's side, and
+  // their weight; 0 without.
+  long double WeightMoment = 0, Weight = 0;
   TRealPoint PivotPt, FrameLeftPt, FrameTopPt, FrameRightPt, ProjectilePt, BeamEndPt,
       SpringFixedPt, ForcePt;
 
@@ -107,7 +114,34 @@ struct TCatapultModel : TCatapultParameters {
   }
   template <class T>
   TBeamDrive<T> BeamDrive(T forceSin) const {
-    return {Drive, DriveValues<T>(forceSin), T(MomentOfInertia), T(FrictionArm), T(MassMoment)};
+    TBeamDrive<T> drive{Drive, DriveValues<T>(forceSin), T(MomentOfInertia), T(FrictionArm),
+                        T(MassMoment)};
+    for (const TAddedDrive& added : Added) {
+      const int32_t i = drive.AddedCount++;
+      drive.AddedKinds[i] = added.Kind;
+      drive.Added[i] = AddedDriveValues<T>(added, i + 2);
+    }
+    drive.Weights = Weights;
+    drive.WeightMoment = T(WeightMoment);
+    drive.Weight = T(Weight);
+    return drive;
+  }
+  template <class T>
+  TDriveValues<T> AddedDriveValues(const TAddedDrive& a, int32_t number) const {
+    TDriveValues<T> v;
+    v.ForceDist = T(a.Dist);
+    v.SpringFixedX = T(a.FixedX);
+    v.SpringFixedY = T(a.FixedY);
+    v.SpringK = T(a.SpringK);
+    v.Force = T(a.Force);
+    v.ForceAngle = T(TRotationalDrive::InitialForceAngle(0, a.Dist, 0, 0));
+    v.ForceSin = std::sin(v.ForceAngle);
+    v.RestLength = T(a.RestLength);
+    v.Mass = T(a.Mass);
+    v.Gravity = T(Gravity);
+    v.Curve = &a.DrivingCurve();
+    v.Number = number;
+    return v;
   }
   template <class T>
   TFlightDrag<T> FlightDrag() const {
@@ -148,6 +182,9 @@ class TCatapult : public TCatapultModel, public TThrow {
   // (a negative diameter, friction, drag coefficient or air density), which
   // a throw refuses rather than throwing it as its size or as an air that
   // adds energy. The quadratic drag's values count only under that law.
+  // The same for drives that cannot drive as given: more than three, a
+  // counterweight without weights in the firing, a band or table without
+  // its curve, a band slack or beyond its curve with the beam cocked.
   void RefuseImpossibleOptions() const;
 
   void SpringGeometry(long double angle, long double& forcePtX, long double& forcePtY,
@@ -198,6 +235,9 @@ class TCatapult : public TCatapultModel, public TThrow {
   // The beam's shape and hardware into the moment of inertia, after every
   // other entry: a uniform beam without hardware keeps it to the last bit.
   void BuildBeam(TModelInputs& inputs);
+  // The drives beside the first and the weights, last: their inertia adds
+  // to the beam's, and without them nothing changes.
+  void BuildAddedDrives(TModelInputs& inputs);
   long double SinCacheAngle = 0;
   long double SinCacheValue = 0;
   // The listener of the throw under way.

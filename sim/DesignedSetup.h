@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "ModelInputs.h"
 
@@ -18,6 +19,8 @@ struct TSetupData {
   TDragLaw DragLaw;
   int32_t UnitsIndex;
   TBeamShape BeamShape = TBeamShape::Uniform;
+  std::vector<TAddedDrive> Added = {};
+  bool Weights = false;
 
   long double Entry(TEntry entry) const { return Entries[static_cast<int>(entry)]; }
   int32_t Spin(TSpin spin) const { return Spins[static_cast<int>(spin)]; }
@@ -37,6 +40,8 @@ class TSetupDataInputs : public TModelInputs {
   bool SpringDrive() override { return Data.SpringDrive; }
   TDragLaw DragLaw() override { return Data.DragLaw; }
   TBeamShape BeamShape() override { return Data.BeamShape; }
+  std::vector<TAddedDrive> AddedDrives() override { return Data.Added; }
+  bool FiringWeights() override { return Data.Weights; }
 
   TSetupData Data;
 };

@@ -3,6 +3,9 @@
 // and spin boxes, or the plain values of a catapult loaded without a window.
 
 #include <cstdint>
+#include <vector>
+
+#include "Curve.h"
 
 namespace velmora {
 
@@ -56,6 +59,43 @@ enum class TDragLaw : int32_t { AsSpecified = 0, Quadratic = 1 };
 // arm. Point masses (hardware) add to any of them.
 enum class TBeamShape : int32_t { Uniform = 0, Tapered = 1, Measured = 2 };
 
+// The two drives of the Setup page, "Rotational force" and "Fixed end
+// spring", and those a catapult may have beside its first: a band or
+// tubing pulling by its measured curve, a counterweight, and a torque
+// measured against the beam's angle (a twisted bundle).
+enum class TDriveKind : int32_t {
+  Rotational = 0,
+  Spring = 1,
+  Elastic = 2,
+  Counterweight = 3,
+  TorqueTable = 4,
+};
+
+// A drive beside the Setup page's own, in the current unit system. Each
+// kind reads its own fields only (sim/Drives.h).
+struct TAddedDrive {
+  TDriveKind Kind = TDriveKind::Elastic;
+  // A spring's or a band's fixed end.
+  long double FixedX = 0, FixedY = 0;
+  // From the pivot along the beam, negative on the projectile's side: where
+  // it pulls, or where the counterweight sits.
+  long double Dist = 0;
+  long double SpringK = 0;  // a spring's constant
+  long double Force = 0;    // a rotational force
+  // A band's rest length and its own mass, a third of which moves with the
+  // force point; a counterweight's mass.
+  long double RestLength = 0, Mass = 0;
+  // A band's pull against its stretch, as loaded and, where measured, as it
+  // unloads; a torque table's torque against the beam's angle in degrees.
+  TCurve Curve, Unloading;
+
+  // The branch that drives the stroke: the band giving back.
+  const TCurve& DrivingCurve() const { return Unloading.Empty() ? Curve : Unloading; }
+  bool operator==(const TAddedDrive&) const = default;
+};
+// With the first, three drives at most.
+constexpr int kMaxAddedDrives = 2;
+
 enum class TSpin { Maxsecs, ReturnSPS, CalcSPRet, Maxsecs2, ReturnSPS2, CalcSPRet2 };
 constexpr int kSpinCount = 6;
 
@@ -72,6 +112,11 @@ class TModelInputs {
   virtual bool SpringDrive() = 0;
   virtual TDragLaw DragLaw() = 0;
   virtual TBeamShape BeamShape() = 0;
+  // The drives beside the first, none as the window starts.
+  virtual std::vector<TAddedDrive> AddedDrives() = 0;
+  // The beam's, the projectile's and any counterweight's weights as torques
+  // in the firing: off as the window starts.
+  virtual bool FiringWeights() = 0;
 };
 
 }  // namespace velmora

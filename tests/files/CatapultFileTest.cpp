@@ -61,6 +61,10 @@ class LoadLog : public velmora::TSetupSink {
   void SetSpinValue(TSpin s, int32_t v) override {
     log.push_back(SpinName(s) + " " + std::to_string(v));
   }
+  void SetFiringWeights(bool weights) override { log.push_back(weights ? "weights 1" : "weights 0"); }
+  void SetAddedDrives(const std::vector<velmora::TAddedDrive>& drives) override {
+    log.push_back("drives " + std::to_string(drives.size()));
+  }
   std::vector<std::string> log;
 };
 
@@ -77,6 +81,8 @@ const std::vector<std::string> kDefaultLoad = {
     // The uniform beam, the other shapes' values and no hardware.
     "beam shape 0", "TaperRatio 1", "MeasuredInertia 1", "MeasuredCentre 0", "HardwareMass1 0",
     "HardwareDist1 0", "HardwareMass2 0", "HardwareDist2 0", "HardwareMass3 0", "HardwareDist3 0",
+    // No drive beside the first, and no weights in the firing.
+    "weights 0", "drives 0",
 };
 
 class CatapultFile : public TempFolderTest {
@@ -333,6 +339,8 @@ class SaveLog : public velmora::TSetupSource {
     log.push_back("beam shape");
     return velmora::TBeamShape::Uniform;
   }
+  std::vector<velmora::TAddedDrive> AddedDrives() override { return {}; }
+  bool FiringWeights() override { return false; }
   int32_t UnitsIndex() override {
     log.push_back("units");
     return 0;

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <unistd.h>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -18,7 +22,7 @@ using velmora::TSetupValues;
 
 namespace {
 
-enum class Drive { Rotational, SpringUp, SpringDown };
+enum class Drive { Rotational, SpringUp, SpringDown, Tubing, Counterweight, Torsion };
 
 struct SampleCase {
   const char* file;
@@ -52,6 +56,8 @@ TEST_P(Samples, ReadTheSameUnderEitherSeparator) {
   }
   EXPECT_EQ(dot.Spins, comma.Spins);
   EXPECT_EQ(dot.Spring, comma.Spring);
+  EXPECT_EQ(dot.Added, comma.Added);
+  EXPECT_EQ(dot.Weights, comma.Weights);
 }
 
 TEST_P(Samples, HoldTheirKindOfDrive) {
@@ -73,7 +79,44 @@ TEST_P(Samples, HoldTheirKindOfDrive) {
       EXPECT_LT(fixedY, 0);
       EXPECT_GT(fixedY, -v.EntryValue(TEntry::PivotHeight));  // above the ground
       break;
+    case Drive::Tubing:
+      ASSERT_EQ(v.Added.size(), 1u);
+      EXPECT_EQ(v.Added[0].Kind, velmora::TDriveKind::Elastic);
+      EXPECT_FALSE(v.Added[0].Unloading.Empty());  // with its hysteresis
+      break;
+    case Drive::Counterweight:
+      ASSERT_EQ(v.Added.size(), 1u);
+      EXPECT_EQ(v.Added[0].Kind, velmora::TDriveKind::Counterweight);
+      EXPECT_TRUE(v.Weights);
+      break;
+    case Drive::Torsion:
+      ASSERT_EQ(v.Added.size(), 1u);
+      EXPECT_EQ(v.Added[0].Kind, velmora::TDriveKind::TorqueTable);
+      break;
   }
+}
+
+// Saved and loaded again, a sample is the same catapult, and saved once
+// more the same file to the byte.
+TEST_P(Samples, SaveAndLoadAsTheyWere) {
+  TSetupValues v = Loaded(GetParam().file, '.');
+  const std::string folder = ::testing::TempDir();
+  // Each sample its own files: the cases run side by side.
+  const std::string stem = folder + "/velmora-" + std::to_string(getpid()) + "-" + GetParam().file;
+  const std::string first = stem + ".a", second = stem + ".b";
+  std::remove(first.c_str());
+  std::remove(second.c_str());
+  velmora::WriteCatapult(first, v, '.');
+  TSetupValues again('.');
+  EXPECT_TRUE(velmora::ReadCatapult(first, again, '.').empty());
+  EXPECT_EQ(again.Texts, v.Texts);
+  EXPECT_EQ(again.Added, v.Added);
+  EXPECT_EQ(again.Weights, v.Weights);
+  velmora::WriteCatapult(second, again, '.');
+  std::ifstream a(first, std::ios::binary), b(second, std::ios::binary);
+  const std::string textA{std::istreambuf_iterator<char>(a), {}};
+  const std::string textB{std::istreambuf_iterator<char>(b), {}};
+  EXPECT_EQ(textA, textB);
 }
 
 TEST_P(Samples, ThrowSensibly) {
@@ -102,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(OnePerDrive, Samples,
                          ::testing::Values(SampleCase{"Rotational.cat", Drive::Rotational},
                                            SampleCase{"SpringUp.cat", Drive::SpringUp},
                                            SampleCase{"SpringDown.cat", Drive::SpringDown},
-                                           SampleCase{"Sample.cat", Drive::SpringUp}),
+                                           SampleCase{"Sample.cat", Drive::SpringUp},
+                                           SampleCase{"Tubing.cat", Drive::Tubing},
+                                           SampleCase{"Counterweight.cat", Drive::Counterweight},
+                                           SampleCase{"Torsion.cat", Drive::Torsion}),
                          [](const auto& info) {
                            std::string name = info.param.file;
                            return name.substr(0, name.find('.'));

@@ -179,6 +179,10 @@ class FieldLog : public velmora::TModelInputs, public velmora::TSetupSink {
   bool SpringDrive() override { return true; }
   velmora::TDragLaw DragLaw() override { return velmora::TDragLaw::AsSpecified; }
   velmora::TBeamShape BeamShape() override { return velmora::TBeamShape::Uniform; }
+  std::vector<velmora::TAddedDrive> AddedDrives() override { return {}; }
+  bool FiringWeights() override { return false; }
+  void SetAddedDrives(const std::vector<velmora::TAddedDrive>&) override {}
+  void SetFiringWeights(bool) override {}
   void SetUnitsIndex(int32_t) override { log.push_back("units"); }
   void SetEntryValue(TEntry e, long double) override {
     log.push_back("write " + std::to_string(static_cast<int>(e)));

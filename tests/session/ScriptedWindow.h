@@ -70,6 +70,18 @@ class TScriptedWindow final : public TSetupPageView,
   bool SpringDrive() override { return Values.SpringDrive(); }
   TDragLaw DragLaw() override { return Values.DragLaw(); }
   TBeamShape BeamShape() override { return Values.BeamShape(); }
+  std::vector<TAddedDrive> AddedDrives() override { return Values.AddedDrives(); }
+  bool FiringWeights() override { return Values.FiringWeights(); }
+  void SetAddedDrives(const std::vector<TAddedDrive>& drives) override {
+    const bool changed = Values.Added != drives;
+    Values.SetAddedDrives(drives);
+    if (changed) Command([this] { Session.ParamChanged(); });
+  }
+  void SetFiringWeights(bool weights) override {
+    const bool changed = Values.Weights != weights;
+    Values.SetFiringWeights(weights);
+    if (changed) Command([this] { Session.ParamChanged(); });
+  }
   int32_t UnitsIndex() override { return Values.UnitsIndex(); }
   void SetEntryValue(TEntry entry, long double value) override {
     const std::string before = Values.Text(entry);

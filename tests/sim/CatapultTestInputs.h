@@ -69,6 +69,10 @@ class TFakeInputs : public TModelInputs {
     Log(BeamShapeRead());
     return Shape;
   }
+  std::vector<TAddedDrive> AddedDrives() override { return Added; }
+  bool FiringWeights() override { return Weights; }
+  std::vector<TAddedDrive> Added;
+  bool Weights = false;
 
  private:
   void Log(TRead read);

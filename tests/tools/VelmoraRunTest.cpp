@@ -72,7 +72,7 @@ TEST(VelmoraRun, TheSamplesListAsPinned) {
     }
     ++pinned;
   }
-  EXPECT_EQ(pinned, 4);
+  EXPECT_EQ(pinned, 7);
 }
 
 TEST(VelmoraRun, SameFileSameListing) {
