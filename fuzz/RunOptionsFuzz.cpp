@@ -18,6 +18,7 @@
 
 #include "FuzzCheck.h"
 #include "RunOptions.h"
+#include "RunStudies.h"
 
 namespace {
 
@@ -188,13 +189,11 @@ void CheckRunnable(const TRunOptions& options, const std::vector<std::string_vie
     Require(options.Vary->From < options.Vary->To, "--vary's LO is below HI");
     if (IsSearch(options.Mode)) Require(!options.Objective.empty(), "a search names its summary key");
   }
+  const uint32_t takes = velmora::RunStudyOf(options.Mode).Takes;
   if (options.Format == velmora::TRunFormat::Json)
-    Require(options.Mode == TRunMode::Summary || IsSearch(options.Mode) || IsStudy(options.Mode),
-            "JSON is for summaries, searches and studies");
+    Require(takes & velmora::kTakesJson, "JSON only for the studies that print it");
   if (options.Format == velmora::TRunFormat::Csv)
-    Require(options.Mode == TRunMode::Spread || options.Mode == TRunMode::Merge ||
-                options.Mode == TRunMode::Chart,
-            "CSV rows only for a spread, a merge and a chart");
+    Require(takes & velmora::kTakesCsvRows, "CSV rows only for the studies that print them");
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ struct TOptionParse {
   bool SetMode(std::string_view name, TRunMode mode) {
     if (ModeGiven && Options.Mode != mode)
       return Fail("choose one of --summary, --csv, --sweep, --maximise, --minimise, --target, "
-                  "--spread, --sensitivity, --most-reliable, --merge, --calibrate, --chart and "
-                  "--film");
+                  "--spread, --sensitivity, --most-reliable, --merge, --calibrate, --chart, "
+                  "--track, --film, --pendulum and --bifilar");
     if (ModeGiven && mode != TRunMode::Summary)
       return Fail("option " + std::string(name) + " given twice");
     ModeGiven = true;
@@ -470,6 +470,9 @@ bool Pendulum(TOptionParse& p, std::string_view name, std::string_view value) {
                   (IsBifilar ? "MASS:DIST:A:B:LENGTH:SWINGS:TIME[:TIMING]"
                              : "MASS:DIST:SWINGS:TIME[:TIMING]") +
                   ", numbers, not '" + ShownArgument(value) + "'");
+  // The two forms are two tests, not one given twice.
+  if (p.ModeGiven && p.Options.Mode == TRunMode::Pendulum && p.Options.Bifilar != IsBifilar)
+    return p.Fail("choose one of --pendulum and --bifilar");
   p.Options.Bifilar = IsBifilar;
   p.Options.Pendulum.assign(n, n + count + 1);
   return p.SetMode(name, TRunMode::Pendulum);

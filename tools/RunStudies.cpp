@@ -60,7 +60,7 @@ constexpr TRunStudy kStudies[] = {
     {TRunMode::Tracks, "--track", kAnswer, nullptr, true, PrintTracks},
     {TRunMode::Film, "--film", kTakesConverged | kTakesCsvRows | kTakesTrackFrame,
      WhyFilmIncomplete, true, PrintFilm},
-    {TRunMode::Pendulum, "--pendulum", kAnswer, nullptr, true, PrintPendulum},
+    {TRunMode::Pendulum, "--pendulum", 0, nullptr, true, PrintPendulum},
 };
 
 }  // namespace

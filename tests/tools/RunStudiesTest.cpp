@@ -89,7 +89,8 @@ TEST(RunStudies, EveryStudyIsAskedForByItsCommandLineAndNamedInTheUsage) {
 TEST(RunStudies, TwoStudiesAreRefusedWithTheirMessage) {
   const std::string chooseOne =
       "choose one of --summary, --csv, --sweep, --maximise, --minimise, --target, --spread, "
-      "--sensitivity, --most-reliable, --merge, --calibrate, --chart and --film";
+      "--sensitivity, --most-reliable, --merge, --calibrate, --chart, --track, --film, "
+      "--pendulum and --bifilar";
   for (const TStudyCase& c : StudyCases()) {
     if (c.Mode == TRunMode::Listing) continue;
     std::vector<std::string_view> args = c.Args;
@@ -102,6 +103,9 @@ TEST(RunStudies, TwoStudiesAreRefusedWithTheirMessage) {
     EXPECT_FALSE(Parse(args, error)) << args.front() << " beside " << c.Args.front();
     EXPECT_EQ(error, said) << c.Args.front();
   }
+  // The message names every study there is.
+  for (const TRunStudy& study : RunStudyTable())
+    EXPECT_NE(chooseOne.find(study.Name), std::string::npos) << study.Name;
   // A study asked for twice is said to be.
   std::string error;
   EXPECT_FALSE(Parse({"--film", "30", "--film", "25", "x.cat"}, error));
