@@ -107,19 +107,19 @@ TDesignDialog::TDesignDialog(
   for (QLineEdit* edit : {FromEdit, ToEdit, TargetEdit})
     connect(edit, &QLineEdit::textChanged, this, &TDesignDialog::Forget);
   connect(SearchBtn, &QPushButton::clicked, this, &TDesignDialog::Search);
-  connect(CancelBtn, &QPushButton::clicked, this, &TDesignDialog::CancelSearch);
+  Runner = new TStudyRunner(this);
+  Runner->Drive({{SearchBtn}, CancelBtn, Progress, [this](const QString& text) {
+                   // A search whose question has changed since ends unsaid.
+                   if (Asked == Question) Say(text);
+                 }});
+  connect(Runner, &TStudyRunner::Ended, this, &TDesignDialog::SearchFinished);
   connect(ApplyBtn, &QPushButton::clicked, this, &TDesignDialog::ApplyAnswer);
   connect(ChartBtn, &QPushButton::clicked, this, &TDesignDialog::ChartWanted);
   connect(closeBtn, &QPushButton::clicked, this, &QDialog::close);
   QuantityChosen();
 }
 
-TDesignDialog::~TDesignDialog() {
-  // The worker reports by queued calls, which stop with it: it must not
-  // outlive the dialog.
-  Worker.request_stop();
-  if (Worker.joinable()) Worker.join();
-}
+TDesignDialog::~TDesignDialog() = default;
 
 // The quantities and the target as the Setup page names them now, in its
 // unit system.
@@ -151,7 +151,7 @@ void TDesignDialog::QuantityChosen() {
 
 void TDesignDialog::Forget() {
   ++Question;
-  CancelSearch();
+  Runner->Cancel();
   Last.reset();
   ApplyBtn->setEnabled(false);
   Say(QString());
@@ -190,7 +190,7 @@ std::optional<long double> TDesignDialog::Number(const QLineEdit* edit) const {
 }
 
 void TDesignDialog::Search() {
-  if (Searching()) return;
+  if (Runner->Working()) return;
   const std::optional<long double> from = Number(FromEdit), to = Number(ToEdit);
   const auto goal = static_cast<velmora::TDesignGoal>(GoalBox->currentIndex());
   const std::optional<long double> target = Number(TargetEdit);
@@ -201,7 +201,6 @@ void TDesignDialog::Search() {
     return;
   }
   Forget();
-  if (Worker.joinable()) Worker.join();
   velmora::TDesignRequest request;
   request.Page = StartPage = Page();
   NameQuantities(StartPage.UnitsIndex);
@@ -214,57 +213,23 @@ void TDesignDialog::Search() {
   request.Kind = ThrowBox->currentIndex() == 0 ? velmora::TThrowKind::Converged
                                                : velmora::TThrowKind::Specified;
   request.Separator = Separator;
-  SearchBtn->setEnabled(false);
-  CancelBtn->setEnabled(true);
-  Progress->setRange(0, 1);
-  Progress->setValue(0);
+  Asked = Question;
+  Runner->Start([request](const velmora::TStudyWatch& run) { return velmora::SearchDesign(request, run); },
+                [this](const velmora::TDesignResult& result) { Show(result); });
   Say(QStringLiteral("Searching\u2026"));
-  Finished = false;
-  const unsigned asked = Question;
-  // The worker reaches the dialog only through queued calls; the dialog
-  // outlives it.
-  Worker = std::jthread([this, request, asked](std::stop_token stop) mutable {
-    request.Stop = stop;
-    velmora::TDesignResult result = velmora::SearchDesign(request, [&](int done, int total) {
-      QMetaObject::invokeMethod(
-          this,
-          [this, done, total, asked] {
-            if (asked != Question) return;
-            Progress->setRange(0, total);
-            Progress->setValue(done);
-          },
-          Qt::QueuedConnection);
-      return !stop.stop_requested();
-    });
-    QMetaObject::invokeMethod(
-        this, [this, result, asked] { Show(result, asked); }, Qt::QueuedConnection);
-  });
 }
-
-void TDesignDialog::CancelSearch() { Worker.request_stop(); }
 
 // Closed, by its button, the window's own or Escape: a search no one will
 // see ends.
 void TDesignDialog::done(int result) {
-  CancelSearch();
+  Runner->Cancel();
   QDialog::done(result);
 }
 
-void TDesignDialog::Show(const velmora::TDesignResult& result, unsigned asked) {
-  if (Worker.joinable()) Worker.join();
-  Finished = true;
-  SearchBtn->setEnabled(true);
-  CancelBtn->setEnabled(false);
-  // What was asked changed while the search ran: its answer is for nothing
-  // the dialog shows.
-  if (asked != Question) {
-    emit SearchFinished();
-    return;
-  }
+void TDesignDialog::Show(const velmora::TDesignResult& result) {
   Last = result;
   ShowChart(result);
   ShowAnswer(result);
-  emit SearchFinished();
 }
 
 void TDesignDialog::ShowChart(const velmora::TDesignResult& result) {
@@ -315,9 +280,7 @@ void TDesignDialog::ShowChart(const velmora::TDesignResult& result) {
 }
 
 void TDesignDialog::ShowAnswer(const velmora::TDesignResult& result) {
-  if (result.Cancelled) {
-    Say(QStringLiteral("Cancelled."));
-  } else if (result.Best) {
+  if (result.Best) {
     const std::string quantity = velmora::QuantityName(Searched, StartPage.UnitsIndex);
     const std::string reached =
         result.Best->Goal

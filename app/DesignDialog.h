@@ -9,10 +9,9 @@
 
 #include <QDialog>
 #include <functional>
-#include <stop_token>
-#include <thread>
 
 #include "DesignSearch.h"
+#include "StudyRunner.h"
 
 class QChart;
 class QChartView;
@@ -50,10 +49,9 @@ class TDesignDialog final : public QDialog {
   int SweepPoints = 64;
 
   void Search();
-  // Asks the search under way to stop; it ends within a moment of work and
-  // its result is shown as cancelled. Returns at once.
-  void CancelSearch();
-  bool Searching() const { return !Finished; }
+  // Runs the search; its Cancel returns at once, the search shown as
+  // cancelled.
+  TStudyRunner* Runner = nullptr;
   // The latest search's answer, once it has come.
   const std::optional<velmora::TDesignResult>& Result() const { return Last; }
 
@@ -74,7 +72,7 @@ class TDesignDialog final : public QDialog {
   void Forget();
   void ApplyAnswer();
   void Say(const QString& text);
-  void Show(const velmora::TDesignResult& result, unsigned asked);
+  void Show(const velmora::TDesignResult& result);
   void ShowChart(const velmora::TDesignResult& result);
   void ShowAnswer(const velmora::TDesignResult& result);
   std::optional<long double> Number(const QLineEdit* edit) const;
@@ -86,12 +84,8 @@ class TDesignDialog final : public QDialog {
   velmora::TSetupData StartPage{};
   velmora::TDesignQuantity Searched;
   velmora::TDesignGoal SearchedGoal = velmora::TDesignGoal::Furthest;
-  // The worker is told to stop and joined when the dialog goes; stopped, it
-  // ends within a moment of work.
-  std::jthread Worker;
-  // Counts what was asked: a result that comes for an earlier question is
-  // not shown.
-  unsigned Question = 0;
-  bool Finished = true;
+  // Counts what was asked: the end of a search for an earlier question is
+  // not said.
+  unsigned Question = 0, Asked = 0;
   std::optional<velmora::TDesignResult> Last;
 };

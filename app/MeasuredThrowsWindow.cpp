@@ -258,7 +258,13 @@ TMeasuredThrowsWindow::TMeasuredThrowsWindow(IPrompts& prompts,
     Tracked().raise();
   });
   connect(FitBtn, &QPushButton::clicked, this, &TMeasuredThrowsWindow::Fit);
-  connect(CancelBtn, &QPushButton::clicked, this, &TMeasuredThrowsWindow::CancelFit);
+  Runner = new TStudyRunner(this);
+  Runner->Drive({{FitBtn}, CancelBtn, Progress, [this](const QString& text) { FitText->setText(text); }});
+  connect(Runner, &TStudyRunner::Ended, this, [this] {
+    Progress->setRange(0, 1);
+    Progress->setValue(1);
+    emit FitFinished();
+  });
   connect(ApplyBtn, &QPushButton::clicked, this, &TMeasuredThrowsWindow::ApplyFit);
   connect(PredictBtn, &QPushButton::clicked, this, &TMeasuredThrowsWindow::PredictNext);
   connect(Table, &QTableWidget::itemChanged, this, &TMeasuredThrowsWindow::Forget);
@@ -275,14 +281,11 @@ TMeasuredThrowsWindow::TMeasuredThrowsWindow(IPrompts& prompts,
 
 // A window closed while it fits has no one to show the fit to.
 void TMeasuredThrowsWindow::closeEvent(QCloseEvent* event) {
-  CancelFit();
+  Runner->Cancel();
   QWidget::closeEvent(event);
 }
 
-TMeasuredThrowsWindow::~TMeasuredThrowsWindow() {
-  Stop.request_stop();
-  Join();
-}
+TMeasuredThrowsWindow::~TMeasuredThrowsWindow() = default;
 
 QString TMeasuredThrowsWindow::EntryCaption(TEntry entry) const {
   return Caption(EntryName(entry), Page().UnitsIndex);
@@ -478,14 +481,12 @@ void TMeasuredThrowsWindow::ExportCsv() {
   CsvDialog.InitialDir = QFileInfo(*path).absolutePath();
 }
 
-TThrower TMeasuredThrowsWindow::Thrower(std::stop_token stop) const {
-  return StudyThrower(AsAnimated->isChecked() ? TThrowKind::Specified : TThrowKind::Converged,
-                      std::move(stop));
+TThrowKind TMeasuredThrowsWindow::ThrowKind() const {
+  return AsAnimated->isChecked() ? TThrowKind::Specified : TThrowKind::Converged;
 }
 
 void TMeasuredThrowsWindow::Fit() {
-  if (Fitting()) return;
-  Join();
+  if (Runner->Working()) return;
   std::vector<TMeasuredThrow> throws;
   try {
     throws = ReadMeasuredThrows(TableCsv(), Separator, kTableHeaderRow);
@@ -506,44 +507,16 @@ void TMeasuredThrowsWindow::Fit() {
   Last.reset();
   ApplyBtn->setEnabled(false);
   PredictBtn->setEnabled(false);
-  FitBtn->setEnabled(false);
-  CancelBtn->setEnabled(true);
-  Progress->setRange(0, 0);
-  FitText->setText(QStringLiteral("Fitting\u2026"));
   WarningText->hide();
   CorrelationTable->hide();
-  Stop = std::stop_source();
-  Finished = false;
-  const std::stop_token stop = Stop.get_token();
-  Worker = std::thread([this, throws, keys, base = FitBase, thrower = Thrower(stop), stop] {
-    std::optional<TCalibration> fit;
-    std::string refused;
-    try {
-      fit = Calibrate(*base, throws, keys, thrower, [stop] { return !stop.stop_requested(); });
-    } catch (const TStudyStopped&) {
-      // Stopped inside a throw: as cancelled between the fit's steps.
-      fit.emplace();
-      fit->Cancelled = true;
-    } catch (const std::exception& e) {
-      refused = CommandErrorText(e);
-    }
-    QMetaObject::invokeMethod(this, [this, fit, refused] {
-      Finished = true;
-      FitBtn->setEnabled(true);
-      CancelBtn->setEnabled(false);
-      Progress->setRange(0, 1);
-      Progress->setValue(1);
-      if (fit && !fit->Cancelled) Show(*fit);
-      else FitText->setText(fit ? QStringLiteral("Cancelled.") : Text(refused) + QLatin1Char('.'));
-      emit FitFinished();
-    }, Qt::QueuedConnection);
-  });
-}
-
-void TMeasuredThrowsWindow::CancelFit() { Stop.request_stop(); }
-
-void TMeasuredThrowsWindow::Join() {
-  if (Worker.joinable()) Worker.join();
+  Runner->Start(
+      [throws, keys, base = FitBase, kind = ThrowKind()](const TStudyWatch& run) {
+        return Calibrate(*base, throws, keys, StudyThrower(kind, run.Stop), run);
+      },
+      [this](const TCalibration& fit) { Show(fit); });
+  // The fit tells nothing until its end: the bar shows it is under way.
+  Progress->setRange(0, 0);
+  FitText->setText(QStringLiteral("Fitting\u2026"));
 }
 
 QString TMeasuredThrowsWindow::Figure(long double value, int digits) const {
@@ -736,7 +709,8 @@ void TMeasuredThrowsWindow::PredictNext() {
     if (EntryNamed(key) || key.endsWith(kSdSuffix)) continue;
     std::optional<TPrediction> p;
     try {
-      p = Predict(*FitBase, *Last, settings, key.toStdString(), Thrower());
+      p = Predict(*FitBase, *Last, settings, key.toStdString(),
+                  StudyThrower(ThrowKind(), {}));
     } catch (const std::exception& e) {
       PredictionText->setText(Text(e.what()) + QLatin1Char('.'));
       return;

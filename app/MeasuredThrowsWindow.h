@@ -10,13 +10,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
-#include <thread>
 
 #include "Calibration.h"
 #include "DesignedSetup.h"
 #include "PathFit.h"
 #include "Prompts.h"
+#include "StudyRunner.h"
 
 class QChart;
 class QCheckBox;
@@ -59,11 +58,11 @@ class TMeasuredThrowsWindow final : public QWidget {
   std::vector<velmora::TPathFit> TrackedFits() const;
 
   void Fit();
-  void CancelFit();
-  bool Fitting() const { return Worker.joinable() && !Finished; }
   void ApplyFit();
   void PredictNext();
 
+  // Runs the fit.
+  TStudyRunner* Runner = nullptr;
   QTableWidget* Table = nullptr;
   QTableWidget* NextThrow = nullptr;  // one row: the settings of a throw to predict
   QComboBox* ColumnBox = nullptr;
@@ -106,14 +105,12 @@ class TMeasuredThrowsWindow final : public QWidget {
   void Forget();
   // The throws into the table, with the columns given and those they use.
   void ShowThrows(const std::vector<velmora::TMeasuredThrow>& throws, QStringList columns);
-  // The throw the fit makes of each page; a converged one ends where it is
-  // once stop is requested.
-  velmora::TThrower Thrower(std::stop_token stop = {}) const;
+  // The throw the fit makes of each page.
+  velmora::TThrowKind ThrowKind() const;
   void Show(const velmora::TCalibration& calibration);
   void Plot(const velmora::TCalibration& calibration);
   void ShowWarnings(const velmora::TCalibration& calibration);
   void ShowCorrelation(const velmora::TCalibration& calibration);
-  void Join();
   QString Figure(long double value, int digits) const;
   QString Uncertainty(const velmora::TPrediction& prediction) const;
   QString UncertaintyParts(const velmora::TPrediction& prediction) const;
@@ -126,9 +123,6 @@ class TMeasuredThrowsWindow final : public QWidget {
   // The page and study base the latest fit started from.
   velmora::TSetupData FitPage{};
   std::shared_ptr<const velmora::TStudyBase> FitBase;
-  std::thread Worker;
-  std::stop_source Stop;
-  bool Finished = true;
   std::optional<velmora::TCalibration> Last;
   TFileDialogSettings CsvDialog;
   TTrackedThrowsWindow* TrackedWindow = nullptr;

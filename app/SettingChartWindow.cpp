@@ -193,7 +193,14 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
   connect(ToleranceBox, &QCheckBox::toggled, this, &TSettingChartWindow::TolerancesChanged);
   TolerancesChanged();
   connect(MakeBtn, &QPushButton::clicked, this, &TSettingChartWindow::Make);
-  connect(CancelBtn, &QPushButton::clicked, this, &TSettingChartWindow::Cancel);
+  Runner = new TStudyRunner(this);
+  Runner->Drive({{MakeBtn}, CancelBtn, Progress, [this](const QString& text) { Say(text); }});
+  connect(Runner, &TStudyRunner::Ended, this, [this] {
+    // Cancelled or failed, the chart made before, if any, is still the one shown.
+    CsvBtn->setEnabled(Last.has_value());
+    ReportBtn->setEnabled(Last.has_value());
+    emit ChartFinished();
+  });
   connect(CsvBtn, &QPushButton::clicked, this, &TSettingChartWindow::ExportCsv);
   connect(ReportBtn, &QPushButton::clicked, this, [this] {
     if (!Last) return;
@@ -204,12 +211,7 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
   connect(closeBtn, &QPushButton::clicked, this, &QDialog::close);
 }
 
-TSettingChartWindow::~TSettingChartWindow() {
-  // The worker reports by queued calls to this window: it must not outlive
-  // it. Asked to stop, it ends within a throw's step.
-  Worker.request_stop();
-  if (Worker.joinable()) Worker.join();
-}
+TSettingChartWindow::~TSettingChartWindow() = default;
 
 QString TSettingChartWindow::Shown(long double value) const {
   return Text(FormatFloat(value, Separator));
@@ -267,7 +269,7 @@ void TSettingChartWindow::showEvent(QShowEvent* event) {
 }
 
 void TSettingChartWindow::closeEvent(QCloseEvent* event) {
-  Cancel();
+  Runner->Cancel();
   QDialog::closeEvent(event);
 }
 
@@ -380,66 +382,23 @@ std::optional<TChartRun> TSettingChartWindow::Asked() {
 }
 
 void TSettingChartWindow::Make() {
-  if (Working()) return;
+  if (Runner->Working()) return;
   std::optional<TChartRun> asked = Asked();
   if (!asked) return;
-  if (Worker.joinable()) Worker.join();
-  for (QPushButton* b : {MakeBtn, CsvBtn, ReportBtn}) b->setEnabled(false);
-  CancelBtn->setEnabled(true);
-  Progress->setRange(0, 1);
-  Progress->setValue(0);
+  for (QPushButton* b : {CsvBtn, ReportBtn}) b->setEnabled(false);
+  Runner->Start(
+      [run = std::move(*asked)](const TStudyWatch& told) mutable {
+        const auto start = std::chrono::steady_clock::now();
+        run.Chart = MakeSettingChart(run.Study, told);
+        run.Seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return std::move(run);
+      },
+      [this](TChartRun made) { Show(std::move(made)); });
   Say(QStringLiteral("Making the chart\u2026"));
-  Finished = false;
-  // The worker reaches the window only through queued calls; the window
-  // outlives it.
-  Worker = std::jthread([this, run = std::move(*asked)](std::stop_token stop) mutable {
-    run.Study.Stop = stop;
-    const auto start = std::chrono::steady_clock::now();
-    std::optional<TChartRun> made;
-    std::string failed;
-    try {
-      run.Chart = MakeSettingChart(run.Study, [&](size_t done, size_t total) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, done, total] {
-              // A bar's range is an int: a chart is capped far below it.
-              Progress->setRange(0, static_cast<int>(total));
-              Progress->setValue(static_cast<int>(done));
-            },
-            Qt::QueuedConnection);
-        return !stop.stop_requested();
-      });
-      run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      // The stop's token has served: the run kept is the chart alone.
-      run.Study.Stop = {};
-      made = std::move(run);
-    } catch (const TStudyStopped&) {
-    } catch (const std::exception& e) {
-      failed = CommandErrorText(e);
-    }
-    auto shown = std::make_shared<std::optional<TChartRun>>(std::move(made));
-    QMetaObject::invokeMethod(
-        this, [this, shown, failed] { Show(std::move(*shown), failed); },
-        Qt::QueuedConnection);
-  });
 }
 
-void TSettingChartWindow::Cancel() { Worker.request_stop(); }
-
-void TSettingChartWindow::Show(std::optional<TChartRun> run, const std::string& failed) {
-  if (Worker.joinable()) Worker.join();
-  Finished = true;
-  MakeBtn->setEnabled(true);
-  CancelBtn->setEnabled(false);
-  if (!run) {
-    // The chart made before, if any, is still the one shown.
-    CsvBtn->setEnabled(Last.has_value());
-    ReportBtn->setEnabled(Last.has_value());
-    Say(failed.empty() ? QStringLiteral("Cancelled.")
-                       : QString::fromStdString(failed) + QLatin1Char('.'));
-    emit ChartFinished();
-    return;
-  }
+void TSettingChartWindow::Show(TChartRun run) {
   Last = std::move(run);
   size_t reached = 0, unreached = 0, several = 0;
   for (const std::vector<TChartCell>& row : Last->Chart.Cells)
@@ -469,9 +428,6 @@ void TSettingChartWindow::Show(std::optional<TChartRun> run, const std::string& 
         QStringLiteral(": the cells beside them are not known."));
   ShowTable(*Last);
   ShowPlot(*Last);
-  CsvBtn->setEnabled(true);
-  ReportBtn->setEnabled(true);
-  emit ChartFinished();
   emit ChartMade();
 }
 

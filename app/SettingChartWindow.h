@@ -15,10 +15,10 @@
 #include <functional>
 #include <optional>
 #include <stop_token>
-#include <thread>
 
 #include "DesignSearch.h"
 #include "Prompts.h"
+#include "StudyRunner.h"
 #include "SettingChart.h"
 #include "SpreadWindow.h"
 
@@ -82,10 +82,9 @@ class TSettingChartWindow final : public QDialog {
   static constexpr const char* kMiss = " (miss \u00b1 ";
 
   void Make();
-  // Asks the chart under way to stop; it ends within a throw's step and is
-  // shown as cancelled. Returns at once.
-  void Cancel();
-  bool Working() const { return !Finished; }
+  // Runs the chart; its Cancel returns at once, the chart shown as
+  // cancelled.
+  TStudyRunner* Runner = nullptr;
   // The latest chart made whole.
   const std::optional<TChartRun>& LastChart() const { return Last; }
   void ExportCsv();
@@ -117,8 +116,7 @@ class TSettingChartWindow final : public QDialog {
   std::optional<long double> Number(const QLineEdit* edit, const QString& what);
   std::optional<std::vector<long double>> Steps(QLineEdit* from, QLineEdit* to, QLineEdit* step,
                                                 const QString& what);
-  // failed: why the chart ended, when it was not asked to.
-  void Show(std::optional<TChartRun> run, const std::string& failed);
+  void Show(TChartRun run);
   void ShowTable(const TChartRun& run);
   void ShowPlot(const TChartRun& run);
   void Say(const QString& text);
@@ -131,9 +129,5 @@ class TSettingChartWindow final : public QDialog {
   IPrompts& Prompts;
   char Separator;
   TFileDialogSettings CsvDialog;
-  bool Finished = true;
   std::optional<TChartRun> Last;
-  // Told to stop and joined when the window goes; stopped, it ends within
-  // a throw's step.
-  std::jthread Worker;
 };

@@ -75,8 +75,7 @@ std::optional<uint64_t> WholeNumber(const QString& text) {
 // The study with a stop that reaches its throws: none starts after it and
 // those under way end within a step.
 TSpreadStudy WithStop(TSpreadStudy study, std::stop_token stop) {
-  study.Thrower = StudyThrower(TThrowKind::Converged, stop);
-  study.Stop = std::move(stop);
+  study.Thrower = StudyThrower(TThrowKind::Converged, std::move(stop));
   return study;
 }
 
@@ -203,7 +202,10 @@ TSpreadWindow::TSpreadWindow(std::function<TSetupData()> page,
   whole->addLayout(buttons);
 
   connect(RunBtn, &QPushButton::clicked, this, &TSpreadWindow::Run);
-  connect(CancelBtn, &QPushButton::clicked, this, &TSpreadWindow::Cancel);
+  Runner = new TStudyRunner(this);
+  Runner->Drive({{RunBtn, ReliableBtn}, CancelBtn, Progress,
+                 [this](const QString& text) { Answer->setText(text); }});
+  connect(Runner, &TStudyRunner::Ended, this, &TSpreadWindow::WorkFinished);
   connect(ReliableBtn, &QPushButton::clicked, this, &TSpreadWindow::FindMostReliable);
   connect(ApplyBtn, &QPushButton::clicked, this, [this] {
     if (Reliable && Reliable->Best) Apply(ReliableEntry, Reliable->Best->Value);
@@ -226,14 +228,7 @@ TSpreadWindow::TSpreadWindow(std::function<TSetupData()> page,
   ShowPage();
 }
 
-TSpreadWindow::~TSpreadWindow() {
-  Cancel();
-  Join();
-}
-
-void TSpreadWindow::Join() {
-  if (Worker.joinable()) Worker.join();
-}
+TSpreadWindow::~TSpreadWindow() = default;
 
 QString TSpreadWindow::LengthUnit() {
   return QString::fromStdString(UnitText(TUnitKind::Length, Page().UnitsIndex));
@@ -332,26 +327,8 @@ std::optional<TLandingZone> TSpreadWindow::Zone(bool needed) {
   return TLandingZone{*c, *h};
 }
 
-void TSpreadWindow::ProgressTo(uint64_t done, uint64_t total) {
-  Progress->setRange(0, static_cast<int>(std::min<uint64_t>(total, INT32_MAX)));
-  Progress->setValue(static_cast<int>(std::min<uint64_t>(done, INT32_MAX)));
-}
-
-void TSpreadWindow::Start(std::function<void(std::stop_token)> work) {
-  Join();
-  for (QPushButton* b : {RunBtn, ReliableBtn, ApplyBtn}) b->setEnabled(false);
-  CancelBtn->setEnabled(true);
-  Progress->setRange(0, 1);
-  Progress->setValue(0);
-  Finished = false;
-  Stop = std::stop_source();
-  // The worker reaches the window only through queued calls, which Qt
-  // drops once the window is gone; the destructor stops and joins it first.
-  Worker = std::thread([work = std::move(work), stop = Stop.get_token()] { work(stop); });
-}
-
 void TSpreadWindow::Run() {
-  if (Working()) return;
+  if (Runner->Working()) return;
   ShowValues();
   const TSetupData page = Page();
   const std::optional<TSpreadStudy> study = StudyOfTable(page);
@@ -361,41 +338,34 @@ void TSpreadWindow::Run() {
   const std::optional<TLandingZone> zone = Zone(false);
   if (wanted && !zone) return;
   const uint64_t throws = static_cast<uint64_t>(ThrowsBox->value());
-  Answer->setText(QStringLiteral("Throwing\u2026"));
-  Start([this, page, study = *study, zone, throws](std::stop_token stop) {
-    TSpreadRun run;
-    run.Page = page;
-    run.Study = study;
-    run.Zone = zone;
-    TSpreadStudy stopping = WithStop(study, stop);
-    std::vector<uint64_t> indices(throws);
-    std::iota(indices.begin(), indices.end(), uint64_t(0));
-    try {
-      run.Throws = SpreadThrows(stopping, indices, [&](uint64_t done, uint64_t total) {
-        QMetaObject::invokeMethod(
-            this, [this, done, total] { ProgressTo(done, total); }, Qt::QueuedConnection);
-        return !stop.stop_requested();
-      });
-      run.Cancelled = run.Throws.size() < throws;
-      if (!run.Cancelled) {
+  ApplyBtn->setEnabled(false);
+  Runner->Start(
+      [page, study = *study, zone, throws](const TStudyWatch& told) {
+        TSpreadRun run;
+        run.Page = page;
+        run.Study = study;
+        run.Zone = zone;
+        const TSpreadStudy stopping = WithStop(study, told.Stop);
+        std::vector<uint64_t> indices(throws);
+        std::iota(indices.begin(), indices.end(), uint64_t(0));
+        run.Throws = SpreadThrows(stopping, indices, told);
         std::vector<TThrowOutcomes> outcomes;
         for (const TSpreadThrow& t : run.Throws) outcomes.push_back(OutcomesOf(t));
         run.Statistics = SpreadStatisticsOf(outcomes, zone);
-        run.Sensitivities = RangeSensitivities(stopping);
-      }
-    } catch (const TStudyStopped&) {
-      run.Cancelled = true;
-    } catch (const std::exception& e) {
-      run.Error = CommandErrorText(e);
-    }
-    auto made = std::make_shared<TSpreadRun>(std::move(run));
-    QMetaObject::invokeMethod(
-        this, [this, made] { Show(std::move(*made)); }, Qt::QueuedConnection);
-  });
+        // The spread stands without them.
+        try {
+          run.Sensitivities = RangeSensitivities(stopping, told.Stop);
+        } catch (const std::exception& e) {
+          run.Error = CommandErrorText(e);
+        }
+        return run;
+      },
+      [this](TSpreadRun run) { Show(std::move(run)); });
+  Answer->setText(QStringLiteral("Throwing\u2026"));
 }
 
 void TSpreadWindow::FindMostReliable() {
-  if (Working()) return;
+  if (Runner->Working()) return;
   ShowValues();
   const std::optional<TSpreadStudy> study = StudyOfTable(Page());
   if (!study) return;
@@ -415,52 +385,24 @@ void TSpreadWindow::FindMostReliable() {
   }
   const TEntry entry = static_cast<TEntry>(ReliableBox->currentIndex());
   const uint64_t throws = static_cast<uint64_t>(ThrowsBox->value());
+  ApplyBtn->setEnabled(false);
+  Runner->Start(
+      [study = *study, zone = *zone, lo = *lo, hi = *hi, entry, throws](const TStudyWatch& told) {
+        return MostReliableSetting(WithStop(study, told.Stop), QuantityKey(EntryQuantity(entry)),
+                                   lo, hi, zone, throws, kReliableCandidates, told);
+      },
+      [this, entry](TMostReliable found) { ShowReliable(std::move(found), entry); });
   Answer->setText(QStringLiteral("Searching\u2026"));
-  Start([this, study = *study, zone = *zone, lo = *lo, hi = *hi, entry,
-         throws](std::stop_token stop) {
-    TMostReliable found;
-    std::string failed;
-    try {
-      found = MostReliableSetting(WithStop(study, stop), QuantityKey(EntryQuantity(entry)), lo, hi,
-                                  zone, throws,
-                                  kReliableCandidates, [&](int done, int total) {
-                                    QMetaObject::invokeMethod(
-                                        this, [this, done, total] { ProgressTo(done, total); },
-                                        Qt::QueuedConnection);
-                                    return !stop.stop_requested();
-                                  });
-    } catch (const TStudyStopped&) {
-      found.Cancelled = true;
-    } catch (const std::exception& e) {
-      found.Cancelled = true;
-      failed = CommandErrorText(e);
-    }
-    QMetaObject::invokeMethod(
-        this, [this, found, entry, failed] { ShowReliable(found, entry, failed); },
-        Qt::QueuedConnection);
-  });
 }
-
-void TSpreadWindow::Cancel() { Stop.request_stop(); }
 
 // Closed, by its button, the window's own or Escape: a run no one will see
 // ends.
 void TSpreadWindow::done(int result) {
-  Cancel();
+  Runner->Cancel();
   QDialog::done(result);
 }
 
 void TSpreadWindow::Show(TSpreadRun run) {
-  Join();
-  Finished = true;
-  RunBtn->setEnabled(true);
-  ReliableBtn->setEnabled(true);
-  CancelBtn->setEnabled(false);
-  if (run.Cancelled) {
-    Answer->setText(QStringLiteral("Cancelled."));
-    emit WorkFinished();
-    return;
-  }
   const QString metres = LengthUnit();
   auto rounded = [this](long double v, int digits) {
     QString text = QString::number(static_cast<double>(v), 'g', digits);
@@ -489,28 +431,15 @@ void TSpreadWindow::Show(TSpreadRun run) {
   Last = std::move(run);
   DrawHistogram(*Last);
   DrawTornado(*Last);
-  emit WorkFinished();
 }
 
-void TSpreadWindow::ShowReliable(TMostReliable found, TEntry entry, const std::string& failed) {
-  Join();
-  Finished = true;
-  RunBtn->setEnabled(true);
-  ReliableBtn->setEnabled(true);
-  CancelBtn->setEnabled(false);
-  if (found.Cancelled || !found.Best) {
-    Answer->setText(failed.empty() ? QStringLiteral("Cancelled.")
-                                   : QString::fromStdString(failed) + QLatin1Char('.'));
-    emit WorkFinished();
-    return;
-  }
+void TSpreadWindow::ShowReliable(TMostReliable found, TEntry entry) {
   const QString name = ReliableBox->itemText(static_cast<int>(entry));
   // Where every value misses, the lowest is no more reliable than another:
   // nothing to apply.
   if (found.Best->Hit.P == 0) {
     Answer->setText(QStringLiteral("No %1 from %2 to %3 lands a throw in the target zone.")
                         .arg(name, ReliableFromEdit->text(), ReliableToEdit->text()));
-    emit WorkFinished();
     return;
   }
   QString text = QStringLiteral("Most reliable %1: %2, hitting %3 % of throws.")
@@ -524,7 +453,6 @@ void TSpreadWindow::ShowReliable(TMostReliable found, TEntry entry, const std::s
   Reliable = std::move(found);
   ReliableEntry = entry;
   ApplyBtn->setEnabled(true);
-  emit WorkFinished();
 }
 
 void TSpreadWindow::DrawHistogram(const TSpreadRun& run) {

@@ -11,18 +11,15 @@
 
 #include <QDialog>
 #include <QString>
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <stop_token>
-#include <thread>
 
 #include "DesignSearch.h"
 #include "MostReliable.h"
 #include "Prompts.h"
 #include "Sensitivity.h"
 #include "Spread.h"
+#include "StudyRunner.h"
 
 class QChart;
 class QChartView;
@@ -53,7 +50,6 @@ struct TSpreadRun {
   velmora::TSpreadStatistics Statistics;
   std::vector<velmora::TSensitivity> Sensitivities;
   std::string Error;  // what ended the sensitivities, if anything
-  bool Cancelled = false;
 };
 
 class TSpreadWindow final : public QDialog {
@@ -87,10 +83,10 @@ class TSpreadWindow final : public QDialog {
   void ShowPage();
   // The page's values into the table alone: a run keeps the interval typed.
   void ShowValues();
+  // Runs the spread and "Most reliable…"; its Cancel returns at once.
+  TStudyRunner* Runner = nullptr;
   void Run();
   void FindMostReliable();
-  void Cancel();
-  bool Working() const { return Worker.joinable() && !Finished; }
   const std::optional<TSpreadRun>& LastRun() const { return Last; }
   const std::optional<velmora::TMostReliable>& LastReliable() const { return Reliable; }
   TGivenTolerances GivenTolerances() const;
@@ -113,15 +109,11 @@ class TSpreadWindow final : public QDialog {
   // reason shown, when an entry of them is not a number.
   std::optional<velmora::TSpreadStudy> StudyOfTable(const velmora::TSetupData& page);
   std::optional<velmora::TLandingZone> Zone(bool needed);
-  void Start(std::function<void(std::stop_token)> work);
   void Show(TSpreadRun run);
-  // failed: why the search ended, when it was not asked to.
-  void ShowReliable(velmora::TMostReliable found, velmora::TEntry entry, const std::string& failed);
+  void ShowReliable(velmora::TMostReliable found, velmora::TEntry entry);
   void DrawHistogram(const TSpreadRun& run);
   void DrawTornado(const TSpreadRun& run);
   QString GivenTolerance(const velmora::TSensitivity& row, const TSpreadRun& run) const;
-  void ProgressTo(uint64_t done, uint64_t total);
-  void Join();
   QString Shown(long double value) const;
   QString LengthUnit();
 
@@ -130,9 +122,6 @@ class TSpreadWindow final : public QDialog {
   IPrompts& Prompts;
   char Separator;
   TFileDialogSettings CsvDialog, PngDialog, SvgDialog;
-  std::thread Worker;
-  std::stop_source Stop;
-  bool Finished = true;
   std::optional<TSpreadRun> Last;
   std::optional<velmora::TMostReliable> Reliable;
   velmora::TEntry ReliableEntry = velmora::TEntry::FinalAngle;

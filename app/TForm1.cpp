@@ -686,14 +686,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
   Work.EndAnimation();
   Reporting.Cancel();
   if (ResultsWin) ResultsWin->close();
-  if (MeasuredWin) {
-    MeasuredWin->CancelFit();
-    MeasuredWin->close();
-  }
-  if (DesignWin) {
-    DesignWin->CancelSearch();
-    DesignWin->close();
-  }
+  // Each study window stops its study as it closes.
+  if (MeasuredWin) MeasuredWin->close();
+  if (DesignWin) DesignWin->close();
   if (ChartWin) ChartWin->close();
+  if (SpreadWin) SpreadWin->close();
   QWidget::closeEvent(event);
 }

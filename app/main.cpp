@@ -10,6 +10,7 @@
 
 #include "QtPrompts.h"
 #include "ReportPdf.h"
+#include "StudyRunner.h"
 #include "TForm1.h"
 
 namespace {
@@ -152,10 +153,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   TQtPrompts prompts;
-  TForm1 form(prompts);
-  // Loads the file in place of the remembered one, at the window's
-  // activation; one that cannot be read shows its error box there.
-  if (!commandLine.File.isEmpty()) form.OpenAtStart(commandLine.File);
-  form.show();
-  return application.exec();
+  int status = 0;
+  {
+    TForm1 form(prompts);
+    // Loads the file in place of the remembered one, at the window's
+    // activation; one that cannot be read shows its error box there.
+    if (!commandLine.File.isEmpty()) form.OpenAtStart(commandLine.File);
+    form.show();
+    status = application.exec();
+  }
+  // Every window has gone, and with it told its study to stop: each ends
+  // within a throw's step, before what it stands on is taken down.
+  TStudyRunner::AwaitAll();
+  return status;
 }

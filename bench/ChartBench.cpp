@@ -70,7 +70,6 @@ BENCHMARK(BM_Chart5x16WithTolerance)
 void StopChart(benchmark::State& state, TSettingChartStudy study) {
   for (auto _ : state) {
     std::stop_source stop;
-    study.Stop = stop.get_token();
     std::chrono::steady_clock::time_point asked;
     std::thread stopper([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -78,7 +77,7 @@ void StopChart(benchmark::State& state, TSettingChartStudy study) {
       stop.request_stop();
     });
     try {
-      MakeSettingChart(study, [&](size_t, size_t) { return !stop.stop_requested(); });
+      MakeSettingChart(study, {stop.get_token(), [](uint64_t, uint64_t) {}});
     } catch (const TStudyStopped&) {
     }
     const auto ended = std::chrono::steady_clock::now();

@@ -98,7 +98,7 @@ py::dict Calibrate(const TPyCatapult& catapult, py::handle measured,
   TCalibration calibration;
   try {
     calibration = RunStudy([&](std::stop_token stop) {
-      return Calibrate(base, throws, fit, thrower, [&stop] { return !stop.stop_requested(); });
+      return Calibrate(base, throws, fit, thrower, stop);
     });
   } catch (const std::invalid_argument& e) {
     throw EError(e.what());

@@ -143,13 +143,11 @@ py::dict Spread(const TPyCatapult& catapult, uint64_t throws, const TTolerancing
   std::vector<uint64_t> indices(throws);
   std::iota(indices.begin(), indices.end(), uint64_t{0});
   const std::vector<TSpreadThrow> made = RunStudy([&](std::stop_token stop) {
-    return SpreadThrows(study, indices, [&](uint64_t done, uint64_t total) {
-      if (!progress.is_none()) {
-        py::gil_scoped_acquire gil;
-        progress(done, total);
-      }
-      return !stop.stop_requested();
-    });
+    return SpreadThrows(study, indices, {stop, [&](uint64_t done, uint64_t total) {
+                                           if (progress.is_none()) return;
+                                           py::gil_scoped_acquire gil;
+                                           progress(done, total);
+                                         }});
   });
   WarnOfFailures(made);
   std::vector<TThrowOutcomes> outcomes;
@@ -201,8 +199,7 @@ py::dict MostReliable(const TPyCatapult& catapult, const std::string& keyName, p
   if (!zone) throw EBadValue("the most reliable setting takes a landing zone");
   const long double from = OneNumber(lo), to = OneNumber(hi);
   const TMostReliable found = RunStudy([&](std::stop_token stop) {
-    return MostReliableSetting(study, key, from, to, *zone, throws, 40,
-                               [&stop](int, int) { return !stop.stop_requested(); });
+    return MostReliableSetting(study, key, from, to, *zone, throws, 40, stop);
   });
   if (found.Best && found.Best->Hit.P == 0)
     throw EError("no value of " + key.Name() + " in " + ShortestText(from) + ":" +

@@ -170,9 +170,7 @@ py::dict SettingChart(const TPyCatapult& catapult, const std::string& acrossName
   study.Seed = tolerancing.Seed;
   study.Throws = throws;
   const TSettingChart chart = RunStudy([&study](std::stop_token stop) {
-    TSettingChartStudy stopping = study;
-    stopping.Stop = stop;
-    return MakeSettingChart(stopping);
+    return MakeSettingChart(study, stop);
   });
   py::dict result;
   result["across"] = py::dict(py::arg("key") = study.Across.Name(),

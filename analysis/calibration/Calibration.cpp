@@ -404,16 +404,16 @@ std::vector<TKeyOverride> FittedOverrides(const TCalibration& calibration) {
 
 TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>& throws,
                        const std::vector<TCatapultKey>& fit, const TThrower& thrower,
-                       const std::function<bool()>& keepGoing) {
+                       const TStudyWatch& run) {
   std::vector<TFitQuantity> quantities;
   for (const TCatapultKey& key : fit) quantities.push_back({key});
-  return CalibrateQuantities(base, throws, quantities, thrower, keepGoing);
+  return CalibrateQuantities(base, throws, quantities, thrower, run);
 }
 
 TCalibration CalibrateQuantities(const TStudyBase& base,
                                  const std::vector<TMeasuredThrow>& throws,
                                  const std::vector<TFitQuantity>& fit, const TThrower& thrower,
-                                 const std::function<bool()>& keepGoing) {
+                                 const TStudyWatch& run) {
   std::vector<std::string> notes;
   std::vector<TParameter> all = ParametersOf(base, throws, fit, notes);
   const TFitModel counter(base, throws, all, thrower);
@@ -430,8 +430,7 @@ TCalibration CalibrateQuantities(const TStudyBase& base,
   if (priors && !AnySd(throws)) {
     std::vector<TFitQuantity> bare = fit;
     for (TFitQuantity& q : bare) q.Prior = q.PriorSd = std::nullopt;
-    const TCalibration without = CalibrateQuantities(base, throws, bare, thrower, keepGoing);
-    if (without.Cancelled) return without;
+    const TCalibration without = CalibrateQuantities(base, throws, bare, thrower, run.Stop);
     if (without.Dof <= 0)
       throw std::invalid_argument(
           "a prior weighs against the throws' scatter, which " + std::to_string(n) +
@@ -473,13 +472,11 @@ TCalibration CalibrateQuantities(const TStudyBase& base,
     throw std::invalid_argument("none of the quantities is determined by these throws");
 
   const TFit model(base, throws, parameters, thrower, unweighted);
-  const TLeastSquaresResult solved = SolveLeastSquares(model.Problem(), kMaxIterations, keepGoing);
+  const TLeastSquaresResult solved = SolveLeastSquares(model.Problem(), kMaxIterations, run);
   result.Converged = solved.Converged;
-  result.Cancelled = solved.Cancelled;
   result.Iterations = solved.Iterations;
   const std::vector<long double> x = model.Applied(solved.X);
   for (size_t i = 0; i < x.size(); ++i) result.Fit[active[i]].Value = x[i];
-  if (result.Cancelled) return result;
 
   TCovariance c = CovarianceAt(model, x);
   for (size_t i : c.Undetermined) result.Fit[active[i]].Determined = false;
@@ -534,6 +531,7 @@ TCalibration CalibrateQuantities(const TStudyBase& base,
   }
   result.Warnings = FitWarnings(result, throws);
   result.Warnings.insert(result.Warnings.begin(), notes.begin(), notes.end());
+  run.Tell(1, 1);
   return result;
 }
 

@@ -14,6 +14,7 @@
 
 #include "MeasuredThrows.h"
 #include "StudyBase.h"
+#include "StudyStop.h"
 #include "ThrowSummary.h"
 
 namespace velmora {
@@ -64,7 +65,6 @@ struct TCalibration {
   long double Rms = 0;  // of the residuals
   int Dof = 0;          // measured values less determined quantities
   bool Converged = false;
-  bool Cancelled = false;
   int Iterations = 0;
   // Of the determined values, in the order of Fit, row by row.
   std::vector<long double> Covariance;
@@ -78,8 +78,9 @@ std::vector<TKeyOverride> FittedOverrides(const TCalibration& calibration);
 
 // Fits the quantities fit (entries of the Setup page) to the throws,
 // starting from the base catapult's values (a quantity never below 0 that
-// stands at 0 from a plausible value of its kind). keepGoing, when set, is asked
-// between steps; false ends the fit, Cancelled. Raises std::invalid_argument
+// stands at 0 from a plausible value of its kind). A stop on run, looked
+// for between steps, ends the fit with TStudyStopped; the run is told once,
+// at the end. Raises std::invalid_argument
 // for a fit that cannot be made (a key that is no entry, fewer measured
 // values than quantities, a throw whose settings set a fitted key, a
 // measured value so far from its prediction that the residual is beyond a
@@ -87,14 +88,14 @@ std::vector<TKeyOverride> FittedOverrides(const TCalibration& calibration);
 // std::runtime_error when no throw of the starting catapult answers.
 TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>& throws,
                        const std::vector<TCatapultKey>& fit, const TThrower& thrower,
-                       const std::function<bool()>& keepGoing = {});
+                       const TStudyWatch& run = {});
 // With bounds and priors. A prior weighs against throws without their sd by
 // the scatter of a fit without priors. Raises std::invalid_argument also for
 // bounds that hold no value and a prior's sd that is not above 0.
 TCalibration CalibrateQuantities(const TStudyBase& base,
                                  const std::vector<TMeasuredThrow>& throws,
                                  const std::vector<TFitQuantity>& fit, const TThrower& thrower,
-                                 const std::function<bool()>& keepGoing = {});
+                                 const TStudyWatch& run = {});
 
 // What the fitted catapult predicts for a throw with settings: the outcome
 // key's value, and its standard error from the fit's covariance (absent

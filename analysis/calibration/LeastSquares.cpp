@@ -77,7 +77,7 @@ std::vector<double> Copy(const gsl_vector* v) { return {v->data, v->data + v->si
 }  // namespace
 
 TLeastSquaresResult SolveLeastSquares(const TLeastSquaresProblem& problem, int maxIterations,
-                                      const std::function<bool()>& keepGoing) {
+                                      const TStudyWatch& run) {
   TurnOffAborts();
   const size_t n = problem.ResidualCount, p = problem.Start.size();
   if (p == 0 || n < p) throw std::invalid_argument("fewer residuals than parameters");
@@ -113,10 +113,7 @@ TLeastSquaresResult SolveLeastSquares(const TLeastSquaresProblem& problem, int m
   TLeastSquaresResult result;
   const double xtol = 1e-12, gtol = 1e-12, ftol = 0;
   while (result.Iterations < maxIterations) {
-    if (keepGoing && !keepGoing()) {
-      result.Cancelled = true;
-      break;
-    }
+    run.StopIfAsked();
     const int status = gsl_multifit_nlinear_iterate(w.get());
     call.RaiseAgain();
     ++result.Iterations;

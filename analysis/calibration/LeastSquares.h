@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "StudyStop.h"
+
 namespace velmora {
 
 struct TLeastSquaresProblem {
@@ -26,16 +28,15 @@ struct TLeastSquaresResult {
   std::vector<double> X;
   std::vector<double> Residuals;  // at X
   bool Converged = false;
-  bool Cancelled = false;
   int Iterations = 0;
 };
 
 // Iterates until the step, the gradient or the change of the cost is
-// negligible, or maxIterations. keepGoing, when set, is asked before every
-// iteration; false ends the solve, Cancelled. Raises std::runtime_error
+// negligible, or maxIterations. A stop on run, looked for before every
+// iteration, ends the solve with TStudyStopped. Raises std::runtime_error
 // with GSL's reason when the solver cannot go on at all.
 TLeastSquaresResult SolveLeastSquares(const TLeastSquaresProblem& problem, int maxIterations,
-                                      const std::function<bool()>& keepGoing = {});
+                                      const TStudyWatch& run = {});
 
 // The covariance (JᵀJ)⁻¹ of a Jacobian J (rows × columns, row by row) whose
 // columns are independent; and the columns that are not: those that take

@@ -50,8 +50,7 @@ struct TLeftOut {
 std::optional<TLeftOut> LeaveOneOut(const TStudyBase& base, const TCalibration& all,
                                        const std::vector<TMeasuredThrow>& throws,
                                        const std::vector<TFitQuantity>& fit,
-                                       const TThrower& thrower,
-                                       const std::function<bool()>& keepGoing) {
+                                       const TThrower& thrower, const std::stop_token& stop) {
   const TStudyBase from(base.With(FittedOverrides(all)));
   std::vector<long double> squares;
   for (size_t left = 0; left < throws.size(); ++left) {
@@ -59,13 +58,13 @@ std::optional<TLeftOut> LeaveOneOut(const TStudyBase& base, const TCalibration& 
     others.erase(others.begin() + static_cast<std::ptrdiff_t>(left));
     TCalibration c;
     try {
-      c = CalibrateQuantities(from, others, fit, thrower, keepGoing);
+      c = CalibrateQuantities(from, others, fit, thrower, stop);
     } catch (const std::invalid_argument&) {
       return std::nullopt;
     } catch (const std::runtime_error&) {
       return std::nullopt;
     }
-    if (c.Cancelled || !c.Converged) return std::nullopt;
+    if (!c.Converged) return std::nullopt;
     const TMeasuredThrow& t = throws[left];
     for (const TMeasuredOutcome& o : t.Outcomes) {
       const std::optional<TPrediction> p = Predict(base, c, t.Settings, o.Key, thrower);
@@ -84,18 +83,14 @@ std::optional<TLeftOut> LeaveOneOut(const TStudyBase& base, const TCalibration& 
 
 TModelScore Scored(const TStudyBase& base, const std::vector<TMeasuredThrow>& throws,
                    const std::vector<TFitQuantity>& fit, const TThrower& thrower,
-                   const std::function<bool()>& keepGoing) {
+                   const std::stop_token& stop) {
   TModelScore score;
   for (const TFitQuantity& q : fit) score.Keys.push_back(q.Key);
   try {
-    const TCalibration all = CalibrateQuantities(base, throws, fit, thrower, keepGoing);
-    if (all.Cancelled) {
-      score.Refused = "cancelled";
-      return score;
-    }
+    const TCalibration all = CalibrateQuantities(base, throws, fit, thrower, stop);
     score.Rms = all.Rms;
     score.Aicc = AiccOf(all, throws);
-    if (const auto left = LeaveOneOut(base, all, throws, fit, thrower, keepGoing)) {
+    if (const auto left = LeaveOneOut(base, all, throws, fit, thrower, stop)) {
       score.LeaveOneOut = left->Rms;
       score.LeaveOneOutSe = left->SquareSe;
     }
@@ -120,8 +115,7 @@ bool Better(const TModelScore& a, const TModelScore& b) {
 std::vector<TModelScore> CompareModels(const TStudyBase& base,
                                        const std::vector<TMeasuredThrow>& throws,
                                        const std::vector<TFitQuantity>& fit,
-                                       const TThrower& thrower,
-                                       const std::function<bool()>& keepGoing) {
+                                       const TThrower& thrower, const TStudyWatch& run) {
   if (fit.empty()) throw std::invalid_argument("no quantity to compare");
   if (fit.size() > kMostCompared)
     throw std::invalid_argument("at most " + std::to_string(kMostCompared) +
@@ -134,11 +128,11 @@ std::vector<TModelScore> CompareModels(const TStudyBase& base,
                    [](unsigned a, unsigned b) { return std::popcount(a) < std::popcount(b); });
   std::vector<TModelScore> scores;
   for (unsigned mask : sets) {
-    if (keepGoing && !keepGoing()) break;
     std::vector<TFitQuantity> chosen;
     for (size_t i = 0; i < fit.size(); ++i)
       if (mask & (1u << i)) chosen.push_back(fit[i]);
-    scores.push_back(Scored(base, throws, chosen, thrower, keepGoing));
+    scores.push_back(Scored(base, throws, chosen, thrower, run.Stop));
+    run.Tell(scores.size(), sets.size());
   }
   std::stable_sort(scores.begin(), scores.end(), Better);
   if (scores.empty() || !scores.front().LeaveOneOut) return scores;

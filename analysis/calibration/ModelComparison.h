@@ -30,13 +30,13 @@ struct TModelScore {
 
 // The sets ranked by LeaveOneOut, then Aicc, a set that cannot be fitted
 // last; but first the fewest quantities that predict within one standard
-// error of the best, since the rest of the best's lead may be noise. keepGoing as Calibrate's; false ends the
-// comparison with what is scored so far.
+// error of the best, since the rest of the best's lead may be noise. The run
+// is told after each set, in sets; a stop ends the comparison with
+// TStudyStopped.
 std::vector<TModelScore> CompareModels(const TStudyBase& base,
                                        const std::vector<TMeasuredThrow>& throws,
                                        const std::vector<TFitQuantity>& fit,
-                                       const TThrower& thrower,
-                                       const std::function<bool()>& keepGoing = {});
+                                       const TThrower& thrower, const TStudyWatch& run = {});
 
 // "Spring K + Drag".
 std::string ModelName(const TModelScore& score);

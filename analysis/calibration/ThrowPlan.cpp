@@ -97,7 +97,7 @@ TMatrix Regularised(TMatrix m, long double scale) {
 }  // namespace
 
 std::vector<TPlannedThrow> PlanThrows(const TStudyBase& base, const TPlanStudy& study,
-                                      const TThrower& thrower) {
+                                      const TThrower& thrower, const TStudyWatch& run) {
   if (!(study.Lo < study.Hi)) throw std::invalid_argument("the span to plan over holds no value");
   if (study.Count < 1 || study.Count > kMostThrows)
     throw std::invalid_argument("plan from 1 to " + std::to_string(kMostThrows) + " throws");
@@ -109,6 +109,7 @@ std::vector<TPlannedThrow> PlanThrows(const TStudyBase& base, const TPlanStudy& 
         study.Setting, study.Lo + (study.Hi - study.Lo) * i / (kCandidates - 1), base.Separator());
     settings.push_back(s);
     span.push_back(Gradient(base, study, {{study.Setting, s}}, thrower));
+    run.Tell(i + 1, kCandidates);
   }
   const size_t m = study.Fit.size();
   TMatrix information(m, std::vector<long double>(m, 0));

@@ -33,8 +33,9 @@ struct TPlannedThrow {
 // The throws in the order to make them. Raises std::invalid_argument for a
 // span that holds no value, a count below 1 or above 100, a quantity that
 // is no entry; std::runtime_error when the catapult has no outcome at a
-// setting of the span.
+// setting of the span. The run is told after each candidate's throws, in
+// candidates; a stop ends the plan with TStudyStopped.
 std::vector<TPlannedThrow> PlanThrows(const TStudyBase& base, const TPlanStudy& study,
-                                      const TThrower& thrower);
+                                      const TThrower& thrower, const TStudyWatch& run = {});
 
 }  // namespace velmora

@@ -37,8 +37,8 @@ struct TProbe {
 
 class TChartThrower {
  public:
-  explicit TChartThrower(const TSettingChartStudy& study)
-      : Study(study), Base(study.Text, study.Separator) {
+  TChartThrower(const TSettingChartStudy& study, std::stop_token stop)
+      : Study(study), Stop(std::move(stop)), Base(study.Text, study.Separator) {
     if (!IsCatapultKey(study.Across))
       throw std::invalid_argument("no catapult key " + study.Across.Name());
     if (!IsCatapultKey(study.Vary)) throw std::invalid_argument("no catapult key " + study.Vary.Name());
@@ -49,8 +49,8 @@ class TChartThrower {
     probe.Error = ThrowErrorOf([&] {
       const TKeyOverride overrides[] = {{Study.Across, across}, {Study.Vary, value}};
       TSetupValues setup = Base.With(overrides);
-      StopIfAsked(Study.Stop);
-      const TTargetThrow thrown = TargetThrowOf(Study.Target, Study.Kind, setup, Study.Stop);
+      StopIfAsked(Stop);
+      const TTargetThrow thrown = TargetThrowOf(Study.Target, Study.Kind, setup, Stop);
       probe.Range = TargetMeasure(Study.Target, thrown);
       probe.Apex = thrown.Summary.ApexHeight;
     });
@@ -101,6 +101,7 @@ class TChartThrower {
   }
 
   const TSettingChartStudy& Study;
+  std::stop_token Stop;
   TStudyBase Base;
 };
 
@@ -128,10 +129,10 @@ std::vector<TProbe> Settings(const TChartThrower& thrower, long double across,
 
 // The thrower of the chart's spreads: the target's measure of each throw
 // is its range, a throw that never meets the target one that did not land.
-TThrower SpreadThrowerOf(const TSettingChartStudy& study) {
-  if (study.Target.Plain()) return StudyThrower(study.Kind, study.Stop);
-  return [&study](TSetupValues& setup) {
-    const TTargetThrow thrown = TargetThrowOf(study.Target, study.Kind, setup, study.Stop);
+TThrower SpreadThrowerOf(const TSettingChartStudy& study, const std::stop_token& stop) {
+  if (study.Target.Plain()) return StudyThrower(study.Kind, stop);
+  return [&study, stop](TSetupValues& setup) {
+    const TTargetThrow thrown = TargetThrowOf(study.Target, study.Kind, setup, stop);
     TThrowSummary s = thrown.Summary;
     s.Range = TargetMeasure(study.Target, thrown);
     s.Landed = s.Range.has_value();
@@ -149,15 +150,15 @@ struct TCellSpread {
 TCellSpread CellSpread(const TSettingChartStudy& study, const TChartThrower& thrower,
                        long double across, long double setting, long double aim,
                        TThrowFailures& failures) {
-  const std::stop_token stop = study.Stop;
-  TSpreadStudy spread{study.Text, study.Separator, study.Tolerances, study.Seed,
-                      SpreadThrowerOf(study), stop};
+  const std::stop_token& stop = thrower.Stop;
+  const TSpreadStudy spread{study.Text, study.Separator, study.Tolerances, study.Seed,
+                            SpreadThrowerOf(study, stop)};
   const TKeyOverride fixed[] = {{study.Across, across}, {study.Vary, setting}};
   std::vector<uint64_t> indices(study.Throws);
   for (uint64_t i = 0; i < study.Throws; ++i) indices[i] = i;
   std::vector<TThrowOutcomes> outcomes;
   TCellSpread cell;
-  for (const TSpreadThrow& t : SpreadThrowsAt(spread, fixed, indices)) {
+  for (const TSpreadThrow& t : SpreadThrowsAt(spread, fixed, indices, stop)) {
     failures.Count(t.Error, [&] {
       return "throw " + std::to_string(t.Index) + " of the scatter at " +
              thrower.Which(across, setting).substr(std::string("the throw at ").size());
@@ -177,30 +178,29 @@ TCellSpread CellSpread(const TSettingChartStudy& study, const TChartThrower& thr
 }
 
 // Runs body(i) for every i below count on every core, a part at a time,
-// and after each part tells progress how far the whole is; false from it
-// stops the work.
+// and after each part tells the run how far the whole is.
 class TPartedWork {
  public:
-  TPartedWork(size_t total, TChartProgress progress) : Total(total), Progress(std::move(progress)) {}
+  TPartedWork(size_t total, TStudyWatch run) : Total(total), Watch(std::move(run)) {}
 
   template <class Body>
   void Run(size_t count, const Body& body) {
     // Parts big enough to keep every core busy, small enough to show how
     // the work goes some fifty times; with no one to tell, one part.
     const size_t cores = static_cast<size_t>(tbb::this_task_arena::max_concurrency());
-    const size_t part = Progress ? std::max({size_t(1), 4 * cores, Total / 50})
+    const size_t part = Watch.Progress ? std::max({size_t(1), 4 * cores, Total / 50})
                                  : std::max(size_t(1), count);
     for (size_t from = 0; from < count; from += part) {
       const size_t n = std::min(part, count - from);
       ForEachIndex(n, [&](size_t i) { body(from + i); });
       Done += n;
-      if (Progress && !Progress(Done, Total)) throw TStudyStopped{};
+      Watch.Tell(Done, Total);
     }
   }
 
  private:
   size_t Total, Done = 0;
-  TChartProgress Progress;
+  TStudyWatch Watch;
 };
 
 // Whether the middle probe of three is the sweep's turn: a greatest (sign
@@ -390,14 +390,14 @@ std::vector<long double> SettingChartAcross(const TSettingChartStudy& study) {
   return across;
 }
 
-TSettingChart MakeSettingChart(const TSettingChartStudy& study, const TChartProgress& progress) {
-  const TChartThrower thrower(study);
+TSettingChart MakeSettingChart(const TSettingChartStudy& study, const TStudyWatch& run) {
+  const TChartThrower thrower(study, run.Stop);
   TSettingChart chart;
   chart.Across = SettingChartAcross(study);
   chart.Targets = study.Targets;
   const size_t cells = chart.Targets.size() * chart.Across.size();
   TPartedWork work(chart.Across.size() * (static_cast<size_t>(study.CoarseCount) + 1) + cells,
-                   progress);
+                   run);
   const std::vector<std::vector<TProbe>> sweeps =
       Sweeps(thrower, chart.Across, std::vector<bool>(chart.Across.size(), true), work);
   for (size_t a = 0; a < sweeps.size(); ++a) {
@@ -424,7 +424,7 @@ TSettingChart MakeSettingChart(const TSettingChartStudy& study, const TChartProg
 
 std::vector<TChartCell> SettingChartCells(const TSettingChartStudy& study,
                                           std::span<const uint64_t> cells) {
-  const TChartThrower thrower(study);
+  const TChartThrower thrower(study, {});
   const std::vector<long double> across = SettingChartAcross(study);
   const size_t targets = study.Targets.size();
   std::vector<bool> wanted(across.size(), false);

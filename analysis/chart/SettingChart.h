@@ -20,6 +20,7 @@
 #include "Spread.h"
 #include "StudyBase.h"
 #include "Target.h"
+#include "StudyStop.h"
 #include "ThrowFailures.h"
 
 namespace velmora {
@@ -56,8 +57,6 @@ struct TSettingChartStudy {
   // where its ranges turn, the greatest or least is located between its
   // neighbours, so a target short of it by any amount is bracketed too.
   int CoarseCount = 64;
-  // A request ends the chart within a throw's step (TStudyStopped).
-  std::stop_token Stop;
 };
 
 struct TChartCell {
@@ -113,12 +112,9 @@ struct TSettingChart {
 // The chart of the study, on every core. The keys must be catapult keys
 // (std::invalid_argument), the tolerances' entry quantities.
 // The work comes in parts: the sweep's throws, then the cells. After each
-// part progress(done, total) comes from the calling thread, in units of a
-// sweep's throw or a cell; it returns false to stop. Stopped, by it or by
-// study.Stop, the call raises TStudyStopped.
-using TChartProgress = std::function<bool(size_t done, size_t total)>;
-TSettingChart MakeSettingChart(const TSettingChartStudy& study,
-                               const TChartProgress& progress = {});
+// part the run is told how far the whole is, in units of a sweep's throw or
+// a cell; a stop ends the chart within a throw's step (TStudyStopped).
+TSettingChart MakeSettingChart(const TSettingChartStudy& study, const TStudyWatch& run = {});
 
 // The across values as their entries hold them: the chart's Across.
 std::vector<long double> SettingChartAcross(const TSettingChartStudy& study);

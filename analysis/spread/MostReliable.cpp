@@ -23,12 +23,9 @@ class TCandidates {
     Plain.Tolerances.clear();
   }
 
-  // Empty when going() turned false before every throw was made.
-  std::optional<TReliablePoint> At(long double value, const std::function<bool()>& going,
-                                   TThrowFailures& failures) const {
-    const std::vector<TSpreadThrow> throws = SpreadThrowsAt(
-        Study, Key, value, Indices, [&](uint64_t, uint64_t) { return going(); });
-    if (throws.size() < Indices.size()) return std::nullopt;
+  // The run looks for a stop between the blocks of the throws.
+  TReliablePoint At(long double value, const TStudyWatch& run, TThrowFailures& failures) const {
+    const std::vector<TSpreadThrow> throws = SpreadThrowsAt(Study, Key, value, Indices, run);
     const long double held = TStudyBase::AppliedValue(Key, value, Study.Separator);
     std::vector<TThrowOutcomes> outcomes;
     for (const TSpreadThrow& t : throws) {
@@ -41,27 +38,30 @@ class TCandidates {
   }
 
   // The range of the throw without deviations at value, if it lands.
-  std::optional<long double> NominalRange(long double value) const {
+  std::optional<long double> NominalRange(long double value, const TStudyWatch& run) const {
     const uint64_t index = 0;
-    const TSpreadThrow t = SpreadThrowsAt(Plain, Key, value, std::span(&index, 1)).front();
+    const TKeyOverride fixed{Key, value};
+    const TSpreadThrow t =
+        SpreadThrowsAt(Plain, std::span(&fixed, 1), std::span(&index, 1), run).front();
     return t.Summary ? t.Summary->Range : std::nullopt;
   }
 
   // The lowest value whose nominal throw lands on the centre: the first
   // crossing over a grid, refined to kSearchTolerance of the interval.
-  std::optional<long double> NominalValue(long double lo, long double hi, int count) const {
+  std::optional<long double> NominalValue(long double lo, long double hi, int count,
+                                          const TStudyWatch& run) const {
     std::vector<long double> xs(count + 1);
     std::vector<std::optional<long double>> gs(count + 1);
     for (int i = 0; i <= count; ++i) {
       xs[i] = i == count ? hi : lo + (hi - lo) * i / count;
-      if (const auto r = NominalRange(xs[i])) gs[i] = *r - Zone.Centre;
+      if (const auto r = NominalRange(xs[i], run)) gs[i] = *r - Zone.Centre;
     }
     for (int i = 0; i < count; ++i) {
       if (!gs[i] || !gs[i + 1]) continue;
       if (*gs[i] == 0) return xs[i];
       if ((*gs[i] < 0) == (*gs[i + 1] < 0) && *gs[i + 1] != 0) continue;
       auto g = [&](long double x) {
-        const auto r = NominalRange(x);
+        const auto r = NominalRange(x, run);
         if (!r) throw std::domain_error("no landing");
         return *r - Zone.Centre;
       };
@@ -96,33 +96,24 @@ bool Better(const TReliablePoint& a, const TReliablePoint& b) {
 
 TMostReliable MostReliableSetting(const TSpreadStudy& study, const TCatapultKey& key,
                                   long double lo, long double hi, const TLandingZone& zone,
-                                  uint64_t throws, int candidates) {
-  return MostReliableSetting(study, key, lo, hi, zone, throws, candidates,
-                             [](int, int) { return true; });
-}
-
-TMostReliable MostReliableSetting(const TSpreadStudy& study, const TCatapultKey& key,
-                                  long double lo, long double hi, const TLandingZone& zone,
-                                  uint64_t throws, int candidates,
-                                  const std::function<bool(int done, int total)>& progress) {
+                                  uint64_t throws, int candidates, const TStudyWatch& run) {
   if (throws == 0 || candidates < 1) throw std::invalid_argument("no throws to judge by");
   const TCandidates judge(study, key, zone, throws);
   TMostReliable result;
-  const int total = 2 * (candidates + 1) + 1;
-  // Asked between the blocks of every candidate's throws too, so a stop is
+  const uint64_t total = 2 * (static_cast<uint64_t>(candidates) + 1) + 1;
+  // Told between the blocks of every candidate's throws too, so a stop is
   // never waited for long.
-  auto going = [&] { return progress(static_cast<int>(result.Curve.size()), total); };
-  // Each candidate's hit probability onto the curve; false once stopped.
+  const TStudyWatch told(run.Stop, [&](uint64_t, uint64_t) {
+    if (run.Progress) run.Progress(result.Curve.size(), total);
+  });
+  // Each candidate's hit probability onto the curve.
   auto grid = [&](long double from, long double to) {
     for (int i = 0; i <= candidates; ++i) {
-      const std::optional<TReliablePoint> point =
-          judge.At(i == candidates ? to : from + (to - from) * i / candidates, going,
-                   result.Failures);
-      if (!point) return false;
-      result.Curve.push_back(*point);
-      if (!going()) return false;
+      result.Curve.push_back(
+          judge.At(i == candidates ? to : from + (to - from) * i / candidates, told,
+                   result.Failures));
+      told.Tell(0, 0);
     }
-    return true;
   };
   auto finish = [&] {
     std::sort(result.Curve.begin(), result.Curve.end(),
@@ -136,28 +127,19 @@ TMostReliable MostReliableSetting(const TSpreadStudy& study, const TCatapultKey&
       result.Best = *std::min_element(result.Curve.begin(), result.Curve.end(), Better);
     return result;
   };
-  if (!grid(lo, hi)) {
-    result.Cancelled = true;
-    return finish();
-  }
+  grid(lo, hi);
   const TReliablePoint coarseBest =
       *std::min_element(result.Curve.begin(), result.Curve.end(), Better);
   // The two intervals around the best, once more as finely: a narrow peak
   // between two candidates is found.
   const long double step = (hi - lo) / candidates;
-  if (!grid(std::max(lo, coarseBest.Value - step), std::min(hi, coarseBest.Value + step))) {
-    result.Cancelled = true;
-    return finish();
-  }
-  if (const std::optional<long double> nominal = judge.NominalValue(lo, hi, candidates)) {
-    result.Nominal = judge.At(*nominal, going, result.Failures);
-    if (!result.Nominal) {
-      result.Cancelled = true;
-      return finish();
-    }
+  grid(std::max(lo, coarseBest.Value - step), std::min(hi, coarseBest.Value + step));
+  if (const std::optional<long double> nominal =
+          judge.NominalValue(lo, hi, candidates, told)) {
+    result.Nominal = judge.At(*nominal, told, result.Failures);
     result.Curve.push_back(*result.Nominal);
   }
-  progress(total, total);
+  run.Tell(total, total);
   return finish();
 }
 

@@ -6,7 +6,6 @@
 // probabilities moves with the value, not with the luck of its draws.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,23 +29,17 @@ struct TMostReliable {
   // The candidates' throws, in the order they were judged: a failed throw
   // counts as a miss.
   TThrowFailures Failures;
-  bool Cancelled = false;
 };
 
 // throws throws (indices 0 up) at each of candidates + 1 values evenly over
 // [lo, hi], as many again over the two intervals around the best, and at
 // the nominal value. The best is the greatest hit probability, of equals
 // the lowest value; the nominal value is a candidate, so the best hits at
-// least as often.
+// least as often. The run is told after each candidate, in candidates; a
+// stop ends the search with TStudyStopped.
 TMostReliable MostReliableSetting(const TSpreadStudy& study, const TCatapultKey& key,
                                   long double lo, long double hi, const TLandingZone& zone,
-                                  uint64_t throws, int candidates = 40);
-// The same, progress(done, total) told after each candidate, from the
-// calling thread, in candidates; when it returns false the search ends
-// there, with the curve so far and Cancelled set.
-TMostReliable MostReliableSetting(const TSpreadStudy& study, const TCatapultKey& key,
-                                  long double lo, long double hi, const TLandingZone& zone,
-                                  uint64_t throws, int candidates,
-                                  const std::function<bool(int done, int total)>& progress);
+                                  uint64_t throws, int candidates = 40,
+                                  const TStudyWatch& run = {});
 
 }  // namespace velmora

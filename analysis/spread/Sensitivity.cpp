@@ -56,9 +56,11 @@ TCatapultKey KeyOf(TEntry entry) {
 
 // The range of the throw with key at value, no tolerance applied.
 std::optional<long double> RangeAt(const TSpreadStudy& plain, const TCatapultKey& key,
-                                   long double value, std::string& error) {
+                                   long double value, const TStudyWatch& run, std::string& error) {
   const uint64_t index = 0;
-  const TSpreadThrow t = SpreadThrowsAt(plain, key, value, std::span(&index, 1)).front();
+  const TKeyOverride fixed{key, value};
+  const TSpreadThrow t =
+      SpreadThrowsAt(plain, std::span(&fixed, 1), std::span(&index, 1), run).front();
   error = t.Error;
   if (!t.Summary) return std::nullopt;
   if (!t.Summary->Range) error = "the throw does not land";
@@ -73,7 +75,7 @@ long double ToleranceOf(const TSpreadStudy& study, TEntry entry, long double val
 
 }  // namespace
 
-std::vector<TSensitivity> RangeSensitivities(const TSpreadStudy& study) {
+std::vector<TSensitivity> RangeSensitivities(const TSpreadStudy& study, const TStudyWatch& run) {
   TSpreadStudy plain = study;
   plain.Tolerances.clear();
   TSetupValues base = TStudyBase(study.Text, study.Separator).Page();
@@ -102,9 +104,9 @@ std::vector<TSensitivity> RangeSensitivities(const TSpreadStudy& study) {
     const long double below = TStudyBase::AppliedValue(row.Key, row.Value - h, study.Separator);
     const long double above = TStudyBase::AppliedValue(row.Key, row.Value + h, study.Separator);
     std::string error;
-    const std::optional<long double> rBelow = RangeAt(plain, row.Key, below, error);
+    const std::optional<long double> rBelow = RangeAt(plain, row.Key, below, run, error);
     if (!rBelow) return void(row.Error = error);
-    const std::optional<long double> rAbove = RangeAt(plain, row.Key, above, error);
+    const std::optional<long double> rAbove = RangeAt(plain, row.Key, above, run, error);
     if (!rAbove) return void(row.Error = error);
     row.DRange = (*rAbove - *rBelow) / (above - below);
     if (row.Value != 0 && range != 0) row.Elasticity = *row.DRange * row.Value / range;
@@ -114,6 +116,7 @@ std::vector<TSensitivity> RangeSensitivities(const TSpreadStudy& study) {
     if (a.DRange.has_value() != b.DRange.has_value()) return a.DRange.has_value();
     return a.RangeChange > b.RangeChange;
   });
+  run.Tell(1, 1);
   return rows;
 }
 

@@ -30,7 +30,7 @@ struct TSensitivity {
 // applied as the entry holds it), greatest RangeChange first, equals in the
 // Setup page's order, failed ones last. Tolerances on other quantities are
 // ignored. EMathError or std::invalid_argument when the nominal throw
-// itself fails or does not land.
-std::vector<TSensitivity> RangeSensitivities(const TSpreadStudy& study);
+// itself fails or does not land. The run is told once, at the end.
+std::vector<TSensitivity> RangeSensitivities(const TSpreadStudy& study, const TStudyWatch& run = {});
 
 }  // namespace velmora

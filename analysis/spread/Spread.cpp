@@ -55,14 +55,18 @@ TEntry EntryOrRefuse(const TCatapultKey& key) {
 // The base catapult, loaded once, with the nominal values the tolerances
 // vary about; fixed replaces nominal values first.
 struct TLoadedStudy {
-  TLoadedStudy(const TSpreadStudy& study, std::span<const TKeyOverride> fixed)
-      : Study(study), Base(study.Text, study.Separator), Fixed(fixed.begin(), fixed.end()) {
+  TLoadedStudy(const TSpreadStudy& study, std::span<const TKeyOverride> fixed,
+               std::stop_token stop = {})
+      : Study(study),
+        Stop(std::move(stop)),
+        Base(study.Text, study.Separator),
+        Fixed(fixed.begin(), fixed.end()) {
     TSetupValues page = Base.With(Fixed);
     for (const TTolerance& t : study.Tolerances) Nominal.push_back(page.EntryValue(EntryOrRefuse(t.Key)));
   }
 
   TSpreadThrow Throw(uint64_t index) const {
-    StopIfAsked(Study.Stop);
+    StopIfAsked(Stop);
     TSpreadThrow thrown;
     thrown.Index = index;
     thrown.Error = ThrowErrorOf([&] {
@@ -84,6 +88,7 @@ struct TLoadedStudy {
   }
 
   const TSpreadStudy& Study;
+  std::stop_token Stop;
   TStudyBase Base;
   std::vector<TKeyOverride> Fixed;
   std::vector<long double> Nominal;  // by tolerance
@@ -103,14 +108,14 @@ std::vector<TSpreadThrow> ThrowAll(const TLoadedStudy& loaded, std::span<const u
 // a few milliseconds on every core, so a stop is never waited for long.
 std::vector<TSpreadThrow> ThrowInBlocks(const TLoadedStudy& loaded,
                                         std::span<const uint64_t> indices,
-                                        const TSpreadProgress& progress) {
+                                        const TStudyWatch& run) {
   constexpr size_t kBlock = 256;
   std::vector<TSpreadThrow> throws;
   for (size_t start = 0; start < indices.size(); start += kBlock) {
     const size_t count = std::min(kBlock, indices.size() - start);
     for (TSpreadThrow& t : ThrowAll(loaded, indices.subspan(start, count)))
       throws.push_back(std::move(t));
-    if (!progress(throws.size(), indices.size())) break;
+    run.Tell(throws.size(), indices.size());
   }
   return throws;
 }
@@ -177,9 +182,8 @@ std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
 }
 
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
-                                       std::span<const uint64_t> indices,
-                                       const TSpreadProgress& progress) {
-  return ThrowInBlocks(TLoadedStudy(study, {}), indices, progress);
+                                       std::span<const uint64_t> indices, const TStudyWatch& run) {
+  return ThrowInBlocks(TLoadedStudy(study, {}, run.Stop), indices, run);
 }
 
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study, uint64_t count) {
@@ -196,15 +200,16 @@ std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatap
 
 std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study,
                                          std::span<const TKeyOverride> fixed,
-                                         std::span<const uint64_t> indices) {
-  return ThrowAll(TLoadedStudy(study, fixed), indices);
+                                         std::span<const uint64_t> indices,
+                                         const TStudyWatch& run) {
+  return ThrowAll(TLoadedStudy(study, fixed, run.Stop), indices);
 }
 
 std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatapultKey& key,
                                          long double value, std::span<const uint64_t> indices,
-                                         const TSpreadProgress& progress) {
+                                         const TStudyWatch& run) {
   const TKeyOverride fixed{key, value};
-  return ThrowInBlocks(TLoadedStudy(study, std::span(&fixed, 1)), indices, progress);
+  return ThrowInBlocks(TLoadedStudy(study, std::span(&fixed, 1), run.Stop), indices, run);
 }
 
 TThrowOutcomes OutcomesOf(const TSpreadThrow& thrown) {

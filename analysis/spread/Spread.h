@@ -18,6 +18,7 @@
 
 #include "CatapultSetup.h"
 #include "StudyBase.h"
+#include "StudyStop.h"
 #include "ThrowSummary.h"
 
 namespace velmora {
@@ -56,10 +57,9 @@ struct TSpreadStudy {
   char Separator = '.';
   std::vector<TTolerance> Tolerances;
   uint64_t Seed = 0;
+  // Give it the run's stop token too (StudyThrower) to end the throws under
+  // way when the study is stopped.
   TThrower Thrower = ConvergedSpreadSummary;
-  // A request ends the spread with TStudyStopped: no throw starts after it
-  // (give Thrower the token too, to end those under way).
-  std::stop_token Stop;
 };
 
 // The deviations from nominal of throw index, one per tolerance in their
@@ -79,13 +79,11 @@ struct TSpreadThrow {
 // The study's keys must be entry quantities (std::invalid_argument).
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
                                        std::span<const uint64_t> indices);
-// The same in blocks of a few hundred throws, progress(done, total) called
-// from the calling thread after each; when it returns false the spread ends
-// there, with the throws made so far.
-using TSpreadProgress = std::function<bool(uint64_t done, uint64_t total)>;
+// The same in blocks of a few hundred throws, the run told after each in
+// throws; a stop requested on it ends the spread with TStudyStopped, no
+// throw starting after it.
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study,
-                                       std::span<const uint64_t> indices,
-                                       const TSpreadProgress& progress);
+                                       std::span<const uint64_t> indices, const TStudyWatch& run);
 // Throws 0 to count - 1.
 std::vector<TSpreadThrow> SpreadThrows(const TSpreadStudy& study, uint64_t count);
 
@@ -96,11 +94,13 @@ std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatap
                                          long double value, std::span<const uint64_t> indices);
 std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatapultKey& key,
                                          long double value, std::span<const uint64_t> indices,
-                                         const TSpreadProgress& progress);
-// The same with several nominal values replaced, the later of two of one key.
+                                         const TStudyWatch& run);
+// The same with several nominal values replaced, the later of two of one
+// key, all at once; a stop on run ends it with TStudyStopped.
 std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study,
                                          std::span<const TKeyOverride> fixed,
-                                         std::span<const uint64_t> indices);
+                                         std::span<const uint64_t> indices,
+                                         const TStudyWatch& run = {});
 
 // The outcomes a spread sums up, in their order, and a throw's numbers of
 // them (absent when the throw did not land or failed).

@@ -139,10 +139,9 @@ int PartCount(const TDesignRequest& request) {
   return static_cast<int>((count + PartSize() - 1) / PartSize());
 }
 
-// The coarse sweep, part by part; false when it was told to stop.
-bool Sweep(const TDesignRequest& request, const TStudyBase& base, const TCatapultKey& key,
-           const std::string& objective, const std::function<bool(int, int)>& progress,
-           TDesignResult& result) {
+// The coarse sweep, part by part, the run told after each.
+void Sweep(const TDesignRequest& request, const TStudyBase& base, const TCatapultKey& key,
+           const std::string& objective, const TStudyWatch& run, TDesignResult& result) {
   const std::vector<long double> values = SweepPoints(request.From, request.To, request.Points);
   const size_t part = PartSize();
   const int parts = PartCount(request);
@@ -150,20 +149,19 @@ bool Sweep(const TDesignRequest& request, const TStudyBase& base, const TCatapul
     const size_t begin = p * part, end = std::min(values.size(), begin + part);
     const std::vector<TSweepRow> rows = SweepKey(
         base, key, std::span<const long double>(values).subspan(begin, end - begin),
-        request.Kind, request.Stop);
+        request.Kind, run.Stop);
     for (const TSweepRow& row : rows) {
       TDesignPoint point{row.Value, std::nullopt};
       if (row.Summary) point.Goal = SummaryNumber(*row.Summary, objective);
       result.Sweep.push_back(point);
     }
-    if (!progress(p + 1, parts + 1) || request.Stop.stop_requested()) return false;
+    run.Tell(p + 1, parts + 1);
   }
-  return true;
 }
 
 // The search about the sweep's best, and its answer or why there is none.
 void Answer(const TDesignRequest& request, const TStudyBase& base, const TCatapultKey& key,
-            const std::string& objective, TDesignResult& result) {
+            const std::string& objective, const std::stop_token& stop, TDesignResult& result) {
   const long double lo = std::min(request.From, request.To);
   const long double hi = std::max(request.From, request.To);
   const int32_t units = request.Page.UnitsIndex;
@@ -180,7 +178,7 @@ void Answer(const TDesignRequest& request, const TStudyBase& base, const TCatapu
   };
   const auto answer = [&](long double found) {
     for (long double value : TypedBeside(found, result.Places, lo, hi)) {
-      const TSweepRow row = ThrowAt(base, key, value, request.Kind, request.Stop);
+      const TSweepRow row = ThrowAt(base, key, value, request.Kind, stop);
       std::optional<long double> goal;
       if (row.Summary) goal = SummaryNumber(*row.Summary, objective);
       if (!result.Best || worse(result.Best->Goal, goal)) result.Best = TDesignPoint{row.Value, goal};
@@ -189,7 +187,7 @@ void Answer(const TDesignRequest& request, const TStudyBase& base, const TCatapu
   if (request.Goal == TDesignGoal::TargetRange) {
     const TTargetResult found =
         TargetKey(base, key, lo, hi, objective, request.Target, kCoarseSweepCount,
-                  request.Kind, request.Stop);
+                  request.Kind, stop);
     if (found.Found) {
       answer(found.Found->Value);
     } else if (found.Lowest && found.Highest) {
@@ -202,7 +200,7 @@ void Answer(const TDesignRequest& request, const TStudyBase& base, const TCatapu
   } else {
     const std::optional<TSweepRow> best =
         OptimiseKey(base, key, lo, hi, objective, TGoal::Maximise, kCoarseSweepCount,
-                    request.Kind, request.Stop);
+                    request.Kind, stop);
     if (best)
       answer(best->Value);
     else
@@ -214,23 +212,14 @@ void Answer(const TDesignRequest& request, const TStudyBase& base, const TCatapu
 
 }  // namespace
 
-TDesignResult SearchDesign(const TDesignRequest& request,
-                           const std::function<bool(int done, int total)>& progress) {
+TDesignResult SearchDesign(const TDesignRequest& request, const TStudyWatch& run) {
   const TStudyBase base(CatapultText(request.Page), '.');
   const TCatapultKey key = QuantityKey(request.Quantity);
   const std::string objective = GoalKey(request.Goal);
   TDesignResult result;
   try {
-    if (!Sweep(request, base, key, objective, progress, result)) {
-      result.Cancelled = true;
-      return result;
-    }
-    Answer(request, base, key, objective, result);
-  } catch (const TStudyStopped&) {
-    result.Cancelled = true;
-    result.Best.reset();
-    result.Note.clear();
-    return result;
+    Sweep(request, base, key, objective, run, result);
+    Answer(request, base, key, objective, run.Stop, result);
   } catch (const std::bad_alloc&) {
     // A throw that could not be made: the sweep would count it as one that
     // failed, and its answer would not be the search's.
@@ -238,7 +227,7 @@ TDesignResult SearchDesign(const TDesignRequest& request,
     result.Note = "Out of memory";
     return result;
   }
-  progress(PartCount(request) + 1, PartCount(request) + 1);
+  run.Tell(PartCount(request) + 1, PartCount(request) + 1);
   return result;
 }
 

@@ -5,7 +5,6 @@
 // that a caller can show its progress and stop it, then the search of
 // KeySweep around the best of it.
 
-#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "DesignedSetup.h"
 #include "KeySweep.h"
+#include "StudyStop.h"
 
 namespace velmora {
 
@@ -59,7 +59,6 @@ struct TDesignResult {
   int Places = 0;
   // Why there is no best: no throw landed, the target is out of reach ...
   std::string Note;
-  bool Cancelled = false;
 };
 
 struct TDesignRequest {
@@ -72,8 +71,6 @@ struct TDesignRequest {
   // The model's own answer, or the throw as animated, at the page's rates.
   TThrowKind Kind = TThrowKind::Converged;
   char Separator = '.';    // of the numbers in Note
-  // Asks the search to stop: it ends Cancelled with what was swept.
-  std::stop_token Stop;
 };
 
 // The decimals an answer in [from, to] is given to: enough to tell apart
@@ -83,11 +80,8 @@ int AnswerPlaces(long double from, long double to);
 // The goal's number as an answer shows it, with its unit.
 std::string GoalText(long double goal, int32_t unitsIndex, char separator);
 
-// Runs the search. progress(done, total) comes after each part of the
-// sweep and before the final search, from the calling thread; it returns
-// false to stop, as a request on Stop does, and the result is then
-// Cancelled with what was swept.
-TDesignResult SearchDesign(const TDesignRequest& request,
-                           const std::function<bool(int done, int total)>& progress);
+// Runs the search. The run is told after each part of the sweep and before
+// the final search, in parts; a stop ends it with TStudyStopped.
+TDesignResult SearchDesign(const TDesignRequest& request, const TStudyWatch& run = {});
 
 }  // namespace velmora

@@ -134,12 +134,11 @@ TEST(DesignSearch, TheFurthestIsKeySweepsMaximum) {
     TDesignRequest r = FinalAngleRequest(TDesignGoal::Furthest);
     EXPECT_EQ(r.Kind, TThrowKind::Converged);
     r.Kind = kind;
-    std::vector<int> told;
-    const TDesignResult result = SearchDesign(r, [&](int done, int total) {
-      told.push_back(done);
-      EXPECT_LE(done, total);
-      return true;
-    });
+    std::vector<uint64_t> told;
+    const TDesignResult result = SearchDesign(r, {{}, [&](uint64_t done, uint64_t total) {
+                                                    told.push_back(done);
+                                                    EXPECT_LE(done, total);
+                                                  }});
     ASSERT_TRUE(result.Best);
     const TStudyBase base(CatapultText(r.Page), '.');
     const std::optional<TSweepRow> expected = OptimiseKey(
@@ -163,7 +162,6 @@ TEST(DesignSearch, TheFurthestIsKeySweepsMaximum) {
       }
     ASSERT_FALSE(told.empty());
     EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
-    EXPECT_FALSE(result.Cancelled);
   }
   // The throw at 20 samples a second finds the stopper late enough to move
   // the best angle.
@@ -175,10 +173,10 @@ TEST(DesignSearch, TheFurthestIsKeySweepsMaximum) {
 TEST(DesignSearch, ATargetRangeIsReached) {
   TDesignRequest r = FinalAngleRequest(TDesignGoal::TargetRange);
   const TDesignResult furthest =
-      SearchDesign(FinalAngleRequest(TDesignGoal::Furthest), [](int, int) { return true; });
+      SearchDesign(FinalAngleRequest(TDesignGoal::Furthest));
   ASSERT_TRUE(furthest.Best && furthest.Best->Goal);
   r.Target = *furthest.Best->Goal * 0.9L;
-  const TDesignResult result = SearchDesign(r, [](int, int) { return true; });
+  const TDesignResult result = SearchDesign(r);
   ASSERT_TRUE(result.Best);
   ASSERT_TRUE(result.Best->Goal);
   const TStudyBase base(CatapultText(r.Page), '.');
@@ -191,7 +189,7 @@ TEST(DesignSearch, ATargetRangeIsReached) {
   // gives lengths.
   r.Target = *furthest.Best->Goal * 2;
   r.Separator = ',';
-  const TDesignResult beyond = SearchDesign(r, [](int, int) { return true; });
+  const TDesignResult beyond = SearchDesign(r);
   EXPECT_FALSE(beyond.Best);
   EXPECT_EQ(beyond.Note.rfind("The range runs from ", 0), 0u) << beyond.Note;
   EXPECT_NE(beyond.Note.find(" m to "), std::string::npos) << beyond.Note;
@@ -199,15 +197,17 @@ TEST(DesignSearch, ATargetRangeIsReached) {
   EXPECT_NE(beyond.Note.find(','), std::string::npos) << beyond.Note;
 }
 
-TEST(DesignSearch, FalseFromProgressStopsTheSearch) {
+TEST(DesignSearch, AStopAskedAsProgressIsToldEndsTheSearch) {
   TDesignRequest r = FinalAngleRequest(TDesignGoal::Highest);
   r.Points = 200;
   int calls = 0;
-  const TDesignResult result = SearchDesign(r, [&](int, int) { return ++calls < 2; });
-  EXPECT_TRUE(result.Cancelled);
-  EXPECT_FALSE(result.Best);
+  std::stop_source stop;
+  EXPECT_THROW(SearchDesign(r, {stop.get_token(),
+                                [&](uint64_t, uint64_t) {
+                                  if (++calls == 2) stop.request_stop();
+                                }}),
+               TStudyStopped);
   EXPECT_EQ(calls, 2);
-  EXPECT_LT(result.Sweep.size(), 200u);
 }
 
 // Every rate at its edit's highest and a gravity that keeps the projectile
@@ -222,12 +222,9 @@ TEST(DesignSearch, AStopEndsTheSearchInsideItsThrows) {
     r.Page.Spins = {100, 1000, 100, 100, 1000, 100};
     std::stop_source stop;
     stop.request_stop();
-    r.Stop = stop.get_token();
     int calls = 0;
-    const TDesignResult result = SearchDesign(r, [&](int, int) { return ++calls, true; });
-    EXPECT_TRUE(result.Cancelled);
-    EXPECT_TRUE(result.Sweep.empty());
-    EXPECT_FALSE(result.Best);
+    EXPECT_THROW(SearchDesign(r, {stop.get_token(), [&](uint64_t, uint64_t) { ++calls; }}),
+                 TStudyStopped);
     EXPECT_EQ(calls, 0);
   }
 }

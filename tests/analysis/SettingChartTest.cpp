@@ -226,12 +226,11 @@ TEST(SettingChart, ToldItsProgressItIsTheSameChartAndTheProgressRunsToTheWhole) 
   TSettingChart chart;
   // On two threads the parts are small, so there are several of them.
   tbb::task_arena(2).execute([&] {
-    chart = MakeSettingChart(study, [&](size_t done, size_t whole) {
-      EXPECT_EQ(whole, total);
-      EXPECT_EQ(std::this_thread::get_id(), caller);
-      told.push_back(done);
-      return true;
-    });
+    chart = MakeSettingChart(study, {{}, [&](uint64_t done, uint64_t whole) {
+                                       EXPECT_EQ(whole, total);
+                                       EXPECT_EQ(std::this_thread::get_id(), caller);
+                                       told.push_back(done);
+                                     }});
   });
   ASSERT_GT(told.size(), 2u);
   EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
@@ -253,26 +252,27 @@ TEST(SettingChart, ToldItsProgressItIsTheSameChartAndTheProgressRunsToTheWhole) 
 TEST(SettingChart, AStopEndsItWhereverItIsAsked) {
   TSettingChartStudy study = MassChart();
   size_t parts = 0;
+  std::stop_source told;
   EXPECT_THROW(tbb::task_arena(2).execute([&] {
-    MakeSettingChart(study, [&](size_t, size_t) { return ++parts < 2; });
+    MakeSettingChart(study, {told.get_token(), [&](uint64_t, uint64_t) {
+                               if (++parts == 2) told.request_stop();
+                             }});
   }),
                TStudyStopped);
   EXPECT_EQ(parts, 2u);
 
   std::stop_source before;
   before.request_stop();
-  study.Stop = before.get_token();
-  EXPECT_THROW(MakeSettingChart(study), TStudyStopped);
+  EXPECT_THROW(MakeSettingChart(study, before.get_token()), TStudyStopped);
 
   study.Tolerances = {{kFinalAngle, TToleranceKind::Normal, 0.5L}};
   study.Throws = 20000;
   std::stop_source during;
-  study.Stop = during.get_token();
   std::thread stopper([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     during.request_stop();
   });
-  EXPECT_THROW(MakeSettingChart(study), TStudyStopped);
+  EXPECT_THROW(MakeSettingChart(study, during.get_token()), TStudyStopped);
   stopper.join();
 }
 
@@ -307,11 +307,10 @@ TEST(SettingChart, AStopEndsAnAsAnimatedChartInsideItsThrows) {
     referenceDone = true;
   });
   std::stop_source stop;
-  study.Stop = stop.get_token();
   bool stopped = false, endedFirst = false;
   std::jthread chart([&] {
     try {
-      MakeSettingChart(study);
+      MakeSettingChart(study, stop.get_token());
     } catch (const TStudyStopped&) {
       stopped = true;
     }

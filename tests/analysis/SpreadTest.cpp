@@ -108,34 +108,52 @@ TEST(Spread, IsTheSameOnOneThreadAndOnAllAndDiffersWithTheSeed) {
   EXPECT_TRUE(SameThrows(some, {all[1], all[3], all[299]}));
 }
 
-TEST(Spread, StopsBetweenBlocksWithTheThrowsMadeSoFar) {
+TEST(Spread, TellsItsBlocksAndStopsBetweenThem) {
   const TSpreadStudy study = DragFree({{kFinalAngle, TToleranceKind::Normal, 1}});
   std::vector<uint64_t> indices(1000);
   for (uint64_t i = 0; i < indices.size(); ++i) indices[i] = i;
   std::vector<uint64_t> told;
-  const std::vector<TSpreadThrow> some = SpreadThrows(study, indices, [&](uint64_t done, uint64_t total) {
-    EXPECT_EQ(total, 1000u);
-    told.push_back(done);
-    return told.size() < 2;
-  });
-  ASSERT_EQ(told.size(), 2u);
-  EXPECT_LT(told[0], told[1]);
-  ASSERT_EQ(some.size(), told[1]);
-  const std::vector<TSpreadThrow> all = SpreadThrows(study, indices, [](uint64_t, uint64_t) { return true; });
+  const std::vector<TSpreadThrow> all =
+      SpreadThrows(study, indices, {{}, [&](uint64_t done, uint64_t total) {
+                                      EXPECT_EQ(total, 1000u);
+                                      told.push_back(done);
+                                    }});
   ASSERT_EQ(all.size(), 1000u);
-  EXPECT_TRUE(SameThrows(some, {all.begin(), all.begin() + static_cast<long>(some.size())}));
+  ASSERT_GE(told.size(), 2u);
+  EXPECT_LT(told[0], told[1]);
+  EXPECT_EQ(told.back(), 1000u);
+  EXPECT_TRUE(SameThrows(all, SpreadThrows(study, indices)));
+  // A stop asked for while the spread is told ends it there.
+  std::stop_source stop;
+  told.clear();
+  EXPECT_THROW(SpreadThrows(study, indices, {stop.get_token(),
+                                             [&](uint64_t done, uint64_t) {
+                                               told.push_back(done);
+                                               if (told.size() == 2) stop.request_stop();
+                                             }}),
+               TStudyStopped);
+  EXPECT_EQ(told.size(), 2u);
 
-  const TMostReliable stopped = MostReliableSetting(
-      study, kFinalAngle, 40, 50, {16, 0.1L}, 20, 8, [](int done, int) { return done < 3; });
-  EXPECT_TRUE(stopped.Cancelled);
-  EXPECT_EQ(stopped.Curve.size(), 3u);
+  std::stop_source after;
+  std::vector<uint64_t> candidates;
+  EXPECT_THROW(MostReliableSetting(study, kFinalAngle, 40, 50, {16, 0.1L}, 20, 8,
+                                   {after.get_token(),
+                                    [&](uint64_t done, uint64_t) {
+                                      candidates.push_back(done);
+                                      if (done == 3) after.request_stop();
+                                    }}),
+               TStudyStopped);
+  EXPECT_EQ(candidates.back(), 3u);
   // A stop is heard within a candidate's throws, between their blocks.
+  std::stop_source within;
   int asked = 0;
-  const TMostReliable atOnce = MostReliableSetting(study, kFinalAngle, 40, 50, {16, 0.1L}, 1000,
-                                                   8, [&](int, int) { return ++asked < 2; });
-  EXPECT_TRUE(atOnce.Cancelled);
-  EXPECT_TRUE(atOnce.Curve.empty());
-  EXPECT_FALSE(atOnce.Best);
+  EXPECT_THROW(MostReliableSetting(study, kFinalAngle, 40, 50, {16, 0.1L}, 1000, 8,
+                                   {within.get_token(),
+                                    [&](uint64_t done, uint64_t) {
+                                      EXPECT_EQ(done, 0u);
+                                      if (++asked == 2) within.request_stop();
+                                    }}),
+               TStudyStopped);
   EXPECT_EQ(asked, 2);
 }
 

@@ -1,6 +1,7 @@
 // A stop reaches every throw of a study: none starts after it, and a throw
 // under way ends within a step or a sample, whichever throw the study makes.
 // One thread, so the throws come one after another and the count is exact.
+#include <numeric>
 #include <gtest/gtest.h>
 
 #include <tbb/task_arena.h>
@@ -51,9 +52,12 @@ TEST(SpreadStop, NoThrowStartsAfterTheStop) {
   study.Text = SampleText();
   study.Tolerances = {{kFinalAngle, TToleranceKind::Normal, 1}};
   study.Thrower = counting.Of(ConvergedSpreadSummary);
-  study.Stop = counting.Source.get_token();
+  std::vector<uint64_t> indices(1000);
+  std::iota(indices.begin(), indices.end(), uint64_t{0});
   tbb::task_arena one(1);
-  one.execute([&] { EXPECT_THROW(SpreadThrows(study, 1000), TStudyStopped); });
+  one.execute([&] {
+    EXPECT_THROW(SpreadThrows(study, indices, counting.Source.get_token()), TStudyStopped);
+  });
   EXPECT_EQ(counting.Calls, counting.StopAt);
 }
 

@@ -101,7 +101,7 @@ TEST_F(DesignTest, TheFurthestThrowIsTheAnalysissAndApplyTypesIt) {
   EXPECT_EQ(Dialog().ThrowBox->currentIndex(), 0);  // converged unless asked
   EXPECT_EQ(request.Kind, velmora::TThrowKind::Converged);
   const velmora::TDesignResult alone =
-      velmora::SearchDesign(request, [](int, int) { return true; });
+      velmora::SearchDesign(request);
   ASSERT_TRUE(alone.Best);
   EXPECT_EQ(result.Best->Value, alone.Best->Value);
   EXPECT_EQ(result.Best->Goal, alone.Best->Goal);
@@ -146,7 +146,7 @@ TEST_F(DesignTest, AsAnimatedSearchesTheThrowsAtThePagesRates) {
   request.To = 70;
   request.Kind = velmora::TThrowKind::Specified;
   const velmora::TDesignResult alone =
-      velmora::SearchDesign(request, [](int, int) { return true; });
+      velmora::SearchDesign(request);
   ASSERT_TRUE(alone.Best);
   EXPECT_EQ(Dialog().Result()->Best->Value, alone.Best->Value);
   EXPECT_EQ(Dialog().Result()->Best->Goal, alone.Best->Goal);
@@ -288,14 +288,11 @@ TEST_F(DesignTest, CancelStopsTheSearchAndChangesNothing) {
   EXPECT_TRUE(Dialog().CancelBtn->isEnabled());
   QTest::mouseClick(Dialog().CancelBtn, Qt::LeftButton);
   ASSERT_TRUE(finished.wait(60000));
-  ASSERT_TRUE(Dialog().Result());
-  EXPECT_TRUE(Dialog().Result()->Cancelled);
-  EXPECT_FALSE(Dialog().Result()->Best);
+  EXPECT_FALSE(Dialog().Result());
   EXPECT_FALSE(Dialog().ApplyBtn->isEnabled());
   EXPECT_EQ(Dialog().Answer->text(), QStringLiteral("Cancelled."));
   EXPECT_EQ(Form.Edit6->text(), angle);
   EXPECT_FALSE(Form.Session().Modified());
-  EXPECT_LT(Dialog().Result()->Sweep.size(), 100000u);
 }
 
 TEST_F(DesignTest, ClosingTheDialogStopsTheSearch) {
@@ -307,9 +304,8 @@ TEST_F(DesignTest, ClosingTheDialogStopsTheSearch) {
   QTest::mouseClick(Dialog().SearchBtn, Qt::LeftButton);
   Dialog().close();
   ASSERT_TRUE(finished.wait(60000));
-  ASSERT_TRUE(Dialog().Result());
-  EXPECT_TRUE(Dialog().Result()->Cancelled);
-  EXPECT_LT(Dialog().Result()->Sweep.size(), 100000u);
+  EXPECT_FALSE(Dialog().Result());
+  EXPECT_EQ(Dialog().Answer->text(), QStringLiteral("Cancelled."));
 }
 
 // Every rate at its edit's highest and a gravity that keeps the projectile
@@ -337,12 +333,10 @@ TEST_F(DesignTest, CancelAndClosingStopTheThrowsUnderWay) {
     QTest::mouseClick(Form.DesignBtn, Qt::LeftButton);
     QSignalSpy finished(&Dialog(), &TDesignDialog::SearchFinished);
     QTest::mouseClick(Dialog().SearchBtn, Qt::LeftButton);
-    ASSERT_TRUE(Dialog().Searching());
+    ASSERT_TRUE(Dialog().Runner->Working());
     stop();
     ASSERT_TRUE(finished.wait(60000));
-    ASSERT_TRUE(Dialog().Result());
-    EXPECT_TRUE(Dialog().Result()->Cancelled);
-    EXPECT_TRUE(Dialog().Result()->Sweep.empty());
+    EXPECT_FALSE(Dialog().Result());
     EXPECT_FALSE(Dialog().ApplyBtn->isEnabled());
     EXPECT_EQ(Form.Edit6->text(), angle);
   }
@@ -351,7 +345,7 @@ TEST_F(DesignTest, CancelAndClosingStopTheThrowsUnderWay) {
 TEST_F(DesignTest, ARangeThatIsNoneIsSaidAndNotSearched) {
   Dialog().FromEdit->setText(QStringLiteral("x"));
   QTest::mouseClick(Dialog().SearchBtn, Qt::LeftButton);
-  EXPECT_FALSE(Dialog().Searching());
+  EXPECT_FALSE(Dialog().Runner->Working());
   EXPECT_FALSE(Dialog().Result());
   EXPECT_TRUE(Dialog().Answer->text().startsWith(QStringLiteral("Give the interval")));
 }

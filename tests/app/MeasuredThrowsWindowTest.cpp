@@ -145,7 +145,7 @@ TEST_F(MeasuredTest, CancelEndsAFitWithNothingToApply) {
   Check(TEntry::DragCoef);
   QSignalSpy finished(&Window(), &TMeasuredThrowsWindow::FitFinished);
   Window().Fit();
-  Window().CancelFit();
+  Window().Runner->Cancel();
   if (finished.isEmpty()) {
     ASSERT_TRUE(finished.wait(60000));
   }

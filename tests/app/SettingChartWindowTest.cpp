@@ -510,12 +510,12 @@ TEST_F(SettingChartTest, CancelAndClosingStopAChartUnderWay) {
     QTest::keyClick(&Form, Qt::Key_G, Qt::ControlModifier);
     QSignalSpy finished(&Window(), &TSettingChartWindow::ChartFinished);
     QTest::mouseClick(Window().MakeBtn, Qt::LeftButton);
-    ASSERT_TRUE(Window().Working());
+    ASSERT_TRUE(Window().Runner->Working());
     EXPECT_TRUE(Window().CancelBtn->isEnabled());
     EXPECT_FALSE(Window().MakeBtn->isEnabled());
     stop();
     ASSERT_TRUE(finished.wait(60000));
-    EXPECT_FALSE(Window().Working());
+    EXPECT_FALSE(Window().Runner->Working());
     EXPECT_EQ(Window().Answer->text(), QStringLiteral("Cancelled."));
     EXPECT_FALSE(Window().LastChart());
     EXPECT_EQ(Window().Table->rowCount(), 0);
@@ -559,7 +559,7 @@ TEST_F(SettingChartTest, CancelEndsAChartAsAnimatedInsideItsThrows) {
   QTest::mouseClick(Window().MakeBtn, Qt::LeftButton);
   // The chart's throws under way.
   QTest::qWait(200);
-  ASSERT_TRUE(Window().Working());
+  ASSERT_TRUE(Window().Runner->Working());
   QTest::mouseClick(Window().CancelBtn, Qt::LeftButton);
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_FALSE(referenceDone);
@@ -572,7 +572,7 @@ TEST_F(SettingChartTest, AWindowGoneWithAChartUnderWayStopsIt) {
   auto* window = new TSettingChartWindow([this] { return Form.SetupData(); }, Prompts, '.', nullptr);
   window->TargetStepEdit->setText(QStringLiteral("0.001"));
   QTest::mouseClick(window->MakeBtn, Qt::LeftButton);
-  ASSERT_TRUE(window->Working());
+  ASSERT_TRUE(window->Runner->Working());
   delete window;
 }
 
@@ -633,14 +633,14 @@ TEST_F(SettingChartTest, RangesThatAreNoneAreSaidAndNotMade) {
     AskMassChart();
     (Window().*c.Field)->setText(QString::fromUtf8(c.Text));
     QTest::mouseClick(Window().MakeBtn, Qt::LeftButton);
-    EXPECT_FALSE(Window().Working()) << c.Text;
+    EXPECT_FALSE(Window().Runner->Working()) << c.Text;
     EXPECT_EQ(Window().Answer->text(), QString::fromUtf8(c.Said)) << c.Text;
     EXPECT_FALSE(Window().LastChart()) << c.Text;
   }
   AskMassChart();
   Window().AcrossBox->setCurrentIndex(static_cast<int>(TEntry::FinalAngle));
   QTest::mouseClick(Window().MakeBtn, Qt::LeftButton);
-  EXPECT_FALSE(Window().Working());
+  EXPECT_FALSE(Window().Runner->Working());
   EXPECT_EQ(Window().Answer->text(),
             QStringLiteral("The quantity across and the quantity to set must be two different ones."));
   EXPECT_FALSE(Form.Session().Modified());

@@ -291,7 +291,7 @@ TEST_F(SpreadWindowTest, ClosingTheWindowStopsItsWork) {
     Window().HalfWidthEdit->setText(QStringLiteral("0.1"));
     QSignalSpy finished(&Window(), &TSpreadWindow::WorkFinished);
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(Window().Working());
+    ASSERT_TRUE(Window().Runner->Working());
     Window().close();
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(Window().Answer->text(), QStringLiteral("Cancelled."));
@@ -314,13 +314,13 @@ TEST_F(SpreadWindowTest, CancelStopsARunAndBadEntriesAreSaid) {
 
   Tolerate(TEntry::FinalAngle, QStringLiteral("-1"));
   QTest::mouseClick(Window().RunBtn, Qt::LeftButton);
-  EXPECT_FALSE(Window().Working());
+  EXPECT_FALSE(Window().Runner->Working());
   EXPECT_TRUE(Window().Answer->text().startsWith(QStringLiteral("The tolerance of Final arm angle")))
       << Window().Answer->text().toStdString();
   Tolerate(TEntry::FinalAngle, QStringLiteral("0.5"));
   Window().CentreEdit->setText(QStringLiteral("16"));
   QTest::mouseClick(Window().RunBtn, Qt::LeftButton);
-  EXPECT_FALSE(Window().Working());
+  EXPECT_FALSE(Window().Runner->Working());
   EXPECT_TRUE(Window().Answer->text().startsWith(QStringLiteral("Give the target distance")));
 }
 
