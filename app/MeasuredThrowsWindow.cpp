@@ -503,7 +503,7 @@ void TMeasuredThrowsWindow::Fit() {
     keys.push_back({std::string(k.Section), std::string(k.Key)});
   }
   FitPage = Page();
-  FitBase = std::make_shared<const TStudyBase>(CatapultText(FitPage), '.');
+  FitBase = std::make_shared<const TStudyBase>(FitPage);
   Last.reset();
   ApplyBtn->setEnabled(false);
   PredictBtn->setEnabled(false);

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "CatapultFile.h"
 #include "CommandError.h"
 #include "FloatText.h"
 #include "PlotExport.h"

@@ -28,6 +28,7 @@
 #include <exception>
 #include <numeric>
 
+#include "CatapultFile.h"
 #include "CommandError.h"
 #include "FloatText.h"
 #include "PageCaptions.h"

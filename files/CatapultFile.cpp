@@ -424,4 +424,21 @@ void WriteCatapult(const std::string& path, TSetupSource& source, char separator
   ini.Save(path);
 }
 
+std::string CatapultText(const TSetupData& page) {
+  TIniWriter ini;
+  ini.WriteInteger(kGeneral, kUnitsKey, page.UnitsIndex);
+  ini.WriteBool(kGeometry, kSpringKey, page.SpringDrive);
+  WriteDragLaw(ini, page.DragLaw);
+  WriteBeamShape(ini, page.BeamShape);
+  for (int i = 0; i < kEntryCount; ++i) {
+    const TFileKey key = EntryFileKey(static_cast<TEntry>(i));
+    ini.WriteFloat(key.Section, key.Key, page.Entries[i], '.');
+  }
+  for (int i = 0; i < kSpinCount; ++i) {
+    const TFileKey key = SpinFileKey(static_cast<TSpin>(i));
+    ini.WriteInteger(key.Section, key.Key, page.Spins[i]);
+  }
+  return ini.Apply("");
+}
+
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DesignedSetup.h"
 #include "IniFile.h"
 #include "SetupPage.h"
 #include "WholeFile.h"
@@ -117,5 +118,10 @@ std::string WhyNoCatapult(const TFileText& file);
 // written, and EMathError (overflow) for an entry a double cannot hold;
 // either way the file stays as it was.
 void WriteCatapult(const std::string& path, TSetupSource& source, char separator);
+
+// The page as a catapult file's text, with ".": every key of the unit
+// system, the drive, the drag law, the beam's shape, the entries (both
+// drives') and the spin values, in that order.
+std::string CatapultText(const TSetupData& page);
 
 }  // namespace velmora

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "CatapultDiagram.h"
+#include "CatapultFile.h"
 #include "ConvergedThrow.h"
-#include "DesignSearch.h"
 #include "IniFile.h"
 #include "PageCaptions.h"
 #include "SetupChanges.h"

@@ -49,6 +49,8 @@ TStudyBase::TStudyBase(const std::string& catapultText, char separator)
   }
 }
 
+TStudyBase::TStudyBase(const TSetupData& page) : TStudyBase(CatapultText(page), '.') {}
+
 TStudyBase::TStudyBase(const TSetupValues& loaded)
     : Base(loaded), ByUnits(kUnitSystemCount, {loaded, WithDrive(loaded, !loaded.Spring)}) {}
 

@@ -13,6 +13,7 @@
 
 #include "CatapultSetup.h"
 #include "ConvergedThrow.h"
+#include "DesignedSetup.h"
 #include "MathError.h"
 #include "SetupValues.h"
 #include "ThrowSummary.h"
@@ -57,6 +58,8 @@ class TStudyBase {
   // A catapult file's text, loaded onto the start-up values as "Load
   // Catapult" loads it, with the file's separator.
   TStudyBase(const std::string& catapultText, char separator);
+  // A Setup page, as "Load Catapult" would load it saved.
+  explicit TStudyBase(const TSetupData& page);
   // A page already loaded; both drives' entries are taken as it holds them,
   // and in every unit system.
   explicit TStudyBase(const TSetupValues& loaded);

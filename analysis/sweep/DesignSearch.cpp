@@ -89,23 +89,6 @@ TInterval PlausibleInterval(const TDesignQuantity& q, long double value) {
   return {std::min(half, twice), std::max(half, twice)};
 }
 
-std::string CatapultText(const TSetupData& page) {
-  TIniWriter ini;
-  ini.WriteInteger("General", "Unitstype", page.UnitsIndex);
-  ini.WriteBool("Geometry", "Fixed Spring End", page.SpringDrive);
-  WriteDragLaw(ini, page.DragLaw);
-  WriteBeamShape(ini, page.BeamShape);
-  for (int i = 0; i < kEntryCount; ++i) {
-    const TFileKey key = EntryFileKey(static_cast<TEntry>(i));
-    ini.WriteFloat(key.Section, key.Key, page.Entries[i], '.');
-  }
-  for (int i = 0; i < kSpinCount; ++i) {
-    const TFileKey key = SpinFileKey(static_cast<TSpin>(i));
-    ini.WriteInteger(key.Section, key.Key, page.Spins[i]);
-  }
-  return ini.Apply("");
-}
-
 std::string GoalKey(TDesignGoal goal) {
   return goal == TDesignGoal::Highest ? "apex_height" : "range";
 }
@@ -213,7 +196,7 @@ void Answer(const TDesignRequest& request, const TStudyBase& base, const TCatapu
 }  // namespace
 
 TDesignResult SearchDesign(const TDesignRequest& request, const TStudyWatch& run) {
-  const TStudyBase base(CatapultText(request.Page), '.');
+  const TStudyBase base(request.Page);
   const TCatapultKey key = QuantityKey(request.Quantity);
   const std::string objective = GoalKey(request.Goal);
   TDesignResult result;

@@ -38,9 +38,6 @@ struct TInterval {
 };
 TInterval PlausibleInterval(const TDesignQuantity& quantity, long double value);
 
-// The Setup page as a catapult file's text, with ".".
-std::string CatapultText(const TSetupData& page);
-
 enum class TDesignGoal { Furthest, Highest, TargetRange };
 // The summary's key each goal looks at: range, apex_height, range.
 std::string GoalKey(TDesignGoal goal);

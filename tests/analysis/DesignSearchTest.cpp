@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "CatapultFile.h"
 #include "CatapultSetup.h"
 #include "DesignSearch.h"
 #include "FloatText.h"

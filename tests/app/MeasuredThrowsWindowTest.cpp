@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "CatapultFile.h"
 #include "ConvergedThrow.h"
 #include "DesignSearch.h"
 #include "FloatText.h"

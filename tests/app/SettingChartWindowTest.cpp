@@ -25,6 +25,7 @@
 #include <sstream>
 #include <thread>
 
+#include "CatapultFile.h"
 #include "CatapultSetup.h"
 #include "DesignSearch.h"
 #include "FloatText.h"

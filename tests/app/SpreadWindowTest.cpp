@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include "CatapultFile.h"
 #include "FloatText.h"
 #include "PageCaptions.h"
 #include "SetupChanges.h"

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "CatapultFile.h"
 #include "ModelTrack.h"
 #include "StudyBase.h"
 #include "ThrowTest.h"

@@ -610,3 +610,36 @@ TEST_F(BeamFile, AShapeItDoesNotKnowReadsAsUniform) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A Setup page's text, the one studies load their catapult from, loads as
+// that page: every entry to its last bit (the page holds values a field
+// writes), the spin values, the drive, the unit system, the drag law and
+// the beam's shape, with no value unread.
+TEST(CatapultText, APagesTextLoadsAsThePage) {
+  TSetupData rotational = DesignedSetup();
+  rotational.SpringDrive = false;
+  rotational.UnitsIndex = 2;
+  rotational.DragLaw = TDragLaw::Quadratic;
+  rotational.BeamShape = TBeamShape::Tapered;
+  rotational.Entries[static_cast<int>(TEntry::FinalAngle)] = 52.125L;
+  rotational.Spins[static_cast<int>(TSpin::ReturnSPS2)] = 345;
+  for (const TSetupData& page : {DesignedSetup(), rotational}) {
+    const std::string text = CatapultText(page);
+    const TIniReader ini(text);
+    TSetupValues back('.');
+    EXPECT_TRUE(ReadCatapult(ini, back, '.').empty()) << text;
+    EXPECT_EQ(back.Spring, page.SpringDrive);
+    EXPECT_EQ(back.Units, page.UnitsIndex);
+    EXPECT_EQ(back.Drag, page.DragLaw);
+    EXPECT_EQ(back.Shape, page.BeamShape);
+    EXPECT_EQ(back.Spins, page.Spins);
+    for (int i = 0; i < kEntryCount; ++i)
+      EXPECT_EQ(back.EntryValue(static_cast<TEntry>(i)), page.Entries[i]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
