@@ -14,13 +14,12 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
-#include <memory>
-#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "Prompts.h"
 #include "ReportContents.h"
+#include "StudyRunner.h"
 
 class QProgressDialog;
 class QWidget;
@@ -43,38 +42,28 @@ class TReportGathering final : public QObject {
              const velmora::TReportExtras& extras,
              const std::vector<velmora::TComparedThrow>& compared,
              const velmora::TThrowJournal& journal, TReady ready);
-  // Stops the report under way: nothing of it is painted.
+  // Stops the report under way: nothing of it is painted, and it has come
+  // to its end at once.
   void Cancel();
   bool Gathering() const { return static_cast<bool>(Ready); }
 
   // The work shows its progress once it has taken this long.
   int ShowAfterMs = 300;
-  // Workers of every window that have not yet ended, stopped or not.
-  static int Running();
 
  signals:
   // The report asked for has come to its end: painted, failed or cancelled.
   void Finished();
 
  private:
-  struct TLink;
-  // The worker's whole work: the report made, and handed back through link.
-  static void Work(TLink& link, std::stop_token stop, unsigned job,
-                   const velmora::TSetupData& page, const std::string& name, char separator,
-                   const velmora::TReportExtras& extras,
-                   const std::vector<velmora::TComparedThrow>& compared,
-                   const velmora::TThrowJournal& journal);
+  void NewRunner();
   void ShowProgress(unsigned job);
-  void Advance(unsigned job, int permille);
-  void Made(unsigned job, const velmora::TReportContents& report);
-  void Failed(unsigned job, const QString& text);
   void End();
 
   QWidget& Window;
   IPrompts& Prompts;
-  std::shared_ptr<TLink> Link;
-  std::stop_source Stop;
-  // Counts the reports asked for: what comes for an earlier one is dropped.
+  TStudyRunner* Runner = nullptr;
+  // Counts the reports asked for: a progress dialog due for an earlier one
+  // does not show.
   unsigned Job = 0;
   TReady Ready;  // of the report under way, empty when none is
   QPointer<QProgressDialog> Progress;

@@ -14,12 +14,14 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "CatapultFile.h"
 #include "ConvergedThrow.h"
 #include "DesignSearch.h"
 #include "FloatText.h"
 #include "NumberText.h"
 #include "PdfTools.h"
 #include "ReportGathering.h"
+#include "StudyRunner.h"
 #include "ReportPdf.h"
 #include "ThrowTest.h"
 
@@ -279,7 +281,7 @@ TEST_F(ReportWindowTest, AHeavyReportIsMadeWhileTheWindowGoesOnAndCancelWritesNo
     QTRY_COMPARE_WITH_TIMEOUT(ProgressOf(Form), nullptr, 10000);
     // The stopped worker ends on its own; it has written nothing, nor said
     // anything.
-    QTRY_COMPARE_WITH_TIMEOUT(TReportGathering::Running(), 0, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(TStudyRunner::Running(), 0, 60000);
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFileInfo::exists(pdf)) << print;
     EXPECT_EQ(Prompts.Shown().size(), 1u);
@@ -321,10 +323,10 @@ TEST_F(ReportWindowTest, ClosingTheWindowStopsItsReportAndGoesWithoutIt) {
   Prompts.PlanSaveFile(pdf);
   other->show();
   other->ReportBtnClick(nullptr);
-  QTRY_VERIFY_WITH_TIMEOUT(TReportGathering::Running() >= 1, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(TStudyRunner::Running() >= 1, 10000);
   ASSERT_TRUE(other->Reports().Gathering());
   other.reset();
-  QTRY_COMPARE_WITH_TIMEOUT(TReportGathering::Running(), 0, 60000);
+  QTRY_COMPARE_WITH_TIMEOUT(TStudyRunner::Running(), 0, 60000);
   QCoreApplication::processEvents();
   EXPECT_FALSE(QFileInfo::exists(pdf));
   EXPECT_TRUE(Prompts.Texts(ScriptedPrompts::Kind::Error).isEmpty());
