@@ -1,7 +1,9 @@
 #include "TForm1.h"
 
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
 #include <QLineEdit>
@@ -80,6 +82,10 @@ const TCommandRow kCommands[] = {
     {"PendulumAction", TCommandGroup::Beam, "Pendulum test\u2026", Qt::CTRL | Qt::Key_L,
      "The beam's moment of inertia measured on the real arm, by swinging it",
      &TForm1::PendulumTestClick},
+    {"DrivesAction", TCommandGroup::Beam, "Drives\u2026", Qt::CTRL | Qt::Key_J,
+     "The drives beside the first: bands and tubing by their measured curves, a counterweight, "
+     "a torque table",
+     &TForm1::DrivesBtnClick, &TForm1::DrivesBtn},
 };
 
 // A tip that names the key of its command.
@@ -154,6 +160,11 @@ void TForm1::FormCreate(QObject*) {
         Guarded([&] { UseMeasuredBeam(test, result); });
       },
       this);
+  DriveWin = new TDriveDialog(
+      Prompts,
+      [this](std::optional<velmora::TAddedDrive> drive) { UseDrive(EditedDrive, std::move(drive)); },
+      this);
+  ListAddedDrives();
   ShowDesignedSetup();
   ThrowReadout = new TThrowReadoutPanel(TabSheet2);
   ThrowReadout->setGeometry(10, 213, 236, 80);
@@ -239,6 +250,51 @@ void TForm1::BeamBtnClick(QObject*) {
   Bring(*BeamWin);
 }
 
+bool TForm1::FiringWeights() const { return WeightsBox->isChecked(); }
+
+void TForm1::SetFiringWeights(bool weights) { WeightsBox->setChecked(weights); }
+
+void TForm1::SetAddedDrives(const std::vector<velmora::TAddedDrive>& drives) {
+  if (drives == Added) return;
+  Added = drives;
+  ListAddedDrives();
+  Guarded([this] { ParamChanged(DrivesList); });
+}
+
+// A line a drive, "2: Elastic band", and a last line for a new one while
+// there is room for it.
+void TForm1::ListAddedDrives() {
+  const int chosen = DrivesList->currentRow();
+  DrivesList->clear();
+  for (size_t i = 0; i < Added.size(); ++i)
+    DrivesList->addItem(QStringLiteral("%1: %2").arg(i + 2).arg(
+        QString::fromUtf8(velmora::DriveRow(Added[i].Kind).PageName)));
+  if (Added.size() < velmora::kMaxAddedDrives) DrivesList->addItem(QStringLiteral("(new drive)"));
+  DrivesList->setCurrentRow(std::clamp(chosen, 0, DrivesList->count() - 1));
+}
+
+void TForm1::DrivesBtnClick(QObject*) {
+  EditedDrive = static_cast<size_t>(std::max(DrivesList->currentRow(), 0));
+  const bool adding = EditedDrive >= Added.size();
+  DriveWin->Edit(adding ? velmora::TAddedDrive{} : Added[EditedDrive],
+                 static_cast<int32_t>(EditedDrive) + 2, Work.UnitsIndex());
+  DriveWin->RemoveBtn->setEnabled(!adding);
+  Bring(*DriveWin);
+}
+
+void TForm1::UseDrive(size_t index, std::optional<velmora::TAddedDrive> drive) {
+  std::vector<velmora::TAddedDrive> drives = Added;
+  if (index >= drives.size()) {
+    if (!drive) return;
+    drives.push_back(std::move(*drive));
+  } else if (drive) {
+    drives[index] = std::move(*drive);
+  } else {
+    drives.erase(drives.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+  SetAddedDrives(drives);
+}
+
 void TForm1::PendulumTestClick(QObject*) { BeamWin->ShowPendulum(); }
 
 void TForm1::UseMeasuredBeam(const velmora::TPendulumTest& test,
@@ -282,6 +338,10 @@ void TForm1::WireEvents() {
     EnableBeamFields();
     Guarded([this] { ParamChanged(BeamShapeBox); });
   });
+  connect(WeightsBox, &QCheckBox::toggled, this,
+          [this] { Guarded([this] { ParamChanged(WeightsBox); }); });
+  connect(DrivesList, &QListWidget::itemDoubleClicked, this,
+          [this] { Guarded([this] { DrivesBtnClick(DrivesList); }); });
   connect(UnitsGrpButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
     if (checked) Guarded([this] { UnitsGrpClick(UnitsGrp); });
   });

@@ -11,6 +11,7 @@ class QAction;
 class QToolButton;
 
 #include "BeamDialog.h"
+#include "DriveDialog.h"
 #include "CanvasImage.h"
 #include "DesignDialog.h"
 #include "MeasuredThrowsWindow.h"
@@ -120,6 +121,18 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   virtual void BeamBtnClick(QObject* Sender);
   // A pendulum test's result made the measured beam's, as if typed.
   void UseMeasuredBeam(const velmora::TPendulumTest& test, const velmora::TPendulumResult& result);
+
+  // The drives beside the first, listed in GroupBox7 "Second force ", and
+  // its "Weights": whether the firing counts the beam's, the projectile's
+  // and any counterweight's weights. A change raises ParamChanged.
+  const std::vector<velmora::TAddedDrive>& AddedDrives() const { return Added; }
+  void SetAddedDrives(const std::vector<velmora::TAddedDrive>& drives);
+  bool FiringWeights() const;
+  void SetFiringWeights(bool weights);
+  // "Edit…" in GroupBox7, and Ctrl+J: the drive chosen in the list, or a
+  // new one on the list's last line while there is room for one.
+  TDriveDialog* DriveWin = nullptr;
+  virtual void DrivesBtnClick(QObject* Sender);
 
   // Runs a change a command makes to its own controls: see TSession.
   void CommandChange(const std::function<void()>& change);
@@ -232,6 +245,11 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void ShowDesignedSetup();
   void EnableDragFields();
   void EnableBeamFields();
+  void ListAddedDrives();
+  // What the drive dialog gives for the list's line index.
+  void UseDrive(size_t index, std::optional<velmora::TAddedDrive> drive);
+  std::vector<velmora::TAddedDrive> Added;
+  size_t EditedDrive = 0;
   void WireEvents();
   void WireClick(QAbstractButton* button, void (TForm1::*handler)(QObject*));
   // The actions of the command table, their keys, buttons and menu.

@@ -53,6 +53,13 @@ void TWindowSetupPage::SetSpringDrive(bool spring) {
 void TWindowSetupPage::SetDragLaw(velmora::TDragLaw law) { Form.SetDragLaw(law); }
 void TWindowSetupPage::SetBeamShape(velmora::TBeamShape shape) { Form.SetBeamShape(shape); }
 
+std::vector<velmora::TAddedDrive> TWindowSetupPage::AddedDrives() { return Form.AddedDrives(); }
+bool TWindowSetupPage::FiringWeights() { return Form.FiringWeights(); }
+void TWindowSetupPage::SetAddedDrives(const std::vector<velmora::TAddedDrive>& drives) {
+  Form.SetAddedDrives(drives);
+}
+void TWindowSetupPage::SetFiringWeights(bool weights) { Form.SetFiringWeights(weights); }
+
 void TWindowSetupPage::SetSpinValue(velmora::TSpin spin, int32_t value) {
   Form.SpinField(spin)->setValue(value);
 }

@@ -22,20 +22,16 @@ class TWindowSetupPage final : public velmora::TSetupPageView {
   bool SpringDrive() override;
   velmora::TDragLaw DragLaw() override;
   velmora::TBeamShape BeamShape() override;
-  std::vector<velmora::TAddedDrive> AddedDrives() override { return Added; }
-  bool FiringWeights() override { return Weights; }
+  std::vector<velmora::TAddedDrive> AddedDrives() override;
+  bool FiringWeights() override;
   int32_t UnitsIndex() override;
 
   void SetEntryValue(velmora::TEntry entry, long double value) override;
   void SetSpringDrive(bool spring) override;
   void SetDragLaw(velmora::TDragLaw law) override;
   void SetBeamShape(velmora::TBeamShape shape) override;
-  // The drives beside the first and the weights, as the last load gave
-  // them: the window keeps them for the catapult.
-  void SetAddedDrives(const std::vector<velmora::TAddedDrive>& drives) override {
-    Added = drives;
-  }
-  void SetFiringWeights(bool weights) override { Weights = weights; }
+  void SetAddedDrives(const std::vector<velmora::TAddedDrive>& drives) override;
+  void SetFiringWeights(bool weights) override;
   void SetSpinValue(velmora::TSpin spin, int32_t value) override;
   void SetUnitsIndex(int32_t index) override;
   void ShowUnitCaptions(int32_t index) override;
@@ -45,8 +41,6 @@ class TWindowSetupPage final : public velmora::TSetupPageView {
 
  private:
   TForm1& Form;
-  std::vector<velmora::TAddedDrive> Added;
-  bool Weights = false;
 };
 
 class TWindowPictures final : public velmora::TPictureView {

@@ -14,6 +14,12 @@ namespace {
 constexpr long double kPi = std::numbers::pi_v<long double>;
 constexpr int32_t kSpringSegments = 12;
 
+// The drives beside the first, each in its own colour.
+TColor AddedDriveColor(size_t index) {
+  constexpr TColor kColors[] = {{230, 120, 0}, {150, 0, 170}};
+  return kColors[index % std::size(kColors)];
+}
+
 // Model frame to pixel frame: the pivot at (X0, Y0), y turned downwards.
 struct TPixelMapping {
   long double Scale;
@@ -63,7 +69,8 @@ void TakeCandidate(TPictureState& p, long double candidate, bool first) {
 }
 
 // The largest scale at which the beam, the projectile arm, the projectile's
-// highest point and the spring's fixed end all fit.
+// highest point, the spring's fixed end and those of the drives beside it
+// all fit.
 void FitScale(const TCatapult& c, TPictureState& p, int32_t width, int32_t height) {
   const long double W = width;
   const long double H = height;
@@ -73,6 +80,9 @@ void FitScale(const TCatapult& c, TPictureState& p, int32_t width, int32_t heigh
   // A fixed end at or below the ground takes no height of its own.
   if (c.FrameLeftPt.Y < c.SpringFixedPt.Y)
     TakeCandidate(p, H / (c.SpringFixedPt.Y - c.FrameLeftPt.Y), false);
+  for (const TAddedDrive& a : c.Added)
+    if (DriveRow(a.Kind).Anchored && c.FrameLeftPt.Y < a.FixedY)
+      TakeCandidate(p, H / (a.FixedY - c.FrameLeftPt.Y), false);
   if (p.DrawScale < 0.1L) p.DrawScale = 0.1L;
 }
 
@@ -155,6 +165,78 @@ void DrawSpringDrive(TDrawing& drawing, const TCatapult& c, const TPictureState&
   drawing.Line(Offset(sf, 0, -3), {sf.X, imageHeight});
 }
 
+// Where the point at dist along the beam is at the beam's angle.
+TRealPoint BeamPoint(long double dist, long double theta) {
+  return {std::cos(theta) * dist, std::sin(theta) * -dist};
+}
+
+// A drive's line from the beam to its fixed end, and the post under the end.
+void DrawAnchoredLine(TDrawing& drawing, const TAddedDrive& a, TColor color,
+                      const TPictureState& p, const TPixelMapping& map, long double theta,
+                      int32_t imageHeight) {
+  const TPixelPoint from = map(BeamPoint(a.Dist, theta));
+  const TPixelPoint fixed = map({a.FixedX, a.FixedY});
+  drawing.Pen = {color, 2};
+  if (a.Kind == TDriveKind::Spring)
+    DrawSpring(drawing, from, fixed, kSpringSegments);
+  else
+    drawing.Line(from, fixed);
+  drawing.Pen = {clPostBrown, p.FramePenWidth};
+  drawing.Line(Offset(fixed, 0, -3), {fixed.X, imageHeight});
+}
+
+// A box on the beam, as wide as three beams are thick.
+void DrawCounterweight(TDrawing& drawing, const TAddedDrive& a, TColor color,
+                       const TPictureState& p, const TPixelMapping& map, long double theta) {
+  const TPixelPoint at = map(BeamPoint(a.Dist, theta));
+  const int32_t half = (3 * p.BeamPenWidth) / 2;
+  drawing.Pen = {clBlack, 1};
+  drawing.Brush = color;
+  drawing.Rectangle(Offset(at, -half, -half), Offset(at, half, half));
+}
+
+// A twisted bundle: a ring round the pivot, clear of the pivot's dot.
+void DrawTorsionBundle(TDrawing& drawing, TColor color, const TPictureState& p,
+                       const TPixelMapping& map) {
+  constexpr int32_t kRingPoints = 16;
+  const TPixelPoint pv = map({0, 0});
+  const long double r = 3 * p.FramePenWidth;
+  TPixelPoints ring;
+  for (int32_t i = 0; i <= kRingPoints; ++i) {
+    const long double a = 2 * kPi * i / kRingPoints;
+    ring.push_back(Offset(pv, ToPixel(std::cos(a) * r), ToPixel(std::sin(a) * r)));
+  }
+  drawing.Pen = {color, 2};
+  drawing.Polyline(std::move(ring));
+}
+
+// A rotational force beside the first: its marks at its own force point.
+void DrawAddedForce(TDrawing& drawing, const TCatapult& c, const TAddedDrive& a, TColor color,
+                    const TPixelMapping& map, long double theta) {
+  const int32_t r1 = ToPixel(c.BeamLength / 4 * map.Scale);
+  const int32_t r2 = ToPixel(c.BeamLength / 8 * map.Scale);
+  const int32_t g = a.Dist >= 0 ? 1 : -1;
+  const TPixelPoint fo = map(BeamPoint(a.Dist, theta));
+  drawing.Pen = {color, 1};
+  drawing.Line(fo, ForceMarkEnd(fo, g, theta - kPi / 2, r1));
+  drawing.Line(fo, ForceMarkEnd(fo, g, theta - kPi / 3, r2));
+  drawing.Line(fo, ForceMarkEnd(fo, g, theta - 2 * kPi / 3, r2));
+}
+
+void DrawAddedDrive(TDrawing& drawing, const TCatapult& c, const TAddedDrive& a, TColor color,
+                    const TPictureState& p, const TPixelMapping& map, long double theta,
+                    int32_t imageHeight) {
+  switch (a.Kind) {
+    case TDriveKind::Spring:
+    case TDriveKind::Elastic:
+      DrawAnchoredLine(drawing, a, color, p, map, theta, imageHeight);
+      return;
+    case TDriveKind::Counterweight: DrawCounterweight(drawing, a, color, p, map, theta); return;
+    case TDriveKind::TorqueTable: DrawTorsionBundle(drawing, color, p, map); return;
+    case TDriveKind::Rotational: DrawAddedForce(drawing, c, a, color, map, theta); return;
+  }
+}
+
 void DrawParts(TDrawing& drawing, const TCatapult& c, TPictureState& p, const TPixelMapping& map,
                long double theta, int32_t imageHeight) {
   drawing.Pen = {clBlue, p.BeamPenWidth};
@@ -189,6 +271,13 @@ void DrawParts(TDrawing& drawing, const TCatapult& c, TPictureState& p, const TP
     DrawSpringDrive(drawing, c, p, map, imageHeight);
   else
     DrawForceMarks(drawing, c, map, theta);
+  // The animation's ground line reuses the first drive's pen and brush.
+  const TPen pen = drawing.Pen;
+  const TColor brush = drawing.Brush;
+  for (size_t i = 0; i < c.Added.size(); ++i)
+    DrawAddedDrive(drawing, c, c.Added[i], AddedDriveColor(i), p, map, theta, imageHeight);
+  drawing.Pen = pen;
+  drawing.Brush = brush;
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // current firing sample, pivot, projectile, stopper and the drive. Drawing
 // settles the scale and the pen widths and keeps them in the catapult, where
 // the results animation reads them to put the flight in the same frame.
+// The drives beside the first are drawn after it, each in its own colour:
+// a band or a spring as a line to its fixed end and post, a counterweight
+// as a box on the beam, a torque table as a twisted bundle round the pivot.
 
 #include <cstdint>
 

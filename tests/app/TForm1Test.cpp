@@ -349,7 +349,6 @@ TEST_F(FormTest, TheBeamsShapeIsChosenInPlaceAndItsDialogHoldsItsValues) {
   EXPECT_EQ(Form.GroupBox6->geometry(), QRect(304, 160, 145, 57));
   EXPECT_EQ(Form.GroupBox6->title(), QStringLiteral("Beam Moment of Inertia"));
   EXPECT_EQ(Form.Label29->text(), QStringLiteral("Beam Shape"));
-  EXPECT_EQ(Form.GroupBox7->parentWidget(), Form.Panel1);
   ASSERT_EQ(Form.BeamShapeBox->count(), 3);
   EXPECT_EQ(Form.BeamShapeBox->itemText(1), QStringLiteral("tapered"));
   EXPECT_EQ(Form.Inputs().BeamShape(), velmora::TBeamShape::Uniform);

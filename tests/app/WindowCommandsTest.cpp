@@ -45,6 +45,7 @@ class WindowCommandsTest : public ThrowWindowTest {
         {"TrackedAction", [this] { return &Form.Measured().Tracked(); }},
         {"BeamAction", [this] { return Form.BeamWin; }},
         {"PendulumAction", [this] { return Form.BeamWin->Pendulum; }},
+        {"DrivesAction", [this] { return Form.DriveWin; }},
     };
   }
 
@@ -141,7 +142,7 @@ TEST_F(WindowCommandsTest, TheButtonsNameTheirCommandsKeys) {
       {Form.LoadBtn, "LoadAction"},         {Form.SaveBtn, "SaveAction"},
       {Form.ResultsBtn, "ResultsAction"},   {Form.SpreadBtn, "SpreadAction"},
       {Form.DesignBtn, "DesignAction"},     {Form.MeasuredBtn, "MeasuredAction"},
-      {Form.BeamBtn, "BeamAction"},
+      {Form.BeamBtn, "BeamAction"},         {Form.DrivesBtn, "DrivesAction"},
   };
   for (const auto& b : buttons) {
     const QString key = Command(b.Action)->shortcut().toString(QKeySequence::PortableText);

@@ -313,5 +313,93 @@ TEST(CatapultDiagram, SpringPositionIsAFloat) {
   }
 }
 
+// Each drive beside the first is drawn after the specified picture, which
+// stays shape for shape, and leaves the pen the first drive set.
+TAddedDrive AddedOfKind(TDriveKind kind) {
+  TAddedDrive a;
+  a.Kind = kind;
+  a.FixedX = -1;
+  a.FixedY = 0.5L;
+  a.Dist = 0.5L;
+  return a;
+}
+
+struct TAddedDrawing {
+  TDriveKind Kind;
+  size_t Shapes;  // after the specified eight
+  TShapeKind First;
+};
+
+class CatapultDiagramAddedDrive : public ::testing::TestWithParam<TAddedDrawing> {};
+
+TEST_P(CatapultDiagramAddedDrive, FollowsTheSpecifiedPicture) {
+  TCatapult plain = DefaultCatapult();
+  TPictureState plainPicture;
+  const TDrawing specified = Draw(plain, plainPicture);
+
+  TCatapult c = DefaultCatapult();
+  c.Added.push_back(AddedOfKind(GetParam().Kind));
+  TPictureState picture;
+  const TDrawing d = Draw(c, picture);
+
+  ASSERT_EQ(d.Shapes.size(), specified.Shapes.size() + GetParam().Shapes);
+  for (size_t i = 0; i < specified.Shapes.size(); ++i)
+    ExpectShape(d.Shapes[i], specified.Shapes[i].Kind, specified.Shapes[i].Pen,
+                specified.Shapes[i].Brush, specified.Shapes[i].Points);
+  const TShape& drive = d.Shapes[specified.Shapes.size()];
+  EXPECT_EQ(drive.Kind, GetParam().First);
+  EXPECT_EQ(d.Pen, specified.Pen);
+  EXPECT_EQ(d.Brush, specified.Brush);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKind, CatapultDiagramAddedDrive,
+    ::testing::Values(TAddedDrawing{TDriveKind::Elastic, 2, TShapeKind::Polyline},
+                      TAddedDrawing{TDriveKind::Spring, 2, TShapeKind::Polyline},
+                      TAddedDrawing{TDriveKind::Counterweight, 1, TShapeKind::Rectangle},
+                      TAddedDrawing{TDriveKind::TorqueTable, 1, TShapeKind::Polyline},
+                      TAddedDrawing{TDriveKind::Rotational, 3, TShapeKind::Polyline}));
+
+// A band is a straight line in its own colour from its point on the beam to
+// its fixed end, with a post down to the ground; a counterweight a box
+// centred on its point; a torque table a ring centred on the pivot.
+TEST(CatapultDiagram, AddedDrivesStandWhereTheirValuesPutThem) {
+  TCatapult c = DefaultCatapult();
+  c.Added = {AddedOfKind(TDriveKind::Elastic), AddedOfKind(TDriveKind::Counterweight)};
+  TPictureState picture;
+  const TDrawing d = Draw(c, picture);
+  ASSERT_EQ(d.Shapes.size(), 11u);
+  // Pivot at (256, 103); 66.74 pixels to the metre.
+  const TShape& band = d.Shapes[8];
+  EXPECT_EQ(band.Points, (Points{{289, 103}, {190, 70}}));
+  EXPECT_EQ(band.Pen.Width, 2);
+  EXPECT_NE(band.Pen.Color, clBlack);
+  EXPECT_EQ(d.Shapes[9].Points, (Points{{190, 67}, {190, 169}}));
+  EXPECT_EQ(d.Shapes[9].Pen, (TPen{clPostBrown, 3}));
+  const TShape& box = d.Shapes[10];
+  EXPECT_EQ(box.Kind, TShapeKind::Rectangle);
+  EXPECT_EQ(box.Points, (Points{{280, 94}, {298, 112}}));
+  EXPECT_NE(box.Brush, band.Pen.Color);
+
+  c.Added = {AddedOfKind(TDriveKind::TorqueTable)};
+  const TDrawing bundle = Draw(c, picture);
+  const TShape& ring = bundle.Shapes[8];
+  ASSERT_EQ(ring.Points.size(), 17u);
+  EXPECT_EQ(ring.Points.front(), (TPixelPoint{265, 103}));
+  EXPECT_EQ(ring.Points[8], (TPixelPoint{247, 103}));
+}
+
+// A band's fixed end high above the frame takes its height from the scale,
+// as the spring's does.
+TEST(CatapultDiagram, AHighFixedEndOfAnAddedDriveFitsTheImage) {
+  TCatapult c = DefaultCatapult();
+  TAddedDrive band = AddedOfKind(TDriveKind::Elastic);
+  band.FixedY = 5;
+  c.Added.push_back(band);
+  TPictureState picture;
+  Draw(c, picture);
+  EXPECT_EQ(picture.DrawScale, 169 / (5 - c.FrameLeftPt.Y));
+}
+
 }  // namespace
 }  // namespace velmora
