@@ -10,7 +10,7 @@ namespace velmora {
 const TJournalThrow& TThrowJournal::Add(const TSetupData& thrown,
                                         std::optional<long double> range, char separator) {
   TJournalThrow entry;
-  entry.Number = ++Counted;
+  entry.Number = ++Count;
   entry.Changes = entry.Number == 1 ? std::string(kFirstThrow)
                                     : SetupChangesText(Kept.back().Setup, thrown, separator);
   entry.Setup = thrown;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DesignedSetup.h"
@@ -24,19 +25,26 @@ inline constexpr const char* kFirstThrow = "first throw";
 
 class TThrowJournal {
  public:
+  TThrowJournal() = default;
+  // A journal kept before, as a project holds it: its throws, and how many
+  // of the latest were thrown since the count started.
+  TThrowJournal(std::vector<TJournalThrow> kept, int counted)
+      : Kept(std::move(kept)), Count(counted) {}
+
   // A throw computed whole: numbered after the one before it and compared
   // with that one, numbers in the changes written with separator.
   const TJournalThrow& Add(const TSetupData& thrown, std::optional<long double> range,
                            char separator);
   // The next throw is numbered 1 again and compared with none; the throws
   // before stay in the journal.
-  void CountAgain() { Counted = 0; }
+  void CountAgain() { Count = 0; }
 
   const std::vector<TJournalThrow>& Throws() const { return Kept; }
+  int Counted() const { return Count; }
 
  private:
   std::vector<TJournalThrow> Kept;
-  int Counted = 0;  // throws since the count started
+  int Count = 0;  // throws since the count started
 };
 
 // A header row "throw,changes,range,length_unit" and a row per throw, the

@@ -683,7 +683,7 @@ TSpreadWindow& TForm1::Spread() {
                                                       Work.LengthUnit()});
       if (run)
         Extras.SetSpread(run->Page, run->Study.Tolerances, run->Throws, run->Statistics,
-                         run->Zone);
+                         run->Zone, run->Study.Seed);
     });
   }
   return *SpreadWin;

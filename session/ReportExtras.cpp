@@ -12,12 +12,12 @@ void TReportExtras::SetChart(const TSetupData& page, TSettingChartStudy study,
 
 void TReportExtras::SetSpread(const TSetupData& page, std::vector<TTolerance> tolerances,
                               std::span<const TSpreadThrow> throws, TSpreadStatistics statistics,
-                              std::optional<TLandingZone> zone) {
+                              std::optional<TLandingZone> zone, uint64_t seed) {
   std::vector<TThrowOutcomes> outcomes;
   outcomes.reserve(throws.size());
   for (const TSpreadThrow& thrown : throws) outcomes.push_back(OutcomesOf(thrown));
   SpreadMade = TReportSpread{page, std::move(tolerances), std::move(statistics),
-                             RangeHistogram(outcomes, kReportHistogramBins), zone};
+                             RangeHistogram(outcomes, kReportHistogramBins), zone, seed};
 }
 
 void TReportExtras::SetMeasured(const TSetupData& page, TCalibration calibration,

@@ -6,7 +6,9 @@
 // changed, and in its units.
 
 #include <optional>
+#include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "Calibration.h"
@@ -30,6 +32,7 @@ struct TReportSpread {
   TSpreadStatistics Statistics;
   TRangeHistogram Histogram;
   std::optional<TLandingZone> Zone;
+  uint64_t Seed = 0;  // the throws' deviations were drawn from
 };
 
 struct TReportMeasured {
@@ -55,11 +58,16 @@ class TReportExtras {
   // The throws are summed up into the histogram; the statistics are theirs.
   void SetSpread(const TSetupData& page, std::vector<TTolerance> tolerances,
                  std::span<const TSpreadThrow> throws, TSpreadStatistics statistics,
-                 std::optional<TLandingZone> zone);
+                 std::optional<TLandingZone> zone, uint64_t seed = 0);
   void SetMeasured(const TSetupData& page, TCalibration calibration,
                    std::vector<TPathFit> tracked = {});
   void SetPendulum(const TSetupData& page, const TPendulumTest& test,
                    const TPendulumResult& result);
+
+  // Each part whole, as a project kept it.
+  void SetChart(TReportChart chart) { ChartMade = std::move(chart); }
+  void SetSpread(TReportSpread spread) { SpreadMade = std::move(spread); }
+  void SetMeasured(TReportMeasured measured) { MeasuredMade = std::move(measured); }
 
   const std::optional<TReportChart>& Chart() const { return ChartMade; }
   const std::optional<TReportSpread>& Spread() const { return SpreadMade; }
