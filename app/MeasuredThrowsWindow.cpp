@@ -723,3 +723,17 @@ void TMeasuredThrowsWindow::PredictNext() {
   }
   PredictionText->setText(QStringLiteral("Predicted: ") + lines.join(QStringLiteral(", ")));
 }
+
+std::string TMeasuredThrowsWindow::ThrowsCsv() const {
+  return MeasuredThrowsCsv(ReadMeasuredThrows(TableCsv(), Separator, kTableHeaderRow));
+}
+
+void TMeasuredThrowsWindow::TakeThrowsCsv(const std::string& csv) {
+  const std::vector<TMeasuredThrow> throws = ReadMeasuredThrows(csv, '.');
+  if (throws.empty()) {
+    Table->clearContents();
+  } else {
+    ShowThrows(throws, {});
+  }
+  Forget();
+}

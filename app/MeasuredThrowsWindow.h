@@ -47,6 +47,11 @@ class TMeasuredThrowsWindow final : public QWidget {
   void Paste(const QString& text);
   // The table as CSV text, as Export CSV writes it.
   std::string TableCsv() const;
+  // The table's throws as CSV with ".", as a project keeps them; raises
+  // std::invalid_argument naming the first cell that cannot be read.
+  std::string ThrowsCsv() const;
+  // Throws kept so (a project's) in the table, in place of its own.
+  void TakeThrowsCsv(const std::string& csv);
   void ImportCsv();
   void ExportCsv();
   // Throws below those typed, each column they use added: the tracked

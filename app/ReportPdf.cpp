@@ -12,10 +12,13 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <cstdio>
+#include <utility>
 
 #include "CatapultFile.h"
 #include "DecimalSeparator.h"
 #include "IniFile.h"
+#include "Project.h"
 #include "WholeFile.h"
 
 #include "DrawingPainter.h"
@@ -184,9 +187,12 @@ const QColor kCurveColour(0, 0, 200);
 const QColor kBandColour(220, 40, 40);
 const QColor kMarkColour(200, 90, 0);
 
+}  // namespace
+
 // Curves and marks against titled, ticked axes: x over the data, y from
 // the ground (or below it) to the highest point.
-void PaintPlot(QPainter& painter, const TReportPlot& plot, const QRectF& box, char separator) {
+void PaintLabelledPlot(QPainter& painter, const TReportPlot& plot, const QRectF& box,
+                       char separator, const std::vector<std::string>& labels) {
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
   bool any = false;
   const auto take = [&](const TReportPlot::TPoints& points) {
@@ -231,12 +237,25 @@ void PaintPlot(QPainter& painter, const TReportPlot& plot, const QRectF& box, ch
     if (plot.Filled && c == 0) painter.fillPath(path, QColor(120, 150, 220));
     painter.setPen(QPen(kCurveColour, line / 8));
     painter.drawPath(path);
+    // Named at its end, above and to the left, inside the frame.
+    if (c < labels.size() && !plot.Curves[c].empty()) {
+      const QPointF end = at(plot.Curves[c].back().first, plot.Curves[c].back().second);
+      painter.setPen(Qt::black);
+      painter.drawText(QRectF(end.x() - area.width() / 2, end.y() - line * 1.1, area.width() / 2 - line / 4, line),
+                       Qt::AlignRight | Qt::AlignBottom, Text(labels[c]));
+    }
   }
   // Marked over the curves, so a point on a line still shows.
   painter.setPen(QPen(kMarkColour, line / 10));
   painter.setBrush(QColor(kMarkColour.red(), kMarkColour.green(), kMarkColour.blue(), 90));
   for (const auto& [px, py] : plot.Marks) painter.drawEllipse(at(px, py), line / 4, line / 4);
   painter.restore();
+}
+
+namespace {
+
+void PaintPlot(QPainter& painter, const TReportPlot& plot, const QRectF& box, char separator) {
+  PaintLabelledPlot(painter, plot, box, separator, {});
 }
 
 // Bars side by side, each with its number above it and its name below.
@@ -545,9 +564,23 @@ bool WriteReportPdf(const velmora::TReportContents& report, const QString& date,
 bool MakeReportPdf(const QString& path, const QString& catFile, QString& error) {
   velmora::TSilentWindow window(DecimalSeparator());
   std::string name;
+  // A project's report says what the project keeps besides its catapult.
+  std::optional<velmora::TProject> project;
   if (!catFile.isEmpty()) {
     const std::string local = catFile.toLocal8Bit().toStdString();
-    const velmora::TFileText file = velmora::ReadFileText(local);
+    velmora::TFileText file = velmora::ReadFileText(local, velmora::kMaxProjectSize);
+    try {
+      if (file.Status == velmora::TFileText::TStatus::Read && velmora::LooksLikeProject(file.Text)) {
+        velmora::TOpenedProject opened = velmora::ReadProject(file.Text);
+        for (const std::string& note : opened.LeftOut)
+          std::fprintf(stderr, "velmora: %s: %s.\n", qPrintable(catFile), note.c_str());
+        project = std::move(opened.Project);
+      }
+      file = velmora::CatapultOfFile(std::move(file));
+    } catch (const velmora::EProjectRefused& e) {
+      error = QStringLiteral("%1 was not opened: %2").arg(catFile, Text(e.what()));
+      return false;
+    }
     std::string why = file.Status == velmora::TFileText::TStatus::Missing
                           ? std::string("no such file")
                           : velmora::WhyNoCatapult(file);
@@ -560,7 +593,9 @@ bool MakeReportPdf(const QString& path, const QString& catFile, QString& error) 
   }
   velmora::TReportContents report;
   try {
-    report = velmora::ReportOf(window, name);
+    report = project ? velmora::ReportOf(window, name, velmora::ProjectExtras(*project), {},
+                                         project->Journal)
+                     : velmora::ReportOf(window, name);
   } catch (const std::exception& e) {
     error = QStringLiteral("The throw failed: %1").arg(QString::fromLocal8Bit(e.what()));
     return false;

@@ -6,10 +6,14 @@
 #include <QLocale>
 #include <QPageSize>
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "ReportContents.h"
 
 class QPagedPaintDevice;
+class QPainter;
+class QRectF;
 
 // Letter in the United States and Canada, A4 elsewhere.
 QPageSize ReportPageSize(const QLocale& locale);
@@ -17,6 +21,11 @@ QPageSize ReportPageSize(const QLocale& locale);
 void SetUpReportPage(QPagedPaintDevice& device);
 // Today, as the locale writes a date in full.
 QString ReportDate();
+
+// A plot of the report in box of painter, each curve named at its end by
+// labels, where there is one for it.
+void PaintLabelledPlot(QPainter& painter, const velmora::TReportPlot& plot, const QRectF& box,
+                       char separator, const std::vector<std::string>& labels);
 
 // Paints report, dated date, page by page onto device: a PDF writer or a
 // printer, by the same strokes. False when the device cannot be painted.

@@ -663,3 +663,8 @@ void TResultsWindow::CopySummary() {
   if (Kept.empty()) return;
   QApplication::clipboard()->setText(SummaryText());
 }
+
+void TResultsWindow::TakeJournal(velmora::TThrowJournal journal) {
+  Record = std::move(journal);
+  JournalBtn->setEnabled(!Record.Throws().empty());
+}

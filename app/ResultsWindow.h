@@ -73,6 +73,8 @@ class TResultsWindow final : public QWidget {
   // Every throw the window was given, also those past its list and
   // before a "Clear all", numbered as the list numbered them.
   const velmora::TThrowJournal& Journal() const { return Record; }
+  // A journal kept before (a project's), in place of this one.
+  void TakeJournal(velmora::TThrowJournal journal);
 
   // The plots, in the order of their tabs.
   enum class TPlot { Path, Firing, Flight, Energy };

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QProgressBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QSplitter>
@@ -32,6 +33,8 @@
 #include "FloatText.h"
 #include "PlotExport.h"
 #include "PlotTicks.h"
+#include "ReportPdf.h"
+#include "SheetPdf.h"
 #include "SetupChanges.h"
 #include "StudyStop.h"
 #include "ThrowReadout.h"
@@ -77,7 +80,9 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
       Prompts(prompts),
       Separator(separator),
       CsvDialog(ExportDialog(QStringLiteral("Export setting chart"), QStringLiteral("CSV files"),
-                             QStringLiteral("csv"))) {
+                             QStringLiteral("csv"))),
+      SheetDialog(ExportDialog(QStringLiteral("Save the chart's sheet"), QStringLiteral("PDF files"),
+                               QStringLiteral("pdf"))) {
   setObjectName(QStringLiteral("SettingChartWindow"));
   setWindowTitle(QStringLiteral("Setting chart"));
   setModal(false);
@@ -120,6 +125,10 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
   CsvBtn->setEnabled(false);
   ReportBtn = new QPushButton(QStringLiteral("Add to report"), this);
   ReportBtn->setEnabled(false);
+  SheetBtn = new QPushButton(QStringLiteral("Sheet…"), this);
+  SheetBtn->setToolTip(QStringLiteral("The chart on one page, to take to the event, as a PDF"));
+  PrintSheetBtn = new QPushButton(QStringLiteral("Print sheet…"), this);
+  for (QPushButton* b : {SheetBtn, PrintSheetBtn}) b->setEnabled(false);
   auto* closeBtn = new QPushButton(QStringLiteral("Close"), this);
   Progress = new QProgressBar(this);
   Progress->setRange(0, 1);
@@ -178,6 +187,8 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
   buttons->addStretch();
   buttons->addWidget(CsvBtn);
   buttons->addWidget(ReportBtn);
+  buttons->addWidget(SheetBtn);
+  buttons->addWidget(PrintSheetBtn);
   buttons->addWidget(closeBtn);
   auto* whole = new QVBoxLayout(this);
   whole->addLayout(form);
@@ -198,11 +209,12 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
   Runner->Drive({{MakeBtn}, CancelBtn, Progress, [this](const QString& text) { Say(text); }});
   connect(Runner, &TStudyRunner::Ended, this, [this] {
     // Cancelled or failed, the chart made before, if any, is still the one shown.
-    CsvBtn->setEnabled(Last.has_value());
-    ReportBtn->setEnabled(Last.has_value());
+    for (QPushButton* b : {CsvBtn, ReportBtn, SheetBtn, PrintSheetBtn}) b->setEnabled(Last.has_value());
     emit ChartFinished();
   });
   connect(CsvBtn, &QPushButton::clicked, this, &TSettingChartWindow::ExportCsv);
+  connect(SheetBtn, &QPushButton::clicked, this, &TSettingChartWindow::SaveSheet);
+  connect(PrintSheetBtn, &QPushButton::clicked, this, &TSettingChartWindow::PrintSheet);
   connect(ReportBtn, &QPushButton::clicked, this, [this] {
     if (!Last) return;
     emit ReportWanted();
@@ -386,7 +398,7 @@ void TSettingChartWindow::Make() {
   if (Runner->Working()) return;
   std::optional<TChartRun> asked = Asked();
   if (!asked) return;
-  for (QPushButton* b : {CsvBtn, ReportBtn}) b->setEnabled(false);
+  for (QPushButton* b : {CsvBtn, ReportBtn, SheetBtn, PrintSheetBtn}) b->setEnabled(false);
   Runner->Start(
       [run = std::move(*asked)](const TStudyWatch& told) mutable {
         const auto start = std::chrono::steady_clock::now();
@@ -584,4 +596,48 @@ void TSettingChartWindow::ExportCsv() {
   const std::optional<QString> path = Prompts.ChooseFileToSave(CsvDialog);
   if (!path) return;
   SaveExport(Prompts, *path, QByteArray::fromStdString(SettingChartCsv(Last->Chart, Last->Study)));
+}
+
+void TSettingChartWindow::SetSheetSource(std::function<TSheetSource()> source) {
+  SheetSource = std::move(source);
+}
+
+velmora::TChartSheet TSettingChartWindow::Sheet() const {
+  const TSheetSource source = SheetSource ? SheetSource() : TSheetSource{};
+  return velmora::ChartSheetOf({Last->Page, Last->Study, Last->Chart}, source.Fit, source.Name,
+                               ReportDate().toStdString(), Separator);
+}
+
+void TSettingChartWindow::SaveSheet() {
+  if (!Last) return;
+  const std::optional<QString> path = Prompts.ChooseFileToSave(SheetDialog);
+  if (!path) return;
+  QString error;
+  if (!WriteSheetPdf(Sheet(), ReportPageSize(QLocale()), *path, error))
+    Prompts.ShowError(error + QLatin1Char('.'));
+}
+
+void TSettingChartWindow::PrintSheet() {
+  if (!Last) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(ReportPageSize(QLocale()));
+  printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+  const velmora::TChartSheet sheet = Sheet();
+  printer.setDocName(QString::fromStdString(sheet.Title));
+  if (!Prompts.ChoosePrinter(printer)) return;
+  QString error;
+  if (!PaintSheet(printer, sheet, error))
+    Prompts.ShowError(QStringLiteral("Unable to print the sheet: ") + error + QLatin1Char('.'));
+}
+
+void TSettingChartWindow::ShowChart(const velmora::TReportChart& chart) {
+  TChartRun run;
+  run.Page = chart.Page;
+  run.Study = chart.Study;
+  run.Chart = chart.Chart;
+  run.Across = velmora::EntryOfKey(chart.Study.Across).value_or(run.Across);
+  run.Vary = velmora::EntryOfKey(chart.Study.Vary).value_or(run.Vary);
+  run.UnitsIndex = chart.Page.UnitsIndex;
+  Show(std::move(run));
+  for (QPushButton* b : {CsvBtn, ReportBtn, SheetBtn, PrintSheetBtn}) b->setEnabled(true);
 }

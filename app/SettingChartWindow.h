@@ -16,6 +16,7 @@
 #include <optional>
 #include <stop_token>
 
+#include "ChartSheet.h"
 #include "DesignSearch.h"
 #include "Prompts.h"
 #include "StudyRunner.h"
@@ -66,6 +67,9 @@ class TSettingChartWindow final : public QDialog {
   QLineEdit *TargetFromEdit = nullptr, *TargetToEdit = nullptr, *TargetStepEdit = nullptr;
   QLineEdit *VaryFromEdit = nullptr, *VaryToEdit = nullptr;
   QPushButton *MakeBtn = nullptr, *CancelBtn = nullptr, *CsvBtn = nullptr, *ReportBtn = nullptr;
+  // "Sheet…" and "Print sheet…": the chart's one-page sheet, as a PDF or
+  // printed.
+  QPushButton *SheetBtn = nullptr, *PrintSheetBtn = nullptr;
   QProgressBar* Progress = nullptr;
   QLabel *Answer = nullptr, *TargetsLabel = nullptr;
   // Target rows, across columns.
@@ -88,6 +92,17 @@ class TSettingChartWindow final : public QDialog {
   // The latest chart made whole.
   const std::optional<TChartRun>& LastChart() const { return Last; }
   void ExportCsv();
+  void SaveSheet();
+  void PrintSheet();
+  // What the sheet says besides the chart: the catapult's name and the fit
+  // it rests on, as the main window has them when the sheet is made.
+  struct TSheetSource {
+    std::string Name;
+    std::optional<velmora::TReportMeasured> Fit;
+  };
+  void SetSheetSource(std::function<TSheetSource()> source);
+  // A chart made before, as a project kept it, shown as if just made.
+  void ShowChart(const velmora::TReportChart& chart);
   // Where the tolerances come from (the Spread window's table), and a
   // look at them again when they change there.
   void SetToleranceSource(std::function<TGivenTolerances()> source);
@@ -126,8 +141,11 @@ class TSettingChartWindow final : public QDialog {
   QSplitter* Split = nullptr;
   std::function<velmora::TSetupData()> Page;
   std::function<TGivenTolerances()> ToleranceSource;
+  std::function<TSheetSource()> SheetSource;
+  // The latest chart's sheet, dated today.
+  velmora::TChartSheet Sheet() const;
   IPrompts& Prompts;
   char Separator;
-  TFileDialogSettings CsvDialog;
+  TFileDialogSettings CsvDialog, SheetDialog;
   std::optional<TChartRun> Last;
 };

@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QFile>
 #include <QFileInfo>
 #include <QScreen>
 #include <QShowEvent>
@@ -23,6 +24,7 @@
 #include "FloatText.h"
 #include "PlotExport.h"
 #include "ProgramFolder.h"
+#include "Project.h"
 #include "ReportPdf.h"
 #include "TrackedThrowsWindow.h"
 #include "WholeFile.h"
@@ -703,6 +705,9 @@ TSettingChartWindow& TForm1::SettingChart() {
                                        ::DecimalSeparator(), this);
     ChartWin->SetToleranceSource(
         [this] { return SpreadWin ? SpreadWin->GivenTolerances() : TGivenTolerances{}; });
+    ChartWin->SetSheetSource([this] {
+      return TSettingChartWindow::TSheetSource{ReportName(), Extras.Measured()};
+    });
     connect(ChartWin, &TSettingChartWindow::ReportWanted, this, [this] {
       const TChartRun& run = *ChartWin->LastChart();
       Extras.SetChart(run.Page, run.Study, run.Chart);
@@ -752,4 +757,79 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (ChartWin) ChartWin->close();
   if (SpreadWin) SpreadWin->close();
   QWidget::closeEvent(event);
+}
+
+void TForm1::OpenProjectClick(QObject*) {
+  TFileDialogSettings dialog = ProjectDialog;
+  dialog.Title = QStringLiteral("Open a project");
+  dialog.OverwritePrompt = false;
+  if (const std::optional<QString> path = Prompts.ChooseFileToOpen(dialog)) OpenProject(*path);
+}
+
+void TForm1::SaveProjectClick(QObject*) {
+  TFileDialogSettings dialog = ProjectDialog;
+  dialog.Title = QStringLiteral("Save the project");
+  if (const std::optional<QString> path = Prompts.ChooseFileToSave(dialog)) SaveProject(*path);
+}
+
+void TForm1::SaveProject(const QString& path) {
+  Guarded([&] {
+    velmora::TProject project;
+    project.CatFile = Work.CatFileName();
+    project.Catapult = velmora::CatapultText(SetupData());
+    if (MeasuredWin) {
+      try {
+        project.Measured = MeasuredWin->ThrowsCsv();
+      } catch (const std::invalid_argument& e) {
+        Prompts.ShowError(QStringLiteral("The measured throws cannot be kept: ") +
+                          QString::fromStdString(e.what()) +
+                          QStringLiteral("; the project was not saved."));
+        return;
+      }
+    }
+    project.Fit = Extras.Measured();
+    // The latest chart made, whether or not it went into the report.
+    if (ChartWin && ChartWin->LastChart()) {
+      const TChartRun& run = *ChartWin->LastChart();
+      project.Chart = velmora::TReportChart{run.Page, run.Study, run.Chart};
+    } else {
+      project.Chart = Extras.Chart();
+    }
+    project.Spread = Extras.Spread();
+    if (ResultsWin) project.Journal = ResultsWin->Journal();
+    try {
+      velmora::SaveProject(QFile::encodeName(path).toStdString(), project);
+    } catch (const velmora::EFileWriteError& e) {
+      Prompts.ShowError(QString::fromStdString(e.Explained()) + QLatin1Char('.'));
+      return;
+    }
+    DialogChose(path);
+  });
+}
+
+void TForm1::OpenProject(const QString& path) {
+  Guarded([&] {
+    velmora::TOpenedProject opened;
+    try {
+      opened = velmora::OpenProject(QFile::encodeName(path).toStdString());
+    } catch (const velmora::EProjectRefused& e) {
+      Prompts.ShowError(QString::fromLocal8Bit(e.what()) + QLatin1Char('.'));
+      return;
+    }
+    const velmora::TProject& project = opened.Project;
+    Work.LoadCatapult(project.CatFile, velmora::TIniReader(project.Catapult));
+    // Declined at "Save current catapult first?": nothing of the project
+    // is taken.
+    if (Work.Modified()) return;
+    DialogChose(path);
+    Extras = velmora::ProjectExtras(project);
+    Results().TakeJournal(project.Journal);
+    if (!project.Measured.empty() || MeasuredWin) Measured().TakeThrowsCsv(project.Measured);
+    if (project.Chart) SettingChart().ShowChart(*project.Chart);
+    QString leftOut;
+    for (const std::string& why : opened.LeftOut)
+      leftOut += QString::fromStdString(why) + QStringLiteral(".\n");
+    if (!leftOut.isEmpty())
+      Prompts.ShowMessage(path + QStringLiteral(" opened without a part:\n") + leftOut.trimmed());
+  });
 }

@@ -212,6 +212,22 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // "Pendulum test…" in the beam's dialog, and Ctrl+L.
   virtual void PendulumTestClick(QObject* Sender);
 
+  // "Open project…" and "Save project…": the catapult with the measured
+  // throws, the last fit, the setting chart, the spread and the journal, in
+  // one file (NAME.velmora). The catapult's own file is not written: "Save
+  // Catapult" still saves it.
+  virtual void OpenProjectClick(QObject* Sender);
+  virtual void SaveProjectClick(QObject* Sender);
+  void OpenProject(const QString& path);
+  void SaveProject(const QString& path);
+  TFileDialogSettings ProjectDialog{
+      QStringLiteral("Velmora project"),
+      {{QStringLiteral("Velmora projects (*.velmora)"), QStringLiteral("*.velmora")},
+       {QStringLiteral("Any file (*.*)"), QStringLiteral("*.*")}},
+      QStringLiteral("velmora"),
+      {},
+      true};
+
   // What the studies made for the report: each window's latest result,
   // kept here when the window finishes it.
   velmora::TReportExtras& ReportExtras() { return Extras; }

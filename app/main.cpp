@@ -10,6 +10,7 @@
 
 #include "QtPrompts.h"
 #include "ReportPdf.h"
+#include "SheetPdf.h"
 #include "StudyRunner.h"
 #include "TForm1.h"
 
@@ -22,7 +23,7 @@ constexpr int kUsageError = 2;
 // command line is read.
 class TCommandLine {
  public:
-  enum class TAction { Window, Report, Help, Version, Error };
+  enum class TAction { Window, Report, Sheet, Help, Version, Error };
 
   TCommandLine() {
     Parser.setApplicationDescription(
@@ -32,6 +33,7 @@ class TCommandLine {
     Parser.addOption(Help);
     Parser.addOption(Version);
     Parser.addOption(Report);
+    Parser.addOption(Sheet);
     Parser.addPositionalArgument(QStringLiteral("FILE.cat"),
                                  QStringLiteral("A catapult file to start with."),
                                  QStringLiteral("[FILE.cat]"));
@@ -45,6 +47,13 @@ class TCommandLine {
     if (files.size() > 1) return Fail(QStringLiteral("Only one catapult file can be given."));
     if (files.size() == 1 && files[0].isEmpty()) return Fail(QStringLiteral("The file name is empty."));
     if (files.size() == 1) File = QFileInfo(files[0]).absoluteFilePath();
+    if (Parser.isSet(Sheet)) {
+      SheetPath = Parser.value(Sheet);
+      if (SheetPath.isEmpty()) return Fail(QStringLiteral("The sheet's file name is empty."));
+      if (Parser.isSet(Report)) return Fail(QStringLiteral("Either --report or --sheet, not both."));
+      if (File.isEmpty()) return Fail(QStringLiteral("--sheet needs the project whose setting chart it prints."));
+      return TAction::Sheet;
+    }
     if (Parser.isSet(Report)) {
       ReportPath = Parser.value(Report);
       if (ReportPath.isEmpty()) return Fail(QStringLiteral("The report's file name is empty."));
@@ -78,6 +87,8 @@ class TCommandLine {
   QString File;
   // Where --report writes its PDF.
   QString ReportPath;
+  // Where --sheet writes the setting chart's sheet.
+  QString SheetPath;
 
  private:
   TAction Fail(const QString& error) {
@@ -91,9 +102,15 @@ class TCommandLine {
   QCommandLineOption Version{QStringLiteral("version"),
                              QStringLiteral("Show the program's version and exit.")};
   QCommandLineOption Report{QStringLiteral("report"),
-                            QStringLiteral("Write a report of the catapult (FILE.cat, or the "
-                                           "start-up one) to OUT.pdf, without a window, and exit."),
+                            QStringLiteral("Write a report of the catapult (FILE.cat, a "
+                                           "project, or the start-up one) to OUT.pdf, without a "
+                                           "window, and exit."),
                             QStringLiteral("OUT.pdf")};
+  QCommandLineOption Sheet{QStringLiteral("sheet"),
+                           QStringLiteral("Write the one-page sheet of the setting chart that the "
+                                          "project (NAME.velmora) holds to OUT.pdf, without a "
+                                          "window, and exit."),
+                           QStringLiteral("OUT.pdf")};
   QString Error;
 };
 
@@ -125,7 +142,8 @@ int main(int argc, char** argv) {
       return early.Answer(action);
     }
     // A report needs fonts and a painter, not a display.
-    if (action == TCommandLine::TAction::Report) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (action == TCommandLine::TAction::Report || action == TCommandLine::TAction::Sheet)
+      qputenv("QT_QPA_PLATFORM", "offscreen");
   }
 
   QApplication application(argc, argv);
@@ -149,6 +167,12 @@ int main(int argc, char** argv) {
   if (action == TCommandLine::TAction::Report) {
     QString error;
     if (MakeReportPdf(commandLine.ReportPath, commandLine.File, error)) return 0;
+    std::fprintf(stderr, "velmora: %s\n", qPrintable(error));
+    return 1;
+  }
+  if (action == TCommandLine::TAction::Sheet) {
+    QString error;
+    if (MakeSheetPdf(commandLine.SheetPath, commandLine.File, error)) return 0;
     std::fprintf(stderr, "velmora: %s\n", qPrintable(error));
     return 1;
   }

@@ -494,6 +494,25 @@ TOpenedProject OpenProject(const std::string& path) {
   }
 }
 
+TReportExtras ProjectExtras(const TProject& project) {
+  TReportExtras extras;
+  if (project.Fit) extras.SetMeasured(*project.Fit);
+  if (project.Chart) extras.SetChart(*project.Chart);
+  if (project.Spread) extras.SetSpread(*project.Spread);
+  return extras;
+}
+
+TFileText CatapultOfFile(TFileText file) {
+  if (file.Status != TFileText::TStatus::Read) return file;
+  if (LooksLikeProject(file.Text)) {
+    file.Text = ReadProject(file.Text).Project.Catapult;
+  } else if (file.Text.size() > kMaxFileSize) {
+    file.Status = TFileText::TStatus::TooBig;
+    file.Text.clear();
+  }
+  return file;
+}
+
 void SaveProject(const std::string& path, const TProject& project, const TSaveCalls& calls) {
   SaveFileText(path, ProjectText(project), calls);
 }

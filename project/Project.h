@@ -69,6 +69,17 @@ TOpenedProject ReadProject(std::string_view text);
 // file's name in it, when it cannot be read or opened.
 TOpenedProject OpenProject(const std::string& path);
 
+// What the project adds to its catapult's report: the fit, the chart and
+// the spread.
+TReportExtras ProjectExtras(const TProject& project);
+
+// A file read (within kMaxProjectSize) where a catapult file is expected:
+// a project's catapult text in its place, for it is thrown as the catapult
+// it holds; any other text as the catapult reader takes it (TooBig beyond
+// kMaxFileSize). EProjectRefused, with the reason, for a project this
+// program does not open.
+TFileText CatapultOfFile(TFileText file);
+
 // Writes the project to path in one step: a failed or interrupted save
 // leaves the old file whole (EFileWriteError with the reason).
 void SaveProject(const std::string& path, const TProject& project,

@@ -12,6 +12,28 @@
 
 namespace velmora {
 
+std::string WithUnit(const std::string& name, const std::string& unit) {
+  return unit.empty() ? name : name + " (" + unit + ")";
+}
+
+std::string KeyCaption(const TCatapultKey& key, int32_t units) {
+  if (const std::optional<TEntry> entry = EntryOfKey(key))
+    return WithUnit(std::string(EntryShortName(*entry)), EntryUnitText(*entry, units));
+  return key.Key;
+}
+
+std::string KeyUnit(const TCatapultKey& key, int32_t units) {
+  const std::optional<TEntry> entry = EntryOfKey(key);
+  return entry ? EntryUnitText(*entry, units) : std::string();
+}
+
+std::string ToleranceText(const TTolerance& t, int32_t units, char separator) {
+  const std::string unit = KeyUnit(t.Key, units);
+  return std::string(EntryOfKey(t.Key) ? EntryShortName(*EntryOfKey(t.Key)) : t.Key.Key) +
+         " \u00b1" + FormatFloat(t.Width, separator) + (unit.empty() ? "" : " " + unit) +
+         (t.Kind == TToleranceKind::Normal ? " (normal, 1 sd)" : " (even)");
+}
+
 namespace {
 
 // value to decimals places, as the readout writes its numbers.
@@ -49,22 +71,6 @@ std::string Significant(long double value, int digits, char separator,
   return written;
 }
 
-std::string WithUnit(const std::string& name, const std::string& unit) {
-  return unit.empty() ? name : name + " (" + unit + ")";
-}
-
-// "Final Angle (deg)" for an entry's key, the key's own name otherwise.
-std::string KeyCaption(const TCatapultKey& key, int32_t units) {
-  if (const std::optional<TEntry> entry = EntryOfKey(key))
-    return WithUnit(std::string(EntryShortName(*entry)), EntryUnitText(*entry, units));
-  return key.Key;
-}
-
-std::string KeyUnit(const TCatapultKey& key, int32_t units) {
-  const std::optional<TEntry> entry = EntryOfKey(key);
-  return entry ? EntryUnitText(*entry, units) : std::string();
-}
-
 std::string OutcomeUnit(const std::string& key, int32_t units) {
   for (const TSummaryKey& k : kSummaryKeys)
     if (k.Name == key) return UnitText(k.Unit, units);
@@ -98,6 +104,8 @@ TReportSection Compared(const std::vector<TComparedThrow>& compared, int32_t uni
   return section;
 }
 
+}  // namespace
+
 // A fitted value to six figures: more than any measured throw tells.
 std::string FittedLine(const TFittedValue& v, int32_t units, char separator) {
   const std::string caption = KeyCaption(v.Key, units);
@@ -108,6 +116,8 @@ std::string FittedLine(const TFittedValue& v, int32_t units, char separator) {
          (v.Sigma ? " \u00b1 " + Significant(*v.Sigma, 2, separator)
                   : " (no error estimate: as many values as quantities)");
 }
+
+namespace {
 
 // "Spring K 20 to 50 Newtons/m; Bearing Friction prior 0.05 ± 0.05": what
 // the user knew of the fitted values before the throws.
@@ -238,12 +248,6 @@ TReportSection Chart(const TReportChart& made, const TSetupData& now, char separ
   return section;
 }
 
-std::string ToleranceText(const TTolerance& t, int32_t units, char separator) {
-  const std::string unit = KeyUnit(t.Key, units);
-  return std::string(EntryOfKey(t.Key) ? EntryShortName(*EntryOfKey(t.Key)) : t.Key.Key) +
-         " \u00b1" + FormatFloat(t.Width, separator) + (unit.empty() ? "" : " " + unit) +
-         (t.Kind == TToleranceKind::Normal ? " (normal, 1 sd)" : " (even)");
-}
 
 // The bars as one outline stepping from bin to bin, down to the axis at
 // both ends.

@@ -77,6 +77,17 @@ inline constexpr const char* kOutOfReach = "out of reach";
 inline constexpr const char* kJournalTitle = "Throw journal";
 inline constexpr const char* kPendulumTitle = "Pendulum test of the beam";
 
+// "Distance (m)"; the name alone without a unit.
+std::string WithUnit(const std::string& name, const std::string& unit);
+// "Final Angle (deg)" for an entry's key, the key's own name otherwise;
+// and the unit alone, empty for none.
+std::string KeyCaption(const TCatapultKey& key, int32_t units);
+std::string KeyUnit(const TCatapultKey& key, int32_t units);
+// "Spring K (Newtons/m): 1234.56 ± 12": a fitted value with its error.
+std::string FittedLine(const TFittedValue& v, int32_t units, char separator);
+// "Spring K ±5 N/m (normal, 1 sd)".
+std::string ToleranceText(const TTolerance& t, int32_t units, char separator);
+
 // The sections for what compared and extras hold, in that order (the
 // pendulum test first of the extras), the
 // catapult on the Setup page now being now; numbers written with

@@ -25,6 +25,7 @@
 #include "CatapultSetup.h"
 #include "CommandError.h"
 #include "IniFile.h"
+#include "Project.h"
 #include "RunOptions.h"
 #include "RunStudies.h"
 #include "StudyRun.h"
@@ -110,7 +111,13 @@ int Run(const TRunOptions& options) {
   if (!study.ReadsCatapult) return study.Run({options, {}, {}, '.'});
   const std::string& path = options.File;
   const std::string shown = ShownName(path);
-  const TFileText file = IsStandardInput(path) ? ReadStandardInputText() : ReadFileText(path);
+  TFileText file;
+  try {
+    file = CatapultOfFile(IsStandardInput(path) ? ReadStandardInputText(kMaxProjectSize)
+                                                : ReadFileText(path, kMaxProjectSize));
+  } catch (const EProjectRefused& e) {
+    return Refusal(shown + " was not opened: " + e.what());
+  }
   if (file.Status == TFileText::TStatus::Missing || file.Status == TFileText::TStatus::NotAFile ||
       file.Status == TFileText::TStatus::Unreadable) {
     std::cerr << "velmora-run: cannot open " << shown << ": " << WhyNotOpened(path, file) << '\n';
