@@ -53,6 +53,16 @@ const TCommandRow kCommands[] = {
      "Load a catapult file", &TForm1::LoadBtnClick, &TForm1::LoadBtn},
     {"SaveAction", TCommandGroup::Catapult, "Save Catapult\u2026", Qt::CTRL | Qt::Key_S,
      "Save the catapult to its file", &TForm1::SaveBtnClick, &TForm1::SaveBtn},
+    {"OpenProjectAction", TCommandGroup::Catapult, "Open project\u2026",
+     Qt::CTRL | Qt::SHIFT | Qt::Key_O,
+     "Open a project: the catapult with its measured throws, fit, setting chart, spread and "
+     "journal",
+     &TForm1::OpenProjectClick},
+    {"SaveProjectAction", TCommandGroup::Catapult, "Save project\u2026",
+     Qt::CTRL | Qt::SHIFT | Qt::Key_S,
+     "Save the catapult with its measured throws, fit, setting chart, spread and journal as a "
+     "project",
+     &TForm1::SaveProjectClick},
     {"ResultsAction", TCommandGroup::Throws, "Results", Qt::CTRL | Qt::Key_R,
      "Plots of the throws, to compare and export", &TForm1::ResultsBtnClick, &TForm1::ResultsBtn},
     {"ReportAction", TCommandGroup::Throws, "Report\u2026", Qt::CTRL | Qt::Key_E,

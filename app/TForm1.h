@@ -212,9 +212,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // "Pendulum test…" in the beam's dialog, and Ctrl+L.
   virtual void PendulumTestClick(QObject* Sender);
 
-  // "Open project…" and "Save project…": the catapult with the measured
-  // throws, the last fit, the setting chart, the spread and the journal, in
-  // one file (NAME.velmora). The catapult's own file is not written: "Save
+  // "Open project…" and "Save project…" (Ctrl+Shift+O and Ctrl+Shift+S):
+  // the catapult with the measured throws, the last fit, the setting chart,
+  // the spread and the journal, in one file (NAME.velmora). The catapult's own file is not written: "Save
   // Catapult" still saves it.
   virtual void OpenProjectClick(QObject* Sender);
   virtual void SaveProjectClick(QObject* Sender);

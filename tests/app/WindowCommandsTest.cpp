@@ -35,6 +35,8 @@ class WindowCommandsTest : public ThrowWindowTest {
     return {
         {"LoadAction", {}, Kind::OpenFile, "Select a Catapult file to load"},
         {"SaveAction", {}, Kind::SaveFile, "Save a Catapult"},
+        {"OpenProjectAction", {}, Kind::OpenFile, "Open a project"},
+        {"SaveProjectAction", {}, Kind::SaveFile, "Save the project"},
         {"ResultsAction", [this] { return &Form.Results(); }},
         {"ReportAction", {}, Kind::SaveFile, "Save a report"},
         {"PrintAction", {}, Kind::Print},
