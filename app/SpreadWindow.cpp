@@ -613,3 +613,22 @@ void TSpreadWindow::ExportSvg() {
              SvgOf(PlotsSize(HistogramView, TornadoView), QStringLiteral("Spread of throws"),
                    [this](QPainter& p) { PaintPlots(p, HistogramView, TornadoView); }));
 }
+
+void TSpreadWindow::TakeSettings(const TReportSpread& spread) {
+  for (int i = 0; i < kEntryCount; ++i) Table->item(i, kTolerance)->setText(QString());
+  for (const TTolerance& t : spread.Tolerances) {
+    const std::optional<TEntry> entry = EntryOfKey(t.Key);
+    if (!entry) continue;
+    const int row = static_cast<int>(*entry);
+    Table->item(row, kTolerance)->setText(QString::fromStdString(FormatFloat(t.Width, Separator)));
+    static_cast<QComboBox*>(Table->cellWidget(row, kLaw))
+        ->setCurrentIndex(t.Kind == TToleranceKind::Normal ? 0 : 1);
+  }
+  SeedEdit->setText(QString::number(spread.Seed));
+  if (spread.Statistics.Throws > 0)
+    ThrowsBox->setValue(static_cast<int>(std::min<size_t>(spread.Statistics.Throws, ThrowsBox->maximum())));
+  const auto shown = [&](long double v) { return QString::fromStdString(FormatFloat(v, Separator)); };
+  CentreEdit->setText(spread.Zone ? shown(spread.Zone->Centre) : QString());
+  HalfWidthEdit->setText(spread.Zone ? shown(spread.Zone->HalfWidth) : QString());
+  emit TolerancesChanged();
+}

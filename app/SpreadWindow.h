@@ -17,6 +17,7 @@
 #include "DesignSearch.h"
 #include "MostReliable.h"
 #include "Prompts.h"
+#include "ReportExtras.h"
 #include "Sensitivity.h"
 #include "Spread.h"
 #include "StudyRunner.h"
@@ -90,6 +91,9 @@ class TSpreadWindow final : public QDialog {
   const std::optional<TSpreadRun>& LastRun() const { return Last; }
   const std::optional<velmora::TMostReliable>& LastReliable() const { return Reliable; }
   TGivenTolerances GivenTolerances() const;
+  // A spread kept before (a project's): its tolerances, seed, number of
+  // throws and landing zone into the window's fields, in place of theirs.
+  void TakeSettings(const velmora::TReportSpread& spread);
 
   void ExportCsv();
   void ExportPng();

@@ -836,6 +836,7 @@ void TForm1::OpenProject(const QString& path) {
     Results().TakeJournal(project.Journal);
     if (!project.Measured.empty() || MeasuredWin) Measured().TakeThrowsCsv(project.Measured);
     if (project.Chart) SettingChart().ShowChart(*project.Chart);
+    if (project.Spread) Spread().TakeSettings(*project.Spread);
     QString leftOut;
     for (const std::string& why : opened.LeftOut)
       leftOut += QString::fromStdString(why) + QStringLiteral(".\n");

@@ -1,6 +1,7 @@
 #include "ChartSheet.h"
 
 #include <cmath>
+#include <string>
 
 #include "FloatText.h"
 #include "PendulumTest.h"
@@ -25,15 +26,33 @@ std::string Fixed(long double value, char separator) {
   return ReadoutNumber(value, kPlaces, separator);
 }
 
+// A chance as a whole percentage, never "100" or "0" for one that is not
+// certain.
+std::string Percent(long double p, char separator) {
+  if (p > 0.995L && p < 1) return ">99 %";
+  if (p < 0.005L && p > 0) return "<1 %";
+  return ReadoutNumber(p * 100, 0, separator) + " %";
+}
+
+// The settings lowest first; the lowest's miss and chance of a hit follow
+// it.
 std::string Cell(const TChartCell& cell, char separator) {
   if (cell.OutOfReach()) return kOutOfReach;
   std::string text;
   for (long double setting : cell.Settings) {
     text += (text.empty() ? "" : " or ") + Fixed(setting, separator);
-    if (cell.MissSd && setting == cell.Settings.front())
-      text += " \u00b1" + SignificantText(*cell.MissSd, 2, separator);
+    if (setting != cell.Settings.front()) continue;
+    if (cell.MissSd) text += " \u00b1" + SignificantText(*cell.MissSd, 2, separator);
+    if (cell.Hit) text += " (" + Percent(cell.Hit->P, separator) + ")";
   }
   return text;
+}
+
+bool AnyChance(const TSettingChart& chart) {
+  for (const auto& row : chart.Cells)
+    for (const TChartCell& cell : row)
+      if (cell.Hit) return true;
+  return false;
 }
 
 // Two neighbouring rows of one column that each have one setting: where
@@ -94,8 +113,24 @@ void WriteCorrection(TChartSheet& sheet, const TReportChart& made, const std::op
   const long double t1 = chart.Targets[ex->Row], t2 = chart.Targets[ex->Row + 1];
   const long double s1 = Printed(chart.Cells[ex->Row][ex->Column].Settings[0]);
   const long double s2 = Printed(chart.Cells[ex->Row + 1][ex->Column].Settings[0]);
-  const long double slope = Printed((s2 - s1) / (t2 - t1));
   const long double m = Printed((t2 - t1) / 10);
+  if (const std::optional<long double> model = chart.Cells[ex->Row][ex->Column].Slope;
+      model && *model != 0) {
+    // The model's own slope at the cell, to three figures as printed.
+    const std::string shown = SignificantText(*model, 3, separator);
+    const long double slope = std::stold(SignificantText(*model, 3, '.'));
+    sheet.Correction.push_back(
+        "Example: at " + FormatFloat(chart.Across[ex->Column], separator) +
+        units.Of(units.Across) + " and " + FormatFloat(t1, separator) + units.Of(units.Length) +
+        " the landing moves " + shown + units.Of(units.Length) + " per" +
+        units.Of(units.Vary.empty() ? "unit" : units.Vary) + " of setting (the model's slope " +
+        "there); a throw set to " + Fixed(s1, separator) + " that lands " + Fixed(m, separator) +
+        units.Of(units.Length) + " long asks for " + Fixed(s1, separator) + " \u2212 " +
+        Fixed(m, separator) + " \u00f7 " + shown + " = " + Fixed(s1 - m / slope, separator) +
+        units.Of(units.Vary) + ".");
+    return;
+  }
+  const long double slope = Printed((s2 - s1) / (t2 - t1));
   sheet.Correction.push_back(
       "Example: at " + FormatFloat(chart.Across[ex->Column], separator) + units.Of(units.Across) +
       " the setting changes by " + Fixed(slope, separator) + units.Of(units.Vary) + " per " +
@@ -125,6 +160,15 @@ void WriteBasis(TChartSheet& sheet, const TReportChart& made,
     for (const TFittedValue& v : c.Fit) sheet.Basis.push_back(FittedLine(v, units, separator));
   } else {
     sheet.Basis.push_back("No fit to measured throws: the catapult's values as entered.");
+  }
+  if (AnyChance(made.Chart)) {
+    const std::optional<long double> half = ChartHalfWidth(study);
+    sheet.Basis.push_back(
+        "(%) in a cell: the chance of a hit" +
+        (half ? " within \u00b1" + FormatFloat(*half, separator) + " " +
+                    std::string(UnitNames(units).LengthUnit) + " of the target"
+              : std::string()) +
+        (study.Scatter ? ", the team's own scatter counted" : std::string()) + ".");
   }
   if (!study.Tolerances.empty()) {
     std::string tolerances;

@@ -233,6 +233,76 @@ TReportMeasured MeasuredOf(const json& j) {
 
 // The setting chart: what was asked, then what came.
 
+json Target(const TTargetForm& t) {
+  const char* from = t.From == TTargetMark::Pivot  ? "pivot"
+                     : t.From == TTargetMark::Line ? "line"
+                                                   : "release_point";
+  return {{"from", from},          {"mark_distance", Number(t.MarkDistance)},
+          {"height", Maybe(t.Height)}, {"rising", t.Rising},
+          {"side", Number(t.Side)},    {"box_width", Maybe(t.BoxWidth)},
+          {"ceiling", Maybe(t.Ceiling)}};
+}
+TTargetForm TargetOf(const json& j) {
+  TTargetForm t;
+  const std::string from = j.at("from").get<std::string>();
+  t.From = from == "pivot" ? TTargetMark::Pivot
+           : from == "line" ? TTargetMark::Line
+                            : TTargetMark::ReleasePoint;
+  t.MarkDistance = NumberOf(j.at("mark_distance"));
+  t.Height = MaybeOf(j.at("height"));
+  t.Rising = j.at("rising").get<bool>();
+  t.Side = NumberOf(j.at("side"));
+  t.BoxWidth = MaybeOf(j.at("box_width"));
+  t.Ceiling = MaybeOf(j.at("ceiling"));
+  return t;
+}
+
+json Scatter(const std::optional<TThrowScatter>& s) {
+  if (!s) return nullptr;
+  return {{"kind", s->Kind == TScatterKind::Proportional ? "proportional" : "absolute"},
+          {"value", Number(s->Value)}};
+}
+std::optional<TThrowScatter> ScatterOf(const json& j) {
+  if (j.is_null()) return std::nullopt;
+  return TThrowScatter{j.at("kind").get<std::string>() == "proportional"
+                           ? TScatterKind::Proportional
+                           : TScatterKind::Absolute,
+                       NumberOf(j.at("value"))};
+}
+
+json Score(const std::optional<TScoreRule>& r) {
+  if (!r) return nullptr;
+  const char* kind = r->Kind == TScoreRule::TKind::Distance ? "distance"
+                     : r->Kind == TScoreRule::TKind::Table  ? "table"
+                                                           : "falling";
+  return {{"kind", kind},
+          {"base", Number(r->Base)},
+          {"per_unit", Number(r->PerUnit)},
+          {"bonus", Number(r->Bonus)},
+          {"bands", List(r->Bands, [](const TScoreRule::TBand& b) {
+             return json{Number(b.Short), Number(b.Long), Number(b.Points)};
+           })},
+          {"best_k", r->BestK},
+          {"of_n", r->OfN}};
+}
+std::optional<TScoreRule> ScoreOf(const json& j) {
+  if (j.is_null()) return std::nullopt;
+  TScoreRule r;
+  const std::string kind = j.at("kind").get<std::string>();
+  r.Kind = kind == "distance" ? TScoreRule::TKind::Distance
+           : kind == "table"  ? TScoreRule::TKind::Table
+                              : TScoreRule::TKind::Falling;
+  r.Base = NumberOf(j.at("base"));
+  r.PerUnit = NumberOf(j.at("per_unit"));
+  r.Bonus = NumberOf(j.at("bonus"));
+  r.Bands = ListOf<TScoreRule::TBand>(j.at("bands"), [](const json& b) {
+    return TScoreRule::TBand{NumberOf(b.at(0)), NumberOf(b.at(1)), NumberOf(b.at(2))};
+  });
+  r.BestK = j.at("best_k").get<int>();
+  r.OfN = j.at("of_n").get<int>();
+  return r;
+}
+
 json ChartStudy(const TSettingChartStudy& s) {
   return {{"catapult", s.Text},
           {"separator", std::string(1, s.Separator)},
@@ -246,7 +316,12 @@ json ChartStudy(const TSettingChartStudy& s) {
           {"tolerances", List(s.Tolerances, Tolerance)},
           {"seed", s.Seed},
           {"throws", s.Throws},
-          {"coarse_count", s.CoarseCount}};
+          {"coarse_count", s.CoarseCount},
+          {"target", Target(s.Target)},
+          {"scatter", Scatter(s.Scatter)},
+          {"half_width", Maybe(s.HalfWidth)},
+          {"score", Score(s.Score)},
+          {"slopes", s.Slopes}};
 }
 TSettingChartStudy ChartStudyOf(const json& j) {
   TSettingChartStudy s;
@@ -266,19 +341,37 @@ TSettingChartStudy ChartStudyOf(const json& j) {
   s.Seed = j.at("seed").get<uint64_t>();
   s.Throws = j.at("throws").get<uint64_t>();
   s.CoarseCount = j.at("coarse_count").get<int>();
+  s.Target = TargetOf(j.at("target"));
+  s.Scatter = ScatterOf(j.at("scatter"));
+  s.HalfWidth = MaybeOf(j.at("half_width"));
+  s.Score = ScoreOf(j.at("score"));
+  s.Slopes = j.at("slopes").get<bool>();
   return s;
 }
 
 json Cell(const TChartCell& c) {
   return {{"settings", Numbers(c.Settings)},
           {"range", Maybe(c.Range)},
-          {"miss_sd", Maybe(c.MissSd)}};
+          {"miss_sd", Maybe(c.MissSd)},
+          {"over_ceiling", Numbers(c.OverCeiling)},
+          {"hit", c.Hit ? json{Number(c.Hit->P), Number(c.Hit->Se)} : json(nullptr)},
+          {"score", Maybe(c.Score)},
+          {"best_setting", Maybe(c.BestSetting)},
+          {"best_score", Maybe(c.BestScore)},
+          {"slope", Maybe(c.Slope)}};
 }
 TChartCell CellOf(const json& j) {
   TChartCell c;
   c.Settings = NumbersOf(j.at("settings"));
   c.Range = MaybeOf(j.at("range"));
   c.MissSd = MaybeOf(j.at("miss_sd"));
+  c.OverCeiling = NumbersOf(j.at("over_ceiling"));
+  if (const json& hit = j.at("hit"); !hit.is_null())
+    c.Hit = THitProbability{NumberOf(hit.at(0)), NumberOf(hit.at(1))};
+  c.Score = MaybeOf(j.at("score"));
+  c.BestSetting = MaybeOf(j.at("best_setting"));
+  c.BestScore = MaybeOf(j.at("best_score"));
+  c.Slope = MaybeOf(j.at("slope"));
   return c;
 }
 
@@ -429,7 +522,9 @@ std::string ProjectText(const TProject& project) {
   if (project.Chart) j["setting_chart"] = ReportChart(*project.Chart);
   if (project.Spread) j["spread"] = Spread(*project.Spread);
   if (!project.Journal.Throws().empty()) j["journal"] = Journal(project.Journal);
-  return j.dump(1) + '\n';
+  // A name that is no UTF-8 (a filmed throw's file) is kept with its odd
+  // bytes replaced, not refused.
+  return j.dump(1, ' ', false, json::error_handler_t::replace) + '\n';
 }
 
 bool LooksLikeProject(std::string_view text) {

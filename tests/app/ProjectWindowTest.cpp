@@ -38,6 +38,8 @@ class ProjectWindowTest : public FilesWindow {
     velmora::TReportSpread spread;
     spread.Page = chart.Page;
     spread.Seed = 7;
+    spread.Tolerances = {{{"Geometry", "Spring Constant"}, velmora::TToleranceKind::Uniform, 0.5L}};
+    spread.Zone = velmora::TLandingZone{10, 0.25L};
     spread.Statistics.Throws = 100;
     Form->ReportExtras().SetSpread(spread);
     velmora::TThrowJournal journal;
@@ -71,6 +73,14 @@ TEST_F(ProjectWindowTest, WhatSaveProjectKeepsOpenProjectBrings) {
   EXPECT_TRUE(Form->SettingChart().SheetBtn->isEnabled());
   ASSERT_TRUE(Form->ReportExtras().Spread());
   EXPECT_EQ(Form->ReportExtras().Spread()->Seed, 7u);
+  const TGivenTolerances given = Form->Spread().GivenTolerances();
+  EXPECT_EQ(given.Seed, 7u);
+  ASSERT_EQ(given.Tolerances.size(), 1u);
+  EXPECT_EQ(given.Tolerances[0].Key.Name(), "Geometry/Spring Constant");
+  EXPECT_EQ(given.Tolerances[0].Kind, velmora::TToleranceKind::Uniform);
+  EXPECT_EQ(given.Tolerances[0].Width, 0.5L);
+  EXPECT_EQ(Form->Spread().ThrowsBox->value(), 100);
+  EXPECT_EQ(Form->Spread().HalfWidthEdit->text(), QStringLiteral("0.25"));
   ASSERT_EQ(Form->Results().Journal().Throws().size(), 2u);
   EXPECT_FALSE(Form->Results().Journal().Throws()[1].Range);
 }

@@ -22,7 +22,7 @@ using namespace velmora;
 const std::string kSample = SAMPLES_DIR "/Sample.cat";
 
 // Three masses across, 16 targets down as an event sets them, each cell
-// thrown under a spring constant known to ±1.
+// thrown under a spring constant known to ±1, with its chance of a hit.
 TReportChart EventChart() {
   TReportChart made;
   made.Page = DesignedSetup();
@@ -36,6 +36,7 @@ TReportChart EventChart() {
   study.Hi = 85;
   study.Tolerances = {{{"Geometry", "Spring Constant"}, TToleranceKind::Normal, 1}};
   study.Throws = 20;
+  study.HalfWidth = 0.5L;  // the event's zone: each cell's chance of a hit
   made.Chart = MakeSettingChart(study);
   return made;
 }
@@ -85,6 +86,7 @@ TEST(SheetPdf, OnePageHoldsEveryCellAndTheWorkedExampleOnEitherPaper) {
       EXPECT_TRUE(PdfTextInOrder(pdf).contains(QString::fromStdString(line).simplified()))
           << line << " on " << name;
     EXPECT_TRUE(text.contains(QStringLiteral("\u00b1"))) << "the cells' miss";
+    EXPECT_TRUE(text.contains(QStringLiteral(" %)"))) << "the cells' chance";
     EXPECT_GE(SmallestWord(pdf), 9.0) << name;
   }
 }

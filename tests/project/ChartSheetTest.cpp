@@ -95,3 +95,24 @@ TEST(ChartSheet, ItSaysWhatTheChartRestsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChartSheet, ACellCarriesItsChanceAndTheModelsSlopeWorksTheCorrection) {
+  TReportChart made = Chart();
+  made.Study.HalfWidth = 0.25L;
+  made.Chart.Cells[0][1].Hit = velmora::THitProbability{0.624L, 0.01L};
+  made.Chart.Cells[0][1].Slope = 0.5432L;  // m per degree
+  made.Chart.Cells[1][1].Hit = velmora::THitProbability{0.999L, 0};
+  const TChartSheet sheet = ChartSheetOf(made, std::nullopt, "", "", '.');
+  EXPECT_EQ(sheet.Table.Rows[0][2], "20.26 (62 %)");
+  EXPECT_EQ(sheet.Table.Rows[1][2], "22.10 (>99 %)");
+  EXPECT_TRUE(Holds(sheet.Basis, "(%) in a cell: the chance of a hit within \u00b10.25 m of the target."));
+  EXPECT_TRUE(Holds(sheet.Correction,
+                    "the landing moves 0.543 m per deg of setting (the model's slope there); a throw "
+                    "set to 20.26 that lands 0.10 m long asks for 20.26 \u2212 0.10 \u00f7 0.543 = "
+                    "20.08 deg."))
+      << sheet.Correction.back();
+}
+
+}  // namespace
