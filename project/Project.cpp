@@ -155,7 +155,6 @@ json Calibration(const TCalibration& c) {
           {"rms", Number(c.Rms)},
           {"dof", c.Dof},
           {"converged", c.Converged},
-          {"cancelled", c.Cancelled},
           {"iterations", c.Iterations},
           {"covariance", Numbers(c.Covariance)},
           {"warnings", c.Warnings}};
@@ -170,7 +169,6 @@ TCalibration CalibrationOf(const json& j) {
   c.Rms = NumberOf(j.at("rms"));
   c.Dof = j.at("dof").get<int>();
   c.Converged = j.at("converged").get<bool>();
-  c.Cancelled = j.at("cancelled").get<bool>();
   c.Iterations = j.at("iterations").get<int>();
   c.Covariance = NumbersOf(j.at("covariance"));
   c.Warnings = j.at("warnings").get<std::vector<std::string>>();
