@@ -65,6 +65,12 @@ QString Number(long double value) {
   return Text(velmora::FormatFloat(value, DecimalSeparator()));
 }
 
+// An energy as a reader reads it: four significant figures.
+QString Rounded(long double value) {
+  return QString::number(static_cast<double>(value), 'g', 4)
+      .replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
+}
+
 }  // namespace
 
 TDriveDialog::TDriveDialog(IPrompts& prompts, TUse use, QWidget* parent)
@@ -92,7 +98,7 @@ TDriveDialog::TDriveDialog(IPrompts& prompts, TUse use, QWidget* parent)
   buttons->addWidget(PasteBtn);
   buttons->addWidget(CsvBtn);
   tableSide->addLayout(buttons);
-  curveRow->addLayout(tableSide, 2);
+  curveRow->addLayout(tableSide, 1);
 
   auto* plotSide = new QVBoxLayout;
   CurvePlot = new QChartView(new QChart, this);
@@ -102,7 +108,7 @@ TDriveDialog::TDriveDialog(IPrompts& prompts, TUse use, QWidget* parent)
   EnergyNote->setObjectName(QStringLiteral("EnergyNote"));
   EnergyNote->setWordWrap(true);
   plotSide->addWidget(EnergyNote);
-  curveRow->addLayout(plotSide, 3);
+  curveRow->addLayout(plotSide, 1);
   layout->addLayout(curveRow);
 
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -305,16 +311,16 @@ void TDriveDialog::Plot() {
   const auto stored = [](const velmora::TCurve& c) { return c.Integral(c.FirstX(), c.LastX()); };
   if (band) {
     QString note = QStringLiteral("Stored at the last extension: %1 %2")
-                       .arg(Number(stored(drive.Curve)), energy);
+                       .arg(Rounded(stored(drive.Curve)), energy);
     if (!drive.Unloading.Empty())
       note += QStringLiteral("; given back unloading: %1 %2")
-                  .arg(Number(stored(drive.Unloading)), energy);
+                  .arg(Rounded(stored(drive.Unloading)), energy);
     EnergyNote->setText(note);
   } else {
     // Degrees to radians: the work of the torque over the table's span.
     const long double work = stored(drive.Curve) / 180.0L * std::numbers::pi_v<long double>;
     EnergyNote->setText(
-        QStringLiteral("Work over the table's angles: %1 %2").arg(Number(work), energy));
+        QStringLiteral("Work over the table's angles: %1 %2").arg(Rounded(work), energy));
   }
   chart->axes(Qt::Horizontal).value(0)->setTitleText(CurveTable->horizontalHeaderItem(0)->text());
   chart->axes(Qt::Vertical).value(0)->setTitleText(CurveTable->horizontalHeaderItem(1)->text());

@@ -111,7 +111,9 @@ TEST_F(DriveDialogTest, ABandEditedRoundTripsThroughTheFileKeys) {
   EXPECT_EQ(d.KindBox->currentIndex(), static_cast<int>(TDriveKind::Elastic));
   EXPECT_EQ(d.Field(TDriveField::RestLength)->text(), QStringLiteral("0.6"));
   EXPECT_EQ(Cell(3, 2), QStringLiteral("90"));
-  EXPECT_FALSE(d.EnergyNote->text().isEmpty());
+  // The areas under both branches, to four figures.
+  EXPECT_EQ(d.EnergyNote->text(), QStringLiteral("Stored at the last extension: 102 Newtons m; "
+                                                 "given back unloading: 77.6 Newtons m"));
   QTest::mouseClick(d.RemoveBtn, Qt::LeftButton);
   EXPECT_TRUE(Form->AddedDrives().empty());
 }
