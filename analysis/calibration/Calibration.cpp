@@ -1,13 +1,13 @@
 #include "Calibration.h"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 #include "CatapultFile.h"
 #include "FitWarnings.h"
+#include "ForEachIndex.h"
 #include "LeastSquares.h"
 #include "MathError.h"
 #include "NumberText.h"
@@ -118,8 +118,17 @@ class TFitModel {
 
   // values: one per parameter, as the entries are to hold them.
   std::vector<std::optional<long double>> Predicted(const std::vector<long double>& values) const {
-    std::vector<std::optional<long double>> out(Count);
-    tbb::parallel_for(size_t(0), Throws.size(), [&](size_t i) { PredictThrow(i, values, out); });
+    return std::move(Predicted(std::span(&values, 1)).front());
+  }
+  // The same at each of several sets of values, every throw of every set
+  // on a core of its own.
+  std::vector<std::vector<std::optional<long double>>> Predicted(
+      std::span<const std::vector<long double>> sets) const {
+    std::vector<std::vector<std::optional<long double>>> out(
+        sets.size(), std::vector<std::optional<long double>>(Count));
+    const size_t throws = Throws.size();
+    ForEachIndex(sets.size() * throws,
+                 [&](size_t i) { PredictThrow(i % throws, sets[i / throws], out[i / throws]); });
     return out;
   }
 
@@ -222,16 +231,21 @@ class TFit {
     size_t row = n;
     for (size_t p = 0; p < m; ++p)
       if (Parameters[p].Prior) jacobian[row++ * m + p] = static_cast<double>(1 / *Parameters[p].PriorSd);
+    // Each parameter stepped up and down: every throw at all of them at once.
+    std::vector<std::vector<long double>> steps(2 * m, x);
     for (size_t p = 0; p < m; ++p) {
-      std::vector<long double> up = x, down = x;
       const long double h = StepOf(x[p]);
-      up[p] = TStudyBase::AppliedValue(Parameters[p].Key, x[p] + h, Separator);
-      down[p] = TStudyBase::AppliedValue(Parameters[p].Key, x[p] - h, Separator);
-      const auto above = Model.Predicted(up), below = Model.Predicted(down);
+      steps[2 * p][p] = TStudyBase::AppliedValue(Parameters[p].Key, x[p] + h, Separator);
+      steps[2 * p + 1][p] = TStudyBase::AppliedValue(Parameters[p].Key, x[p] - h, Separator);
+    }
+    const auto predicted = Model.Predicted(steps);
+    for (size_t p = 0; p < m; ++p) {
+      const auto &above = predicted[2 * p], &below = predicted[2 * p + 1];
+      const long double width = steps[2 * p][p] - steps[2 * p + 1][p];
       for (size_t i = 0; i < n; ++i) {
         if (!above[i] || !below[i]) return false;
-        jacobian[i * m + p] = static_cast<double>((*above[i] - *below[i]) / (up[p] - down[p]) /
-                                                  Model.Weight(i));
+        jacobian[i * m + p] =
+            static_cast<double>((*above[i] - *below[i]) / width / Model.Weight(i));
       }
     }
     return true;

@@ -154,22 +154,24 @@ TCellSpread CellSpread(const TSettingChartStudy& study, const TChartThrower& thr
   const TSpreadStudy spread{study.Text, study.Separator, study.Tolerances, study.Seed,
                             SpreadThrowerOf(study, stop)};
   const TKeyOverride fixed[] = {{study.Across, across}, {study.Vary, setting}};
-  std::vector<uint64_t> indices(study.Throws);
-  for (uint64_t i = 0; i < study.Throws; ++i) indices[i] = i;
-  std::vector<TThrowOutcomes> outcomes;
+  TSpreadAccumulator sums(std::nullopt, 1);  // the range alone
   TCellSpread cell;
-  for (const TSpreadThrow& t : SpreadThrowsAt(spread, fixed, indices, stop)) {
-    failures.Count(t.Error, [&] {
-      return "throw " + std::to_string(t.Index) + " of the scatter at " +
-             thrower.Which(across, setting).substr(std::string("the throw at ").size());
-    });
-    outcomes.push_back(OutcomesOf(t));
-    if (t.Summary && t.Summary->Range)
-      cell.Misses.Misses.push_back(*t.Summary->Range - aim);
-    else
-      ++cell.Misses.Failed;
-  }
-  const TSpreadStatistics s = SpreadStatisticsOf(outcomes, std::nullopt);
+  const auto take = [&](const TSpreadBlock& block) {
+    for (const TSpreadThrow& t : block.Throws) {
+      failures.Count(t.Error, [&] {
+        return "throw " + std::to_string(t.Index) + " of the scatter at " +
+               thrower.Which(across, setting).substr(std::string("the throw at ").size());
+      });
+      sums.Add(t.Outcomes);
+      if (t.Summary && t.Summary->Range)
+        cell.Misses.Misses.push_back(*t.Summary->Range - aim);
+      else
+        ++cell.Misses.Failed;
+    }
+    return true;
+  };
+  StreamSpreadThrows(spread, fixed, TThrowIndices{0, 1, study.Throws}, {{}, take}, stop);
+  const TSpreadStatistics s = sums.Statistics();
   // Below two landings the range has no spread to tell, not one of 0.
   if (s.Landed < 2) return cell;
   for (const TOutcomeStatistics& o : s.Outcomes)

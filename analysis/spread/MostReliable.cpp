@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <boost/math/tools/roots.hpp>
-#include <numeric>
 #include <stdexcept>
 
 #include "NumberText.h"
@@ -17,24 +16,29 @@ class TCandidates {
  public:
   TCandidates(const TSpreadStudy& study, const TCatapultKey& key, const TLandingZone& zone,
               uint64_t throws)
-      : Study(study), Key(key), Zone(zone), Indices(throws) {
-    std::iota(Indices.begin(), Indices.end(), uint64_t(0));
+      : Study(study), Key(key), Zone(zone), Throws(throws) {
     Plain = study;
     Plain.Tolerances.clear();
   }
 
-  // The run looks for a stop between the blocks of the throws.
+  // The run's stop ends the throws under way; its progress is told between
+  // the candidates.
   TReliablePoint At(long double value, const TStudyWatch& run, TThrowFailures& failures) const {
-    const std::vector<TSpreadThrow> throws = SpreadThrowsAt(Study, Key, value, Indices, run);
     const long double held = TStudyBase::AppliedValue(Key, value, Study.Separator);
-    std::vector<TThrowOutcomes> outcomes;
-    for (const TSpreadThrow& t : throws) {
-      failures.Count(t.Error, [&] {
-        return "throw " + std::to_string(t.Index) + " at " + Key.Name() + "=" + ShortestText(held);
-      });
-      outcomes.push_back(OutcomesOf(t));
-    }
-    return TReliablePoint{held, *SpreadStatisticsOf(outcomes, Zone).Hit};
+    const TKeyOverride fixed{Key, value};
+    TSpreadAccumulator sums(Zone, 0);  // the hits alone
+    const auto take = [&](const TSpreadBlock& block) {
+      for (const TSpreadThrow& t : block.Throws) {
+        failures.Count(t.Error, [&] {
+          return "throw " + std::to_string(t.Index) + " at " + Key.Name() + "=" + ShortestText(held);
+        });
+        sums.Add(t.Outcomes);
+      }
+      return true;
+    };
+    StreamSpreadThrows(Study, std::span(&fixed, 1), TThrowIndices{0, 1, Throws}, {{}, take},
+                       run.Stop);
+    return TReliablePoint{held, *sums.Statistics().Hit};
   }
 
   // The range of the throw without deviations at value, if it lands.
@@ -84,7 +88,7 @@ class TCandidates {
   TSpreadStudy Plain;
   TCatapultKey Key;
   TLandingZone Zone;
-  std::vector<uint64_t> Indices;
+  uint64_t Throws;
 };
 
 bool Better(const TReliablePoint& a, const TReliablePoint& b) {

@@ -2,8 +2,10 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_pipeline.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/histogram.hpp>
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/random/normal_distribution.hpp>
@@ -62,7 +64,10 @@ struct TLoadedStudy {
         Base(study.Text, study.Separator),
         Fixed(fixed.begin(), fixed.end()) {
     TSetupValues page = Base.With(Fixed);
-    for (const TTolerance& t : study.Tolerances) Nominal.push_back(page.EntryValue(EntryOrRefuse(t.Key)));
+    for (const TTolerance& t : study.Tolerances) {
+      Entries.push_back(EntryOrRefuse(t.Key));
+      Nominal.push_back(page.EntryValue(Entries.back()));
+    }
   }
 
   TSpreadThrow Throw(uint64_t index) const {
@@ -74,23 +79,37 @@ struct TLoadedStudy {
       TThrowStream stream(Study.Seed, index);
       for (size_t i = 0; i < Nominal.size(); ++i) {
         const TTolerance& t = Study.Tolerances[i];
-        const long double drawn = Nominal[i] + stream.Deviation(t);
-        overrides.push_back({t.Key, drawn});
-        // As its entry holds the value once written, so the drawn value a
-        // user reads gives this very throw.
-        thrown.Values.push_back(TStudyBase::AppliedValue(t.Key, drawn, Study.Separator));
+        overrides.push_back({t.Key, Nominal[i] + stream.Deviation(t)});
       }
-      TSetupValues setup = Base.With(overrides);
+      TSetupValues setup = PageOf(overrides, thrown.Values);
+      // As the entries hold the values, so the drawn value a user reads
+      // gives this very throw.
+      for (const TEntry entry : Entries) thrown.Values.push_back(setup.EntryValue(entry));
       thrown.Summary = Study.Thrower(setup);
     });
     if (!thrown.Error.empty()) thrown.Summary.reset();
+    thrown.Outcomes = OutcomesOf(thrown);
     return thrown;
+  }
+
+  // The page of the throw; where a drawn value is beyond a double, the
+  // values drawn before it are still given, as their entries hold them.
+  TSetupValues PageOf(const std::vector<TKeyOverride>& overrides,
+                      std::vector<long double>& values) const {
+    try {
+      return Base.With(overrides);
+    } catch (const EMathError&) {
+      for (size_t i = Fixed.size(); i < overrides.size(); ++i)
+        values.push_back(TStudyBase::AppliedValue(overrides[i].Key, overrides[i].Value, Study.Separator));
+      throw;
+    }
   }
 
   const TSpreadStudy& Study;
   std::stop_token Stop;
   TStudyBase Base;
   std::vector<TKeyOverride> Fixed;
+  std::vector<TEntry> Entries;       // by tolerance
   std::vector<long double> Nominal;  // by tolerance
 };
 
@@ -212,6 +231,46 @@ std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatap
   return ThrowInBlocks(TLoadedStudy(study, std::span(&fixed, 1), run.Stop), indices, run);
 }
 
+void StreamSpreadThrows(const TSpreadStudy& study, std::span<const TKeyOverride> fixed,
+                        const TThrowIndices& indices, const TSpreadStream& stream,
+                        std::stop_token stop) {
+  const TLoadedStudy loaded(study, fixed, std::move(stop));
+  // Blocks of a fraction of a millisecond of converged throws: the hand-over
+  // costs little against them, and a few of them a thread keep every core
+  // busy while the blocks before are taken.
+  constexpr uint64_t kBlock = 8;
+  const size_t tokens = 4 * static_cast<size_t>(tbb::this_task_arena::max_concurrency());
+  uint64_t next = 0;
+  // Set by the taker, read where the blocks are handed out: two serial
+  // stages that may run on different threads.
+  std::atomic<bool> ended{false};
+  tbb::parallel_pipeline(
+      tokens,
+      tbb::make_filter<void, uint64_t>(tbb::filter_mode::serial_in_order,
+                                       [&](tbb::flow_control& flow) -> uint64_t {
+                                         if (next >= indices.Count || ended) {
+                                           flow.stop();
+                                           return 0;
+                                         }
+                                         const uint64_t from = next;
+                                         next += kBlock;
+                                         return from;
+                                       }) &
+          tbb::make_filter<uint64_t, TSpreadBlock>(
+              tbb::filter_mode::parallel,
+              [&](uint64_t from) {
+                TSpreadBlock block;
+                const uint64_t to = std::min(from + kBlock, indices.Count);
+                for (uint64_t i = from; i < to; ++i) block.Throws.push_back(loaded.Throw(indices[i]));
+                if (stream.Digest) stream.Digest(block);
+                return block;
+              }) &
+          tbb::make_filter<TSpreadBlock, void>(tbb::filter_mode::serial_in_order,
+                                               [&](const TSpreadBlock& block) {
+                                                 if (!ended && !stream.Take(block)) ended = true;
+                                               }));
+}
+
 TThrowOutcomes OutcomesOf(const TSpreadThrow& thrown) {
   TThrowOutcomes outcomes;
   if (!thrown.Summary) return outcomes;
@@ -223,24 +282,77 @@ TThrowOutcomes OutcomesOf(const TSpreadThrow& thrown) {
 
 TSpreadStatistics SpreadStatisticsOf(std::span<const TThrowOutcomes> throws,
                                      const std::optional<TLandingZone>& zone) {
-  TSpreadStatistics s;
-  s.Throws = throws.size();
-  size_t hits = 0;
-  for (const TThrowOutcomes& t : throws) {
-    s.Landed += t.Landed;
-    hits += zone && t.Numbers[0] && zone->Holds(*t.Numbers[0]);
+  TSpreadAccumulator sums(zone);
+  for (const TThrowOutcomes& t : throws) sums.Add(t);
+  return sums.Statistics();
+}
+
+TSpreadAccumulator::TSpreadAccumulator(const std::optional<TLandingZone>& zone, size_t outcomes,
+                                       size_t exactUpTo)
+    : ExactUpTo(exactUpTo), Zone(zone), Sums(std::min(outcomes, kSpreadOutcomes.size())) {}
+
+void TSpreadAccumulator::Add(const TThrowOutcomes& thrown) {
+  ++Throws;
+  Landed += thrown.Landed;
+  Hits += Zone && thrown.Numbers[0] && Zone->Holds(*thrown.Numbers[0]);
+  for (size_t k = 0; k < Sums.size(); ++k) {
+    if (!thrown.Numbers[k]) continue;
+    const long double v = *thrown.Numbers[k];
+    TOutcomeSums& s = Sums[k];
+    ++s.Count;
+    s.Sum += v;
+    const long double step = v - s.Mean;
+    s.Mean += step / s.Count;
+    s.Squares += step * (v - s.Mean);
+    s.Min = s.Count == 1 ? v : std::min(s.Min, v);
+    s.Max = s.Count == 1 ? v : std::max(s.Max, v);
+    if (s.Count <= ExactUpTo) {
+      s.Kept.push_back(v);
+      continue;
+    }
+    if (!s.Kept.empty()) {
+      for (long double kept : s.Kept) s.Sketch.Add(static_cast<double>(kept));
+      s.Kept = {};
+    }
+    s.Sketch.Add(static_cast<double>(v));
   }
-  for (size_t k = 0; k < kSpreadOutcomes.size(); ++k) {
-    std::vector<long double> values;
-    for (const TThrowOutcomes& t : throws)
-      if (t.Numbers[k]) values.push_back(*t.Numbers[k]);
-    if (!values.empty()) s.Outcomes.push_back(StatisticsOf(kSpreadOutcomes[k], std::move(values)));
+}
+
+TSpreadStatistics TSpreadAccumulator::Statistics() const {
+  TSpreadStatistics out;
+  out.Throws = Throws;
+  out.Landed = Landed;
+  for (size_t k = 0; k < Sums.size(); ++k) {
+    const TOutcomeSums& s = Sums[k];
+    if (s.Count == 0) continue;
+    if (s.Count <= ExactUpTo) {
+      out.Outcomes.push_back(StatisticsOf(kSpreadOutcomes[k], s.Kept));
+      continue;
+    }
+    TOutcomeStatistics o;
+    o.Name = kSpreadOutcomes[k];
+    o.Count = s.Count;
+    o.Mean = s.Sum / s.Count;
+    o.Sd = std::sqrt(s.Squares / (s.Count - 1));
+    o.Min = s.Min;
+    o.Max = s.Max;
+    const long double last = s.Count - 1;
+    // The sketch rounds to a double, its ends clamped to the exact ones.
+    const auto point = [&](long double p) {
+      return std::clamp<long double>(s.Sketch.AtRank(last * p), s.Min, s.Max);
+    };
+    o.P05 = point(0.05L);
+    o.P50 = point(0.5L);
+    o.P95 = point(0.95L);
+    out.Outcomes.push_back(o);
+    out.Sketched = true;
+    out.RankError = std::max(out.RankError, s.Sketch.RankErrorBound());
   }
-  if (zone && s.Throws > 0) {
-    const long double p = static_cast<long double>(hits) / s.Throws;
-    s.Hit = THitProbability{p, std::sqrt(p * (1 - p) / s.Throws)};
+  if (Zone && Throws > 0) {
+    const long double p = static_cast<long double>(Hits) / Throws;
+    out.Hit = THitProbability{p, std::sqrt(p * (1 - p) / Throws)};
   }
-  return s;
+  return out;
 }
 
 TRangeHistogram RangeHistogram(std::span<const TThrowOutcomes> throws, int bins) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CatapultSetup.h"
+#include "QuantileSketch.h"
 #include "StudyBase.h"
 #include "StudyStop.h"
 #include "ThrowSummary.h"
@@ -67,11 +68,21 @@ struct TSpreadStudy {
 std::vector<long double> Deviations(std::span<const TTolerance> tolerances, uint64_t seed,
                                     uint64_t index);
 
+// The outcomes a spread sums up, in their order, and a throw's numbers of
+// them (absent when the throw did not land or failed).
+inline constexpr std::array<std::string_view, 5> kSpreadOutcomes = {
+    "range", "landing_x", "flight_time", "apex_height", "impact_speed"};
+struct TThrowOutcomes {
+  bool Landed = false;
+  std::array<std::optional<long double>, kSpreadOutcomes.size()> Numbers;
+};
+
 struct TSpreadThrow {
   uint64_t Index = 0;
   // The drawn values, one per tolerance, as their entries hold them.
   std::vector<long double> Values;
   std::optional<TThrowSummary> Summary;
+  TThrowOutcomes Outcomes;  // of Summary, taken where the throw was made
   std::string Error;  // what ended the throw, without a full stop
 };
 
@@ -102,15 +113,38 @@ std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study,
                                          std::span<const uint64_t> indices,
                                          const TStudyWatch& run = {});
 
-// The outcomes a spread sums up, in their order, and a throw's numbers of
-// them (absent when the throw did not land or failed).
-inline constexpr std::array<std::string_view, 5> kSpreadOutcomes = {
-    "range", "landing_x", "flight_time", "apex_height", "impact_speed"};
-struct TThrowOutcomes {
-  bool Landed = false;
-  std::array<std::optional<long double>, kSpreadOutcomes.size()> Numbers;
-};
 TThrowOutcomes OutcomesOf(const TSpreadThrow& thrown);
+
+// Throws First, First + Step, ..., Count of them: a whole spread, or the
+// share of it a shard makes.
+struct TThrowIndices {
+  uint64_t First = 0, Step = 1, Count = 0;
+  uint64_t operator[](uint64_t i) const { return First + i * Step; }
+};
+
+// A few throws of a spread in their order, and what a study makes of them
+// on the thread that made them (their rows of a table, say).
+struct TSpreadBlock {
+  std::vector<TSpreadThrow> Throws;
+  std::string Text;
+};
+struct TSpreadStream {
+  // Called on the thread that made the block; may be empty.
+  std::function<void(TSpreadBlock&)> Digest;
+  // Called with every block in the throws' order, one at a time; false
+  // ends the spread there: the blocks under way are finished, none is
+  // handed over, no further one is started.
+  std::function<bool(const TSpreadBlock&)> Take;
+};
+// The throws of indices, the nominal values of fixed replaced (the later
+// of two of one key), made on every core and handed over as they are done
+// with a few blocks a thread under way, so a spread of any size holds a
+// bounded number of throws. The study's keys must be entry quantities
+// (std::invalid_argument). A stop requested on stop ends the spread with
+// TStudyStopped, no throw starting after it.
+void StreamSpreadThrows(const TSpreadStudy& study, std::span<const TKeyOverride> fixed,
+                        const TThrowIndices& indices, const TSpreadStream& stream,
+                        std::stop_token stop = {});
 
 struct TOutcomeStatistics {
   std::string_view Name;
@@ -126,6 +160,10 @@ struct THitProbability {
 std::string HitProbabilityText(const THitProbability& hit, size_t throws, char separator);
 struct TSpreadStatistics {
   size_t Throws = 0, Landed = 0;
+  // The percentage points were estimated from a sketch, within RankError
+  // ranks of the true ones: of more than kExactPercentiles throws.
+  bool Sketched = false;
+  uint64_t RankError = 0;
   // One per outcome that some throw has, in kSpreadOutcomes' order.
   std::vector<TOutcomeStatistics> Outcomes;
   std::optional<THitProbability> Hit;  // with a landing zone
@@ -133,11 +171,45 @@ struct TSpreadStatistics {
 
 // The statistics of throws in the order given (so their last bits do not
 // depend on who made the throws): the sample standard deviation, the
-// percentage points interpolated between order statistics, and the share of
-// all throws (a failed one a miss) whose range the zone holds, with its
+// percentage points interpolated between order statistics (of more than
+// kExactPercentiles throws, sketched: see TSpreadAccumulator), and the share
+// of all throws (a failed one a miss) whose range the zone holds, with its
 // binomial standard error.
 TSpreadStatistics SpreadStatisticsOf(std::span<const TThrowOutcomes> throws,
                                      const std::optional<TLandingZone>& zone);
+
+// The throws whose outcomes are kept to give their percentage points
+// exactly; beyond, each outcome's points come from a TQuantileSketch.
+inline constexpr size_t kExactPercentiles = 50000;
+
+// The same statistics summed up one throw at a time, in the throws' order,
+// holding at most kExactPercentiles numbers of each outcome: up to there
+// every figure is SpreadStatisticsOf's, bit for bit; beyond, the mean is
+// still the sum's over the count, the standard deviation comes from
+// Welford's running sums, the least and greatest are exact, and the
+// percentage points are sketched. Only the first outcomes of
+// kSpreadOutcomes are summed up (the hit probability needs none).
+class TSpreadAccumulator {
+ public:
+  explicit TSpreadAccumulator(const std::optional<TLandingZone>& zone,
+                              size_t outcomes = kSpreadOutcomes.size(),
+                              size_t exactUpTo = kExactPercentiles);
+
+  void Add(const TThrowOutcomes& thrown);
+  TSpreadStatistics Statistics() const;
+
+ private:
+  struct TOutcomeSums {
+    size_t Count = 0;
+    long double Sum = 0, Mean = 0, Squares = 0, Min = 0, Max = 0;  // Welford's Mean, Squares
+    std::vector<long double> Kept;  // until there are too many
+    TQuantileSketch Sketch;         // from then on
+  };
+  size_t ExactUpTo;
+  std::optional<TLandingZone> Zone;
+  size_t Throws = 0, Landed = 0, Hits = 0;
+  std::vector<TOutcomeSums> Sums;
+};
 
 // The landing distances of the throws in bins equal wide from the least to
 // the greatest; empty when no throw landed.

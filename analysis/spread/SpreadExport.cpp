@@ -66,6 +66,9 @@ std::string SpreadText(const TSpreadStatistics& s, uint64_t seed, int32_t unitsI
   std::vector<TTextLine> lines{{"throws", std::to_string(s.Throws), ""},
                                {"landed", std::to_string(s.Landed), ""},
                                {"seed", std::to_string(seed), ""}};
+  // Beyond the throws whose outcomes are kept, how far the sketched points
+  // may lie from the true ones.
+  if (s.Sketched) lines.push_back({"percentile_rank_error", std::to_string(s.RankError), "ranks"});
   for (const TOutcomeStatistics& o : s.Outcomes) {
     const std::string unit = UnitText(UnitOf(o.Name), unitsIndex);
     for (const TStatisticField& f : kStatisticFields)
@@ -82,6 +85,7 @@ std::string SpreadJson(const TSpreadStatistics& s, uint64_t seed, int32_t unitsI
   TMembers members{{"throws", std::to_string(s.Throws)},
                    {"landed", std::to_string(s.Landed)},
                    {"seed", std::to_string(seed)}};
+  if (s.Sketched) members.emplace_back("percentile_rank_error", std::to_string(s.RankError));
   for (const TOutcomeStatistics& o : s.Outcomes) {
     TMembers numbers;
     for (const TStatisticField& f : kStatisticFields)

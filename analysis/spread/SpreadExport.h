@@ -17,6 +17,8 @@ namespace velmora {
 
 // A spread's statistics with the seed its throws were drawn from; numbers
 // of an outcome come as "range.mean" lines, a JSON object per outcome.
+// Percentage points sketched (of more than kExactPercentiles throws) add
+// "percentile_rank_error", the most ranks they may be from the true ones.
 std::string SpreadText(const TSpreadStatistics& s, uint64_t seed, int32_t unitsIndex);
 std::string SpreadJson(const TSpreadStatistics& s, uint64_t seed, int32_t unitsIndex);
 

@@ -6,6 +6,7 @@
 
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -14,8 +15,10 @@
 
 #include "ConvergedThrow.h"
 #include "MostReliable.h"
+#include "QuantileSketch.h"
 #include "Sensitivity.h"
 #include "Spread.h"
+#include "SpreadExport.h"
 
 namespace velmora {
 namespace {
@@ -238,6 +241,146 @@ long double ClosedFormDRangeDGravity(long double v, long double a, long double h
   const long double s = v * std::sin(a), c = v * std::cos(a);
   const long double root = std::sqrt(s * s + 2 * g * h);
   return c * (h / (root * g) - (s + root) / (g * g));
+}
+
+TEST(Spread, StreamedGivesTheSameThrowsInTheirOrderAndEndsWhenTold) {
+  const TSpreadStudy study = DragFree({{kFinalAngle, TToleranceKind::Normal, 1}});
+  const std::vector<TSpreadThrow> all = SpreadThrows(study, 300);
+  // Every third throw from the second on: a shard's share.
+  std::vector<TSpreadThrow> streamed;
+  std::vector<std::string> digested;
+  const TSpreadStream stream{
+      [](TSpreadBlock& block) { block.Text = std::to_string(block.Throws.front().Index); },
+      [&](const TSpreadBlock& block) {
+        digested.push_back(block.Text);
+        for (const TSpreadThrow& t : block.Throws) streamed.push_back(t);
+        return true;
+      }};
+  StreamSpreadThrows(study, {}, TThrowIndices{1, 3, 100}, stream);
+  std::vector<TSpreadThrow> every3rd;
+  for (size_t i = 1; i < all.size(); i += 3) every3rd.push_back(all[i]);
+  EXPECT_TRUE(SameThrows(streamed, every3rd));
+  ASSERT_FALSE(digested.empty());
+  EXPECT_EQ(digested.front(), "1");
+  for (size_t i = 0; i < streamed.size(); ++i) {
+    const TThrowOutcomes expected = OutcomesOf(streamed[i]);
+    EXPECT_EQ(streamed[i].Outcomes.Landed, expected.Landed);
+    EXPECT_EQ(streamed[i].Outcomes.Numbers, expected.Numbers);
+  }
+
+  size_t blocks = 0, taken = 0;
+  StreamSpreadThrows(study, {}, TThrowIndices{0, 1, 300}, {{}, [&](const TSpreadBlock& block) {
+                                                            taken += block.Throws.size();
+                                                            return ++blocks < 2;
+                                                          }});
+  EXPECT_EQ(blocks, 2u);
+  EXPECT_LT(taken, 300u);
+  EXPECT_THROW(StreamSpreadThrows(DragFree({{{"Simulator", "Fire Return rate"}}}), {},
+                                  TThrowIndices{0, 1, 1}, {{}, [](const TSpreadBlock&) { return true; }}),
+               std::invalid_argument);
+}
+
+// Outcomes of a skewed law, every tenth not landed: a range, and a
+// landing_x twice it.
+std::vector<TThrowOutcomes> SkewedOutcomes(size_t count) {
+  std::vector<TThrowOutcomes> throws(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (i % 10 == 9) continue;
+    const long double u = std::fmod(i * 0.6180339887498948482L, 1.0L);
+    throws[i].Landed = true;
+    throws[i].Numbers[0] = 10 + u * u * u;
+    throws[i].Numbers[1] = 2 * *throws[i].Numbers[0];
+  }
+  return throws;
+}
+
+TEST(SpreadStatistics, SummedUpOneAtATimeAreTheWholesUpToTheBudget) {
+  const std::vector<TThrowOutcomes> throws = SkewedOutcomes(3000);
+  const TSpreadStatistics whole = SpreadStatisticsOf(throws, TLandingZone{10.5L, 0.2L});
+  TSpreadAccumulator sums(TLandingZone{10.5L, 0.2L}, kSpreadOutcomes.size(), 2700);
+  for (const TThrowOutcomes& t : throws) sums.Add(t);
+  const TSpreadStatistics summed = sums.Statistics();
+  EXPECT_FALSE(summed.Sketched);
+  ASSERT_EQ(summed.Outcomes.size(), whole.Outcomes.size());
+  for (size_t k = 0; k < whole.Outcomes.size(); ++k)
+    for (const auto field : {&TOutcomeStatistics::Mean, &TOutcomeStatistics::Sd, &TOutcomeStatistics::P05,
+                             &TOutcomeStatistics::P50, &TOutcomeStatistics::P95, &TOutcomeStatistics::Min,
+                             &TOutcomeStatistics::Max})
+      EXPECT_TRUE(SameBits(summed.Outcomes[k].*field, whole.Outcomes[k].*field));
+  EXPECT_TRUE(SameBits(summed.Hit->P, whole.Hit->P));
+
+  // The range alone, or none: the hits are still counted.
+  TSpreadAccumulator hitsOnly(TLandingZone{10.5L, 0.2L}, 0);
+  for (const TThrowOutcomes& t : throws) hitsOnly.Add(t);
+  EXPECT_TRUE(hitsOnly.Statistics().Outcomes.empty());
+  EXPECT_TRUE(SameBits(hitsOnly.Statistics().Hit->P, whole.Hit->P));
+}
+
+TEST(SpreadStatistics, BeyondTheBudgetArePreciseAndTheirPointsWithinTheSketchsBound) {
+  const size_t count = 200000;
+  const std::vector<TThrowOutcomes> throws = SkewedOutcomes(count);
+  TSpreadAccumulator sums(std::nullopt, kSpreadOutcomes.size(), 1000);
+  for (const TThrowOutcomes& t : throws) sums.Add(t);
+  const TSpreadStatistics sketched = sums.Statistics();
+  TSpreadAccumulator all(std::nullopt, kSpreadOutcomes.size(), count);
+  for (const TThrowOutcomes& t : throws) all.Add(t);
+  const TSpreadStatistics exact = all.Statistics();
+  ASSERT_FALSE(exact.Sketched);
+  // Beyond kExactPercentiles, the spread's own statistics are sketched.
+  EXPECT_TRUE(SpreadStatisticsOf(throws, std::nullopt).Sketched);
+  ASSERT_TRUE(sketched.Sketched);
+  ASSERT_GT(sketched.RankError, 0u);
+  // log2(N / capacity) N / capacity, N the 180000 that landed.
+  EXPECT_LE(sketched.RankError, 5u * (180000 / TQuantileSketch::kCapacity + 1));
+  const TOutcomeStatistics &s = Outcome(sketched, "range"), &e = Outcome(exact, "range");
+  EXPECT_EQ(s.Count, e.Count);
+  EXPECT_TRUE(SameBits(s.Mean, e.Mean));  // the same sum
+  EXPECT_NEAR(static_cast<double>(s.Sd / e.Sd), 1, 1e-15);
+  EXPECT_TRUE(SameBits(s.Min, e.Min));
+  EXPECT_TRUE(SameBits(s.Max, e.Max));
+  std::vector<long double> sorted;
+  for (const TThrowOutcomes& t : throws)
+    if (t.Numbers[0]) sorted.push_back(*t.Numbers[0]);
+  std::sort(sorted.begin(), sorted.end());
+  for (const auto& [field, p] : {std::pair{&TOutcomeStatistics::P05, 0.05},
+                                 std::pair{&TOutcomeStatistics::P50, 0.5},
+                                 std::pair{&TOutcomeStatistics::P95, 0.95}}) {
+    const auto rank = static_cast<long>((sorted.size() - 1) * p);
+    const long lo = std::max(0L, rank - static_cast<long>(sketched.RankError));
+    const long hi = std::min(static_cast<long>(sorted.size()) - 1,
+                             rank + 1 + static_cast<long>(sketched.RankError));
+    EXPECT_GE(s.*field, static_cast<long double>(static_cast<double>(sorted[lo])) * (1 - 1e-15L));
+    EXPECT_LE(s.*field, static_cast<long double>(static_cast<double>(sorted[hi])) * (1 + 1e-15L));
+    // Far tighter than the bound in practice.
+    EXPECT_NEAR(static_cast<double>(s.*field), static_cast<double>(e.*field), 2e-3);
+  }
+  // Said where they are sketched, and only there.
+  const std::string said = "percentile_rank_error";
+  EXPECT_NE(SpreadText(sketched, 0, 0).find(said + "  " + std::to_string(sketched.RankError)),
+            std::string::npos);
+  EXPECT_NE(SpreadJson(sketched, 0, 0).find("\"" + said + "\":"), std::string::npos);
+  EXPECT_EQ(SpreadText(exact, 0, 0).find(said), std::string::npos);
+  EXPECT_EQ(SpreadJson(exact, 0, 0).find(said), std::string::npos);
+}
+
+TEST(QuantileSketch, KeepsEveryValueBelowItsCapacityAndBoundsItsRanksBeyond) {
+  TQuantileSketch few;
+  for (int i = 100; i > 0; --i) few.Add(i);
+  EXPECT_EQ(few.RankErrorBound(), 0u);
+  EXPECT_EQ(few.AtRank(0), 1);
+  EXPECT_EQ(few.AtRank(99), 100);
+  EXPECT_EQ(few.AtRank(49.5L), 50.5);
+
+  // 0 ... n-1 in a scrambled order: the value of rank r is r.
+  const uint64_t n = 1000003;
+  TQuantileSketch many;
+  for (uint64_t i = 0; i < n; ++i) many.Add(static_cast<double>((i * 7919) % n));
+  EXPECT_EQ(many.Count(), n);
+  const uint64_t bound = many.RankErrorBound();
+  EXPECT_GT(bound, 0u);
+  EXPECT_LT(bound, n / 100);
+  for (const double r : {0.0, 1000.0, 50000.0, 500001.0, 950000.0, 1000002.0})
+    EXPECT_NEAR(many.AtRank(r), r, static_cast<double>(bound) + 1) << r;
 }
 
 TEST(Sensitivity, ToGravityMatchesTheClosedForm) {
