@@ -12,7 +12,8 @@ case "${1:-build}" in
   # printed report back; pytest, which runs the Python module's tests.
   test) packages+=(clang libclang-rt-14-dev desktop-file-utils appstream shared-mime-info
                    libglib2.0-bin man-db locales parallel poppler-utils python3-pytest) ;;
-  bench) packages+=(libbenchmark-dev) ;;
+  # GNU time, which gives a study's peak memory.
+  bench) packages+=(libbenchmark-dev time) ;;
 esac
 
 missing=()

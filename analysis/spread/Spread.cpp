@@ -355,6 +355,21 @@ TSpreadStatistics TSpreadAccumulator::Statistics() const {
   return out;
 }
 
+TSummedSpread SummedSpread(const TSpreadStudy& study, const TThrowIndices& indices,
+                           const std::optional<TLandingZone>& zone) {
+  TSpreadAccumulator sums(zone);
+  TThrowFailures failures;
+  const auto take = [&](const TSpreadBlock& block) {
+    for (const TSpreadThrow& t : block.Throws) {
+      sums.Add(t.Outcomes);
+      failures.Count(t.Error, [&] { return "throw " + std::to_string(t.Index); });
+    }
+    return true;
+  };
+  StreamSpreadThrows(study, {}, indices, {{}, take});
+  return {sums.Statistics(), failures};
+}
+
 TRangeHistogram RangeHistogram(std::span<const TThrowOutcomes> throws, int bins) {
   std::vector<long double> ranges;
   for (const TThrowOutcomes& t : throws)

@@ -20,6 +20,7 @@
 #include "QuantileSketch.h"
 #include "StudyBase.h"
 #include "StudyStop.h"
+#include "ThrowFailures.h"
 #include "ThrowSummary.h"
 
 namespace velmora {
@@ -210,6 +211,15 @@ class TSpreadAccumulator {
   size_t Throws = 0, Landed = 0, Hits = 0;
   std::vector<TOutcomeSums> Sums;
 };
+
+// A spread's statistics and the throws of it that failed (each named
+// "throw 17"), summed up as the throws come on every core: none is kept.
+struct TSummedSpread {
+  TSpreadStatistics Statistics;
+  TThrowFailures Failures;
+};
+TSummedSpread SummedSpread(const TSpreadStudy& study, const TThrowIndices& indices,
+                           const std::optional<TLandingZone>& zone);
 
 // The landing distances of the throws in bins equal wide from the least to
 // the greatest; empty when no throw landed.

@@ -114,6 +114,18 @@ std::string SpreadCsvRow(const TSpreadThrow& thrown, size_t toleranceCount) {
   return out + SummaryCsvFields(thrown.Summary, thrown.Error) + "\n";
 }
 
+void StreamSpreadCsvRows(const TSpreadStudy& study, const TThrowIndices& indices,
+                         const std::function<bool(const std::string& rows)>& take) {
+  const size_t columns = study.Tolerances.size();
+  const TSpreadStream stream{
+      [&](TSpreadBlock& block) {
+        for (const TSpreadThrow& t : block.Throws) block.Text += SpreadCsvRow(t, columns);
+        block.Throws.clear();
+      },
+      [&](const TSpreadBlock& block) { return take(block.Text); }};
+  StreamSpreadThrows(study, {}, indices, stream);
+}
+
 std::string SensitivityText(std::span<const TSensitivity> rows, int32_t unitsIndex) {
   std::vector<TTextLine> lines;
   for (const TSensitivity& row : rows) {

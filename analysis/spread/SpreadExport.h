@@ -5,6 +5,7 @@
 // reads back to the engine's 80-bit value, with ".".
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,6 +27,11 @@ std::string SpreadJson(const TSpreadStatistics& s, uint64_t seed, int32_t unitsI
 // "error"; a row per throw, absent values empty.
 std::string SpreadCsvHeader(std::span<const TTolerance> tolerances);
 std::string SpreadCsvRow(const TSpreadThrow& thrown, size_t toleranceCount);
+// The CSV rows of the throws of indices, each made on the thread that
+// threw it, handed to take in order a few rows at a time, each row with its
+// line break; false from take ends the spread there.
+void StreamSpreadCsvRows(const TSpreadStudy& study, const TThrowIndices& indices,
+                         const std::function<bool(const std::string& rows)>& take);
 
 // The quantities ranked, one line each (key, d_range, elasticity,
 // range_change), or {"sensitivity": [{"key", "d_range", "elasticity",

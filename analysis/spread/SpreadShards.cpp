@@ -63,6 +63,11 @@ std::optional<long double> HeadNumber(const nlohmann::json& j) {
 
 }  // namespace
 
+TThrowIndices ShardThrows(uint64_t count, const TShard& shard) {
+  const uint64_t first = shard.Number - 1;
+  return {first, shard.Count, first < count ? (count - first + shard.Count - 1) / shard.Count : 0};
+}
+
 std::string SpreadShardHead(const TSpreadShardHead& head) {
   nlohmann::json j;
   j["throws"] = head.Throws;

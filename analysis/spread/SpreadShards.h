@@ -32,6 +32,9 @@ struct TSpreadShardHead {
   bool AsAnimated = false;
 };
 
+// The throws shard makes of a spread of count.
+TThrowIndices ShardThrows(uint64_t count, const TShard& shard);
+
 // "# velmora-run spread {...}" and a line break.
 std::string SpreadShardHead(const TSpreadShardHead& head);
 

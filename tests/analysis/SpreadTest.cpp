@@ -19,6 +19,7 @@
 #include "Sensitivity.h"
 #include "Spread.h"
 #include "SpreadExport.h"
+#include "SpreadShards.h"
 
 namespace velmora {
 namespace {
@@ -278,6 +279,42 @@ TEST(Spread, StreamedGivesTheSameThrowsInTheirOrderAndEndsWhenTold) {
   EXPECT_THROW(StreamSpreadThrows(DragFree({{{"Simulator", "Fire Return rate"}}}), {},
                                   TThrowIndices{0, 1, 1}, {{}, [](const TSpreadBlock&) { return true; }}),
                std::invalid_argument);
+}
+
+TEST(Spread, SummedAndItsRowsStreamedAreTheThrowsMadeWhole) {
+  // A gravity that may come out below 0 for a few throws: those fail.
+  const TSpreadStudy study = DragFree({{kFinalAngle, TToleranceKind::Normal, 1},
+                                       {kGravity, TToleranceKind::Normal, 3.5L}});
+  const std::vector<TSpreadThrow> all = SpreadThrows(study, 400);
+  std::vector<TThrowOutcomes> outcomes;
+  TThrowFailures failures;
+  std::string rows;
+  for (const TSpreadThrow& t : all) {
+    outcomes.push_back(OutcomesOf(t));
+    failures.Count(t.Error, [&] { return "throw " + std::to_string(t.Index); });
+    rows += SpreadCsvRow(t, 2);
+  }
+  const TSpreadStatistics whole = SpreadStatisticsOf(outcomes, TLandingZone{16, 1});
+  const TSummedSpread summed = SummedSpread(study, {0, 1, 400}, TLandingZone{16, 1});
+  EXPECT_EQ(SpreadText(summed.Statistics, 1, 0), SpreadText(whole, 1, 0));
+  EXPECT_EQ(FailuresText(summed.Failures), FailuresText(failures));
+
+  std::string streamed;
+  StreamSpreadCsvRows(study, {0, 1, 400}, [&](const std::string& some) {
+    streamed += some;
+    return true;
+  });
+  EXPECT_EQ(streamed, rows);
+}
+
+TEST(SpreadShards, ThrowsOfAShardAreItsIndices) {
+  for (const auto& [count, shard] : {std::pair<uint64_t, TShard>{10, {1, 1}}, {10, {3, 4}},
+                                     {10, {4, 4}}, {3, {5, 7}}, {7, {7, 7}}, {1, {1, 2}}}) {
+    const TThrowIndices share = ShardThrows(count, shard);
+    std::vector<uint64_t> listed;
+    for (uint64_t i = 0; i < share.Count; ++i) listed.push_back(share[i]);
+    EXPECT_EQ(listed, ShardIndices(count, shard)) << count << " " << shard.Number << "/" << shard.Count;
+  }
 }
 
 // Outcomes of a skewed law, every tenth not landed: a range, and a
