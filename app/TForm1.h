@@ -172,6 +172,10 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // which repaints the window every so often.
   int ThrowProgressAfterMs = 300;
   int ThrowProgressEveryMs = 50;
+  // A replay's panes and picture are painted at most once in this many
+  // milliseconds, every frame's lines still appended; below 0, once a
+  // refresh of the window's screen; 0, at every frame.
+  int FramePaintEveryMs = -1;
 
   QPushButton* ResultsBtn = nullptr;
   virtual void ResultsBtnClick(QObject* Sender);

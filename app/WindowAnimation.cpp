@@ -1,6 +1,7 @@
 #include "WindowAnimation.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "DrawingPainter.h"
@@ -10,10 +11,14 @@
 
 TWindowAnimation::TWindowAnimation(TForm1& form) : Form(form) {}
 
-TWindowAnimation::~TWindowAnimation() { Form.Playback->ViewGone(this); }
+TWindowAnimation::~TWindowAnimation() {
+  ShowHeld();
+  Form.Playback->ViewGone(this);
+}
 
 void TWindowAnimation::End() {
   Running = false;
+  ShowHeld();
   // The command that ends the animation should not have to wait for the
   // slider's time.
   if (Pause) Pause->quit();
@@ -22,6 +27,7 @@ void TWindowAnimation::End() {
 
 void TWindowAnimation::Silence() {
   Silent = true;
+  ShowHeld();
   if (Pause) Pause->quit();
 }
 
@@ -44,7 +50,7 @@ void TWindowAnimation::AppendLine(velmora::TPane pane, const std::string& line) 
 }
 
 void TWindowAnimation::RepaintNow() {
-  if (Silent) return;
+  if (Silent || Held) return;
   // The window's pending repaint, and only that: what the new lines changed
   // (the pane's new strip and its scroll bar) is painted and shown now. The
   // rest of the window has not changed, and repainting all of it would cost
@@ -70,6 +76,13 @@ bool TWindowAnimation::AnimationDelay() {
   if (Silent) return true;
   // Read after the pending messages: a slider moved meanwhile sets this pause.
   const int milliseconds = Form.TrackBar1->maximum() - Form.TrackBar1->value();
+  // The frame is painted when a refresh is due, or would be before the
+  // next frame comes.
+  if (!Held || !SincePainted.isValid() || SincePainted.elapsed() + milliseconds >= PaintEveryMs()) {
+    ShowHeld();
+    QCoreApplication::sendPostedEvents(Form.window(), QEvent::UpdateRequest);
+    SincePainted.start();
+  }
   if (milliseconds > 0) {
     // A wait that goes on handling the window's messages; End() cuts it short.
     QEventLoop pause;
@@ -78,9 +91,32 @@ bool TWindowAnimation::AnimationDelay() {
     pause.exec();
     Pause = nullptr;
   }
+  if (Running && !Silent) HoldPaint();
   return Running;
 }
 
 TListingPane* TWindowAnimation::Pane(velmora::TPane pane) const {
   return pane == velmora::TPane::Firing ? Form.Memo1 : Form.Memo2;
+}
+
+int TWindowAnimation::PaintEveryMs() const {
+  if (Form.FramePaintEveryMs >= 0) return Form.FramePaintEveryMs;
+  const QScreen* screen = Form.screen();
+  const qreal hz = screen ? screen->refreshRate() : 60;
+  return hz > 0 ? static_cast<int>(1000 / hz) : 16;
+}
+
+void TWindowAnimation::HoldPaint() {
+  if (Held || PaintEveryMs() == 0) return;
+  for (QWidget* w : std::initializer_list<QWidget*>{Form.Memo1, Form.Memo2, Form.Image1})
+    w->setUpdatesEnabled(false);
+  Held = true;
+}
+
+void TWindowAnimation::ShowHeld() {
+  if (!Held) return;
+  // Each asks for its whole repaint as it is enabled again.
+  for (QWidget* w : std::initializer_list<QWidget*>{Form.Memo1, Form.Memo2, Form.Image1})
+    w->setUpdatesEnabled(true);
+  Held = false;
 }

@@ -524,7 +524,9 @@ constexpr TRunOption kOptions[] = {
      "drawn anew: the throws, how many landed, the seed\n"
      "and, of range, landing_x, flight_time, apex_height\n"
      "and impact_speed, the mean, standard deviation,\n"
-     "5, 50 and 95 % points, least and greatest"},
+     "5, 50 and 95 % points, least and greatest; of\n"
+     "more than 30000 throws, the points from a sketch,\n"
+     "within the percentile_rank_error it gives"},
     {"--tolerance", true, Tolerance, "--tolerance SECTION/KEY=SD, --tolerance SECTION/KEY=\u00b1H",
      "the entry varies normally with standard deviation\n"
      "SD, or evenly within H of its value (\"+-H\" too),\n"

@@ -181,7 +181,7 @@ TSpreadStatistics SpreadStatisticsOf(std::span<const TThrowOutcomes> throws,
 
 // The throws whose outcomes are kept to give their percentage points
 // exactly; beyond, each outcome's points come from a TQuantileSketch.
-inline constexpr size_t kExactPercentiles = 50000;
+inline constexpr size_t kExactPercentiles = 30000;
 
 // The same statistics summed up one throw at a time, in the throws' order,
 // holding at most kExactPercentiles numbers of each outcome: up to there

@@ -159,10 +159,13 @@ std::vector<TSweepRow> SweepKey(const TStudyBase& base, const TCatapultKey& key,
   return rows;
 }
 
-void SweepKey(const TStudyBase& base, const TCatapultKey& key,
-              std::span<const long double> values,
-              const std::function<bool(const TSweepRow&)>& take, TThrowKind kind,
-              size_t window) {
+namespace {
+
+// The rows of values, made on every core and turned there into what
+// make(i, row) gives, handed to take in the values' order.
+template <class Made, class Make, class Take>
+void Pipeline(const TStudyBase& base, const TCatapultKey& key, std::span<const long double> values,
+              const Make& make, const Take& take, TThrowKind kind, size_t window) {
   if (window == 0) window = 4 * static_cast<size_t>(tbb::this_task_arena::max_concurrency());
   size_t next = 0;
   // Set by the rows' taker, read where the indices are handed out: two
@@ -180,13 +183,30 @@ void SweepKey(const TStudyBase& base, const TCatapultKey& key,
                                        }
                                        return next++;
                                      }) &
-          tbb::make_filter<size_t, TSweepRow>(
+          tbb::make_filter<size_t, Made>(
               tbb::filter_mode::parallel,
-              [&](size_t i) { return ThrowAt(base, key, values[i], kind); }) &
-          tbb::make_filter<TSweepRow, void>(tbb::filter_mode::serial_in_order,
-                                            [&](const TSweepRow& row) {
-                                              if (!ended && !take(row)) ended = true;
-                                            }));
+              [&](size_t i) { return make(i, ThrowAt(base, key, values[i], kind)); }) &
+          tbb::make_filter<Made, void>(tbb::filter_mode::serial_in_order, [&](const Made& made) {
+            if (!ended && !take(made)) ended = true;
+          }));
+}
+
+}  // namespace
+
+void SweepKey(const TStudyBase& base, const TCatapultKey& key,
+              std::span<const long double> values,
+              const std::function<bool(const TSweepRow&)>& take, TThrowKind kind,
+              size_t window) {
+  Pipeline<TSweepRow>(
+      base, key, values, [](size_t, TSweepRow row) { return row; }, take, kind, window);
+}
+
+void SweepKeyTexts(const TStudyBase& base, const TCatapultKey& key,
+                   std::span<const long double> values,
+                   const std::function<std::string(size_t i, const TSweepRow&)>& format,
+                   const std::function<bool(const std::string&)>& take, TThrowKind kind,
+                   size_t window) {
+  Pipeline<std::string>(base, key, values, format, take, kind, window);
 }
 
 std::optional<TSweepRow> OptimiseKey(const TStudyBase& base, const TCatapultKey& key,

@@ -49,6 +49,14 @@ void SweepKey(const TStudyBase& base, const TCatapultKey& key,
               std::span<const long double> values,
               const std::function<bool(const TSweepRow&)>& take,
               TThrowKind kind = TThrowKind::Specified, size_t window = 0);
+// The same with each row first turned into text by format on the thread
+// that made it (its CSV row, say; i its value's place in values), so that
+// what take does in order is only to pass the text on.
+void SweepKeyTexts(const TStudyBase& base, const TCatapultKey& key,
+                   std::span<const long double> values,
+                   const std::function<std::string(size_t i, const TSweepRow&)>& format,
+                   const std::function<bool(const std::string&)>& take,
+                   TThrowKind kind = TThrowKind::Specified, size_t window = 0);
 
 // The full summary at one value.
 TSweepRow ThrowAt(const TStudyBase& base, const TCatapultKey& key, long double value,

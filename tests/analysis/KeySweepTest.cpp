@@ -13,6 +13,7 @@
 
 #include "CatapultSetup.h"
 #include "KeySweep.h"
+#include "NumberText.h"
 
 namespace velmora {
 namespace {
@@ -110,6 +111,34 @@ TEST(KeySweep, RowsTakenAsTheyComeAreTheSweepsRowsInOrder) {
       ExpectSameRows(taken, whole);
     }
   }
+}
+
+// Rows turned into text where they were made come in the values' order,
+// each the text of its row; a taker that has had enough ends them too.
+TEST(KeySweep, RowsFormattedWhereTheyAreMadeComeInOrder) {
+  const TStudyBase base = SampleCatapult();
+  const std::vector<long double> values = SweepValues(10, 85, 2.5L);
+  const auto format = [](size_t i, const TSweepRow& row) {
+    return std::to_string(i) + " " + ShortestText(row.Value) + " " +
+           (row.Summary ? ShortestText(*row.Summary->Range) : row.Error);
+  };
+  std::vector<std::string> expected;
+  const std::vector<TSweepRow> whole = SweepKey(base, kFinalAngle, values);
+  for (size_t i = 0; i < whole.size(); ++i) expected.push_back(format(i, whole[i]));
+  std::vector<std::string> taken;
+  tbb::task_arena(4).execute([&] {
+    SweepKeyTexts(base, kFinalAngle, values, format, [&](const std::string& text) {
+      taken.push_back(text);
+      return true;
+    });
+  });
+  EXPECT_EQ(taken, expected);
+  taken.clear();
+  SweepKeyTexts(base, kFinalAngle, values, format, [&](const std::string& text) {
+    taken.push_back(text);
+    return taken.size() < 2;
+  });
+  EXPECT_EQ(taken, std::vector<std::string>(expected.begin(), expected.begin() + 2));
 }
 
 // A taker that has had enough ends the sweep: a million throws, of which

@@ -4,6 +4,7 @@
 // pause the window must hold that picture in Image1 and those texts in the
 // panes, show them on the screen as a fresh repaint of the window would, and
 // show the panes' newest lines from their left edge.
+#include <QAbstractScrollArea>
 #include <QCryptographicHash>
 #include <QPixmap>
 #include <QRandomGenerator>
@@ -162,6 +163,7 @@ class TWindowFrames final : public QObject {
 // Plays one throw with Button2 and holds every frame the window showed
 // against the engine's own replay of the same throw.
 void ExpectFramesAsReplayed(TForm1& form) {
+  form.FramePaintEveryMs = 0;  // every frame painted, to be looked at
   const TReferenceReplay replay(form);
   ASSERT_GT(replay.Frames.size(), 2u);
   TWindowFrames window(form);
@@ -215,6 +217,61 @@ TEST_F(AnimationFramesTest, AnAsNeededScrollBarComesWhenTheLinesOverflow) {
   ExpectFramesAsReplayed(Form);
   EXPECT_TRUE(Form.Memo1->verticalScrollBar()->isVisible());
   EXPECT_GT(Form.Memo1->verticalScrollBar()->maximum(), 0);
+}
+
+// Counts the paintings of widgets (of a scroll area, of its viewport).
+class TPaintCount final : public QObject {
+ public:
+  explicit TPaintCount(std::initializer_list<QWidget*> widgets) {
+    for (QWidget* w : widgets) {
+      auto* area = qobject_cast<QAbstractScrollArea*>(w);
+      (area ? area->viewport() : w)->installEventFilter(this);
+    }
+  }
+  int Paints = 0;
+
+ private:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+// A replay faster than the screen paints its panes and picture once a
+// refresh, not at every frame, while every frame's lines are appended; it
+// ends with the listing and the picture of the replay's last frame, on the
+// screen too.
+TEST_F(AnimationFramesTest, AFastReplayPaintsOnceARefreshWithEveryLineAppended) {
+  Start();
+  const TReferenceReplay replay(Form);
+  ASSERT_GT(replay.Frames.size(), 40u);
+  Form.FramePaintEveryMs = 60 * 60 * 1000;  // no refresh due within the throw
+  int appended = 0;
+  for (TListingPane* pane : {Form.Memo1, Form.Memo2})
+    QObject::connect(pane, &TListingPane::LinesChanged, [&] { ++appended; });
+  TPaintCount picture({Form.Image1}), panes({Form.Memo1, Form.Memo2});
+  Form.Button2->click();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(Form.window(), QEvent::UpdateRequest);
+  // Every frame adds a line.
+  EXPECT_GE(appended, static_cast<int>(replay.Frames.size()));
+  // The first frame and the last.
+  EXPECT_LE(picture.Paints, 3);
+  EXPECT_LE(panes.Paints, 6);
+  EXPECT_EQ(Form.Memo1->PlainText(), replay.Frames.back().Firing);
+  EXPECT_EQ(Form.Memo2->PlainText(), replay.Frames.back().Flight);
+  EXPECT_EQ(Digest(Form.Image1->Canvas()), replay.Frames.back().Picture);
+  EXPECT_EQ(OnScreen(Form, Form.Image1), Form.Image1->Canvas().convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(OnScreen(Form, Form.Memo1), FreshlyPainted(Form.Memo1));
+  EXPECT_TRUE(Form.Memo1->updatesEnabled() && Form.Memo2->updatesEnabled() &&
+              Form.Image1->updatesEnabled());
+
+  // At every frame, the same throw paints its picture at each of them.
+  Form.FramePaintEveryMs = 0;
+  picture.Paints = 0;
+  Form.Button2->click();
+  EXPECT_GT(picture.Paints, 20);
+  EXPECT_TRUE(Prompts.Shown().empty());
 }
 
 // PaintedBounds is all that a control showing the picture repaints after a

@@ -4,7 +4,7 @@
 
 #include <iostream>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "CatapultSetup.h"
 #include "SpreadExport.h"
@@ -17,38 +17,35 @@ namespace {
 int PrintSpreadOf(const TRunOptions& options, const TSpreadStudy& study) {
   const int32_t units = LoadedSetup(study.Text, study.Separator).Units;
   const uint64_t throws = *options.Throws;
-  std::vector<TSpreadThrow> made;
-  std::string out;
+  if (!options.Shard && options.Format != TRunFormat::Csv) {
+    // Summed up as the throws come: a spread of any size holds none.
+    const TSummedSpread summed = SummedSpread(study, {0, 1, throws}, ZoneOf(options));
+    std::cout << SpreadReport(options, summed.Statistics, study.Seed, units);
+    return FailedThrows(summed.Failures);
+  }
+  TThrowIndices indices{0, 1, throws};
   if (options.Shard) {
     const TShard shard = ShardOf(options);
-    made = SpreadThrows(study, ShardIndices(throws, shard));
-    out = SpreadShardHead({throws, study.Seed, units, ZoneOf(options), shard,
-                           StudyFingerprint(study.Text, study.Separator), study.Tolerances,
-                           options.AsAnimated});
-  } else {
-    made = SpreadThrows(study, throws);
+    indices = ShardThrows(throws, shard);
+    std::cout << SpreadShardHead({throws, study.Seed, units, ZoneOf(options), shard,
+                                  StudyFingerprint(study.Text, study.Separator), study.Tolerances,
+                                  options.AsAnimated});
   }
-  if (options.Shard || options.Format == TRunFormat::Csv) {
-    out += SpreadCsvHeader(study.Tolerances);
-    TShardRowsCheck check;
-    for (const TSpreadThrow& t : made) {
-      const std::string row = SpreadCsvRow(t, study.Tolerances.size());
-      check.Add(row);
-      out += row;
+  std::cout << SpreadCsvHeader(study.Tolerances);
+  TShardRowsCheck check;
+  // The rows written as they come, so that none waits in memory; once
+  // standard output fails, no further throw is made.
+  StreamSpreadCsvRows(study, indices, [&](const std::string& rows) {
+    for (size_t at = 0; at < rows.size();) {
+      const size_t end = rows.find('\n', at) + 1;
+      check.Add(std::string_view(rows).substr(at, end - at));
+      at = end;
     }
-    if (options.Shard) out += check.Line();
-    std::cout << out;
-    return 0;
-  }
-  std::vector<TThrowOutcomes> outcomes;
-  TThrowFailures failures;
-  for (const TSpreadThrow& t : made) {
-    outcomes.push_back(OutcomesOf(t));
-    failures.Count(t.Error, [&] { return "throw " + std::to_string(t.Index); });
-  }
-  std::cout << SpreadReport(options, SpreadStatisticsOf(outcomes, ZoneOf(options)), study.Seed,
-                            units);
-  return FailedThrows(failures);
+    std::cout << rows;
+    return static_cast<bool>(std::cout);
+  });
+  if (options.Shard) std::cout << check.Line();
+  return 0;
 }
 
 }  // namespace

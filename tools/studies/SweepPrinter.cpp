@@ -128,9 +128,9 @@ int PrintSweepOf(const TRunOptions& options, const std::string& text, char separ
   const TInterruptibleSweep interruptible;
   if (!options.Shard) {
     TSweepOutput out(values.size(), SweepCsvHeader());
-    SweepKey(
-        base, key, values, [&](const TSweepRow& row) { return out.Take(SweepCsvRow(row)); },
-        KindOf(options));
+    SweepKeyTexts(
+        base, key, values, [](size_t, const TSweepRow& row) { return SweepCsvRow(row); },
+        [&](const std::string& line) { return out.Take(line); }, KindOf(options));
     return out.End();
   }
   const TShard shard = ShardOf(options);
@@ -142,10 +142,11 @@ int PrintSweepOf(const TRunOptions& options, const std::string& text, char separ
                                    StudyFingerprint(text, separator), shard}));
   size_t next = 0;  // the rows come in the values' order
   TShardRowsCheck check;
-  SweepKey(
+  SweepKeyTexts(
       base, key, own,
-      [&](const TSweepRow& row) {
-        const std::string line = SweepShardRow(indices[next++], row);
+      [&](size_t i, const TSweepRow& row) { return SweepShardRow(indices[i], row); },
+      [&](const std::string& line) {
+        ++next;
         if (!out.Take(line)) return false;
         check.Add(line);
         return true;
