@@ -21,8 +21,7 @@ class TCandidates {
     Plain.Tolerances.clear();
   }
 
-  // The run's stop ends the throws under way; its progress is told between
-  // the candidates.
+  // The run looks for a stop between the blocks of the throws.
   TReliablePoint At(long double value, const TStudyWatch& run, TThrowFailures& failures) const {
     const long double held = TStudyBase::AppliedValue(Key, value, Study.Separator);
     const TKeyOverride fixed{Key, value};
@@ -36,8 +35,7 @@ class TCandidates {
       }
       return true;
     };
-    StreamSpreadThrows(Study, std::span(&fixed, 1), TThrowIndices{0, 1, Throws}, {{}, take},
-                       run.Stop);
+    StreamSpreadThrows(Study, std::span(&fixed, 1), TThrowIndices{0, 1, Throws}, {{}, take}, run);
     return TReliablePoint{held, *sums.Statistics().Hit};
   }
 

@@ -231,16 +231,18 @@ std::vector<TSpreadThrow> SpreadThrowsAt(const TSpreadStudy& study, const TCatap
   return ThrowInBlocks(TLoadedStudy(study, std::span(&fixed, 1), run.Stop), indices, run);
 }
 
-void StreamSpreadThrows(const TSpreadStudy& study, std::span<const TKeyOverride> fixed,
-                        const TThrowIndices& indices, const TSpreadStream& stream,
-                        std::stop_token stop) {
-  const TLoadedStudy loaded(study, fixed, std::move(stop));
+namespace {
+
+// The throws from first up to end of indices through the pipeline; false
+// once the taker has had enough.
+bool StreamPart(const TLoadedStudy& loaded, const TThrowIndices& indices, uint64_t first,
+                uint64_t end, const TSpreadStream& stream) {
   // Blocks of a fraction of a millisecond of converged throws: the hand-over
   // costs little against them, and a few of them a thread keep every core
   // busy while the blocks before are taken.
   constexpr uint64_t kBlock = 8;
   const size_t tokens = 4 * static_cast<size_t>(tbb::this_task_arena::max_concurrency());
-  uint64_t next = 0;
+  uint64_t next = first;
   // Set by the taker, read where the blocks are handed out: two serial
   // stages that may run on different threads.
   std::atomic<bool> ended{false};
@@ -248,7 +250,7 @@ void StreamSpreadThrows(const TSpreadStudy& study, std::span<const TKeyOverride>
       tokens,
       tbb::make_filter<void, uint64_t>(tbb::filter_mode::serial_in_order,
                                        [&](tbb::flow_control& flow) -> uint64_t {
-                                         if (next >= indices.Count || ended) {
+                                         if (next >= end || ended) {
                                            flow.stop();
                                            return 0;
                                          }
@@ -260,7 +262,7 @@ void StreamSpreadThrows(const TSpreadStudy& study, std::span<const TKeyOverride>
               tbb::filter_mode::parallel,
               [&](uint64_t from) {
                 TSpreadBlock block;
-                const uint64_t to = std::min(from + kBlock, indices.Count);
+                const uint64_t to = std::min(from + kBlock, end);
                 for (uint64_t i = from; i < to; ++i) block.Throws.push_back(loaded.Throw(indices[i]));
                 if (stream.Digest) stream.Digest(block);
                 return block;
@@ -269,6 +271,26 @@ void StreamSpreadThrows(const TSpreadStudy& study, std::span<const TKeyOverride>
                                                [&](const TSpreadBlock& block) {
                                                  if (!ended && !stream.Take(block)) ended = true;
                                                }));
+  return !ended;
+}
+
+}  // namespace
+
+void StreamSpreadThrows(const TSpreadStudy& study, std::span<const TKeyOverride> fixed,
+                        const TThrowIndices& indices, const TSpreadStream& stream,
+                        const TStudyWatch& run) {
+  const TLoadedStudy loaded(study, fixed, run.Stop);
+  if (!run.Progress) {
+    StreamPart(loaded, indices, 0, indices.Count, stream);
+    return;
+  }
+  // Told from this thread, between parts of a few hundred throws.
+  constexpr uint64_t kPart = 256;
+  for (uint64_t from = 0; from < indices.Count; from += kPart) {
+    const uint64_t end = std::min(from + kPart, indices.Count);
+    if (!StreamPart(loaded, indices, from, end, stream)) return;
+    run.Tell(end, indices.Count);
+  }
 }
 
 TThrowOutcomes OutcomesOf(const TSpreadThrow& thrown) {

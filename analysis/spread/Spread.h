@@ -141,11 +141,12 @@ struct TSpreadStream {
 // of two of one key), made on every core and handed over as they are done
 // with a few blocks a thread under way, so a spread of any size holds a
 // bounded number of throws. The study's keys must be entry quantities
-// (std::invalid_argument). A stop requested on stop ends the spread with
-// TStudyStopped, no throw starting after it.
+// (std::invalid_argument). A stop requested on run ends the spread with
+// TStudyStopped, no throw starting after it; a run with progress is told
+// from the calling thread after every few hundred throws, in throws.
 void StreamSpreadThrows(const TSpreadStudy& study, std::span<const TKeyOverride> fixed,
                         const TThrowIndices& indices, const TSpreadStream& stream,
-                        std::stop_token stop = {});
+                        const TStudyWatch& run = {});
 
 struct TOutcomeStatistics {
   std::string_view Name;
