@@ -19,7 +19,7 @@ fi
 build="$(cd "${1:-$root/build}" && pwd)" || exit 2
 app_id=org.velmora.Velmora
 mime_type=application/x-velmora-catapult
-samples=(Sample.cat Rotational.cat SpringUp.cat SpringDown.cat)
+samples=(Sample.cat Rotational.cat SpringUp.cat SpringDown.cat Tubing.cat Counterweight.cat Torsion.cat)
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/velmora-install-XXXXXX")"
 window_pid=""
