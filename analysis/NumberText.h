@@ -1,7 +1,7 @@
 #pragma once
-// Numbers as text, always with ".", whatever the locale: for scripts, the
-// shortest text that reads back to the same 80-bit value; for people, a
-// derived figure to the few significant digits it has.
+// Numbers as text: for scripts, the shortest text that reads back to the
+// same 80-bit value, always with "."; for people, a derived figure to the
+// few significant digits it has, with "." or the separator they read.
 
 #include <string>
 
@@ -15,5 +15,11 @@ std::string ShortestText(long double value);
 // value to digits significant digits, as printf's "%g" writes it ("0.0123",
 // "1.5e+07").
 std::string RoundedText(long double value, int digits);
+
+// value to digits significant figures, with separator: "213", "0.052",
+// "1.2e-07". Written positionally while that stays short, exponents only far
+// out; without trailing zeros unless keepZeros, so an error keeps its
+// figures ("0.20", not "0.2").
+std::string Significant(long double value, int digits, char separator, bool keepZeros = false);
 
 }  // namespace velmora

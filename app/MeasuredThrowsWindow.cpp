@@ -31,6 +31,7 @@
 #include "ConvergedThrow.h"
 #include "DesignSearch.h"
 #include "CommandError.h"
+#include "FitNumbers.h"
 #include "FitWarnings.h"
 #include "FloatText.h"
 #include "PlotExport.h"
@@ -78,12 +79,6 @@ std::string OutcomeUnit(const QString& key, int32_t units) {
   return "";
 }
 
-bool IsColumnName(const QString& name) {
-  if (EntryNamed(name)) return true;
-  const QString outcome = name.endsWith(kSdSuffix) ? name.chopped(kSdSuffix.size()) : name;
-  return OutcomeNames().contains(outcome);
-}
-
 // "Final Angle (deg)", "range (m)", "range sd (m)".
 QString Caption(const QString& name, int32_t units) {
   if (const auto entry = EntryNamed(name)) {
@@ -96,6 +91,20 @@ QString Caption(const QString& name, int32_t units) {
   const std::string unit = OutcomeUnit(outcome, units);
   return outcome + (sd ? QStringLiteral(" sd") : QString()) +
          (unit.empty() ? QString() : QStringLiteral(" (") + Text(unit) + QLatin1Char(')'));
+}
+
+// The column a header cell names: by its CSV name ("Geometry/Final Angle",
+// "range_sd") or by the caption the table shows it with ("Final Angle
+// (deg)", "range sd (m)"), as a sheet copied from this window has it.
+std::optional<QString> ColumnNamed(const QString& cell, int32_t units) {
+  QStringList names;
+  for (int i = 0; i < kEntryCount; ++i) names << EntryName(static_cast<TEntry>(i));
+  for (const QString& outcome : OutcomeNames()) names << outcome << outcome + kSdSuffix;
+  for (const QString& name : names)
+    if (cell.compare(name, Qt::CaseInsensitive) == 0 ||
+        cell.compare(Caption(name, units), Qt::CaseInsensitive) == 0)
+      return name;
+  return std::nullopt;
 }
 
 QString CsvField(const QString& text) {
@@ -349,11 +358,11 @@ void TMeasuredThrowsWindow::Paste(const QString& text) {
   while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) lines.removeLast();
   if (lines.isEmpty()) return;
   int row = std::max(Table->currentRow(), 0), column = std::max(Table->currentColumn(), 0);
-  const QStringList first = lines.front().split(QLatin1Char('\t'));
-  if (std::all_of(first.begin(), first.end(),
-                  [](const QString& cell) { return IsColumnName(cell.trimmed()); })) {
-    QStringList names;
-    for (const QString& cell : first) names << cell.trimmed();
+  QStringList names;
+  for (const QString& cell : lines.front().split(QLatin1Char('\t')))
+    if (const std::optional<QString> name = ColumnNamed(cell.trimmed(), Page().UnitsIndex))
+      names << *name;
+  if (names.size() == lines.front().count(QLatin1Char('\t')) + 1) {
     Table->clearContents();
     Table->setRowCount(std::max<int>(kStartRows, lines.size() - 1));
     SetColumns(names);
@@ -530,18 +539,7 @@ QString TMeasuredThrowsWindow::Figure(long double value, int digits) const {
 void TMeasuredThrowsWindow::Show(const TCalibration& c) {
   const int32_t units = FitPage.UnitsIndex;
   QStringList lines;
-  for (const TFittedValue& v : c.Fit) {
-    const QString caption = Caption(Text(v.Key.Name()), units);
-    if (!v.Determined) {
-      lines << caption + QStringLiteral(": not determined by these throws (kept at ") +
-                   Text(FormatFloat(v.Value, Separator)) + QStringLiteral(")");
-      continue;
-    }
-    QString line = caption + QStringLiteral(": ") + Text(FormatFloat(v.Value, Separator));
-    if (v.Sigma) line += QStringLiteral(" \u00b1 ") + Figure(*v.Sigma, 2);
-    else line += QStringLiteral(" (no error estimate: as many values as quantities)");
-    lines << line;
-  }
+  for (const TFittedValue& v : c.Fit) lines << Text(FittedValueLine(v, units, Separator));
   lines << QStringLiteral("RMS of the residuals %1, %2 degrees of freedom%3")
                .arg(Figure(c.Rms, 3))
                .arg(c.Dof)
@@ -551,7 +549,10 @@ void TMeasuredThrowsWindow::Show(const TCalibration& c) {
       const QString unit = Text(OutcomeUnit(Text(o.Key), units));
       QString line = QStringLiteral("Row %1: %2 %3 %4 measured, %5 predicted")
                          .arg(t.Row)
-                         .arg(Text(o.Key), Figure(o.Measured, 6), unit, Figure(o.Predicted, 6));
+                         .arg(Text(o.Key), Figure(o.Measured, 6), unit,
+                              o.PredictedSigma
+                                  ? Text(ValueWithError(o.Predicted, o.PredictedSigma, Separator))
+                                  : Figure(o.Predicted, 6));
       if (o.Measured != 0)
         line += QStringLiteral(" (%1 %)").arg(Figure((o.Predicted - o.Measured) / o.Measured * 100, 2));
       lines << line;

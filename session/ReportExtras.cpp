@@ -21,8 +21,9 @@ void TReportExtras::SetSpread(const TSetupData& page, std::vector<TTolerance> to
 }
 
 void TReportExtras::SetMeasured(const TSetupData& page, TCalibration calibration,
-                                std::vector<TPathFit> tracked) {
-  MeasuredMade = TReportMeasured{page, std::move(calibration), std::move(tracked)};
+                                std::vector<TPathFit> tracked, std::vector<TModelScore> models) {
+  MeasuredMade =
+      TReportMeasured{page, std::move(calibration), std::move(tracked), std::move(models)};
 }
 
 void TReportExtras::SetPendulum(const TSetupData& page, const TPendulumTest& test,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Calibration.h"
+#include "ModelComparison.h"
 #include "PendulumTest.h"
 #include "DesignedSetup.h"
 #include "PathFit.h"
@@ -40,6 +41,9 @@ struct TReportMeasured {
   TCalibration Calibration;
   // The filmed throws among them, each path's points and fitted flight.
   std::vector<TPathFit> Tracked;
+  // The sets of quantities compared before the fit, best first; empty when
+  // the user chose the set without comparing.
+  std::vector<TModelScore> Models = {};
 };
 
 // The pendulum test whose result was made the measured beam's.
@@ -60,7 +64,7 @@ class TReportExtras {
                  std::span<const TSpreadThrow> throws, TSpreadStatistics statistics,
                  std::optional<TLandingZone> zone, uint64_t seed = 0);
   void SetMeasured(const TSetupData& page, TCalibration calibration,
-                   std::vector<TPathFit> tracked = {});
+                   std::vector<TPathFit> tracked = {}, std::vector<TModelScore> models = {});
   void SetPendulum(const TSetupData& page, const TPendulumTest& test,
                    const TPendulumResult& result);
 

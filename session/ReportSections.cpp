@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "FitNumbers.h"
+#include "FitWarnings.h"
 #include "FloatText.h"
+#include "NumberText.h"
 #include "SetupChanges.h"
 #include "ThrowReadout.h"
 #include "ThrowSummary.h"
@@ -45,31 +48,6 @@ std::string Signed(long double value, int decimals, char separator) {
   return (value > 0 ? "+" : "") + Fixed(value, decimals, separator);
 }
 
-// value to digits significant figures: a fit's numbers and their errors
-// span many decades. A measure's error keeps its zeros (0.20, not 0.2). Written positionally while that stays short, so a miss
-// of a few hundred metres reads "213", not "2.1e+02"; exponents only far out.
-std::string Significant(long double value, int digits, char separator,
-                        bool keepZeros = false) {
-  char text[64];
-  const long double size = std::fabs(value);
-  std::to_chars_result end{};
-  if (size == 0 || (size >= 1e-4L && size < 1e15L)) {
-    const int exponent = size == 0 ? 0 : static_cast<int>(std::floor(std::log10(size)));
-    end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
-                        std::max(0, digits - 1 - exponent));
-    // As the general form writes it: no trailing zeros, no bare point.
-    if (!keepZeros && std::find(text, end.ptr, '.') != end.ptr) {
-      while (end.ptr[-1] == '0') --end.ptr;
-      if (end.ptr[-1] == '.') --end.ptr;
-    }
-  } else {
-    end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
-  }
-  std::string written(text, end.ptr);
-  for (char& c : written)
-    if (c == '.') c = separator;
-  return written;
-}
 
 std::string OutcomeUnit(const std::string& key, int32_t units) {
   for (const TSummaryKey& k : kSummaryKeys)
@@ -106,15 +84,9 @@ TReportSection Compared(const std::vector<TComparedThrow>& compared, int32_t uni
 
 }  // namespace
 
-// A fitted value to six figures: more than any measured throw tells.
+// A fitted value to the figures its error leaves.
 std::string FittedLine(const TFittedValue& v, int32_t units, char separator) {
-  const std::string caption = KeyCaption(v.Key, units);
-  if (!v.Determined)
-    return caption + ": not determined by these throws (kept at " +
-           Significant(v.Value, 6, separator) + ")";
-  return caption + ": " + Significant(v.Value, 6, separator) +
-         (v.Sigma ? " \u00b1 " + Significant(*v.Sigma, 2, separator)
-                  : " (no error estimate: as many values as quantities)");
+  return FittedValueLine(v, units, separator);
 }
 
 namespace {
@@ -176,11 +148,81 @@ std::vector<TReportPlot> MeasuredPlots(const TCalibration& c, int32_t units) {
   return plots;
 }
 
+bool SameKeys(const std::vector<TCatapultKey>& keys, const TCalibration& c) {
+  return keys.size() == c.Fit.size() &&
+         std::equal(keys.begin(), keys.end(), c.Fit.begin(),
+                    [](const TCatapultKey& k, const TFittedValue& v) { return k.Name() == v.Key.Name(); });
+}
+
+// Which quantities were fitted, and when sets of them were compared, each
+// set's scores, best first, the one fitted marked.
+void ChosenSet(const TReportMeasured& measured, char separator, TReportSection& section) {
+  std::string names;
+  for (const TFittedValue& v : measured.Calibration.Fit)
+    names += (names.empty() ? "" : ", ") + QuantityName(v.Key);
+  if (measured.Models.empty()) {
+    section.Lines.push_back("The quantities fitted, as chosen: " + names + ".");
+    return;
+  }
+  section.Lines.push_back(
+      "The quantities fitted: " + names + ". The sets compared, best first, by how well each "
+      "predicts a throw left out of its fit (the RMS of those misses in standard deviations) "
+      "and by AICc:");
+  for (size_t i = 0; i < measured.Models.size(); ++i) {
+    const TModelScore& m = measured.Models[i];
+    std::string line = std::to_string(i + 1) + ". " + ModelName(m) + ": ";
+    if (!m.Refused.empty()) line += "cannot be fitted: " + m.Refused;
+    else
+      line += "leave-one-out " + (m.LeaveOneOut ? Significant(*m.LeaveOneOut, 3, separator) : "none") +
+              ", AICc " + (m.Aicc ? Significant(*m.Aicc, 3, separator) : "none");
+    const bool fitted = SameKeys(m.Keys, measured.Calibration);
+    if (i == 0 || fitted)
+      line += std::string(" (") + (i == 0 ? "best" : "") + (i == 0 && fitted ? ", " : "") +
+              (fitted ? "fitted" : "") + ")";
+    section.Lines.push_back(line);
+  }
+}
+
+// How far off each outcome's predictions may be: by the fit's own error,
+// least to greatest over the throws, and throw to throw, by the scatter
+// about them. "The range predicted ± 0.013 to 0.019 m by the fit; throw to
+// throw ± 0.031 m about that."
+void PredictionErrors(const TCalibration& c, int32_t units, char separator,
+                      TReportSection& section) {
+  std::vector<std::string> keys;
+  for (const TThrowFit& t : c.Throws)
+    for (const TOutcomeFit& o : t.Outcomes)
+      if (std::find(keys.begin(), keys.end(), o.Key) == keys.end()) keys.push_back(o.Key);
+  for (const std::string& key : keys) {
+    std::optional<long double> least, most;
+    for (const TThrowFit& t : c.Throws)
+      for (const TOutcomeFit& o : t.Outcomes)
+        if (o.Key == key && o.PredictedSigma) {
+          least = std::min(least.value_or(*o.PredictedSigma), *o.PredictedSigma);
+          most = std::max(most.value_or(*o.PredictedSigma), *o.PredictedSigma);
+        }
+    const std::optional<long double> scatter = ScatterOf(c, key);
+    if (!least && !scatter) continue;
+    const std::string unit = OutcomeUnit(key, units), withUnit = unit.empty() ? "" : " " + unit;
+    const auto figure = [&](long double x) { return Significant(x, 2, separator, true); };
+    std::string line = "The " + OutcomeWords(key) + " predicted";
+    if (least)
+      line += " \u00b1 " + figure(*least) +
+              (figure(*least) == figure(*most) ? "" : " to " + figure(*most)) + withUnit +
+              " by the fit" + (scatter ? ";" : ".");
+    if (scatter)
+      line += std::string(least ? " throw" : ": throw") + " to throw \u00b1 " + figure(*scatter) +
+              withUnit + " about that.";
+    section.Lines.push_back(line);
+  }
+}
+
 TReportSection Measured(const TReportMeasured& measured, const TSetupData& now, char separator) {
   const TCalibration& c = measured.Calibration;
   const int32_t units = measured.Page.UnitsIndex;
   TReportSection section{kMeasuredTitle, {}, TReportTable{}, {}};
   SayIfChanged(measured.Page, now, separator, section);
+  ChosenSet(measured, separator, section);
   section.Lines.push_back("The catapult fitted to the throws measured on the real one:");
   for (const TFittedValue& v : c.Fit) section.Lines.push_back(FittedLine(v, units, separator));
   section.Lines.push_back("RMS of the residuals " + Significant(c.Rms, 3, separator) + ", " +
@@ -189,6 +231,7 @@ TReportSection Measured(const TReportMeasured& measured, const TSetupData& now, 
   if (const std::string used = BoundsAndPriors(c, units, separator); !used.empty())
     section.Lines.push_back("Bounds and priors used: " + used + ".");
   for (const std::string& w : c.Warnings) section.Lines.push_back("Warning: " + w);
+  PredictionErrors(c, units, separator, section);
   section.Table->Header = {"Row", "Outcome", "Measured", "Predicted", "Error (%)"};
   for (const TThrowFit& t : c.Throws)
     for (const TOutcomeFit& o : t.Outcomes) {
@@ -214,6 +257,8 @@ std::string ChartCell(const TChartCell& cell, const std::string& length, char se
     text += (text.empty() ? "" : " or ") + Fixed(setting, 2, separator);
     if (cell.MissSd && setting == cell.Settings.front())
       text += " (miss \u00b1 " + Significant(*cell.MissSd, 2, separator, true) + " " + length + ")";
+    if (cell.FitSd && setting == cell.Settings.front())
+      text += " (fit \u00b1 " + Significant(*cell.FitSd, 2, separator, true) + " " + length + ")";
   }
   return text;
 }
@@ -234,6 +279,10 @@ TReportSection Chart(const TReportChart& made, const TSetupData& now, char separ
     section.Lines.push_back("The miss of the lowest setting: the landing's standard deviation "
                             "under the tolerances, from " + std::to_string(study.Throws) +
                             " throws.");
+  if (study.Fit)
+    section.Lines.push_back("The fit \u00b1 of the lowest setting: how far its landing may be off "
+                            "by the uncertainty of the values fitted to measured throws, from "
+                            "their covariance.");
   const std::string acrossUnit = KeyUnit(study.Across, units);
   section.Table->Header = {WithUnit("Target", length)};
   for (long double across : made.Chart.Across)
@@ -341,8 +390,7 @@ TReportSection Tracked(const TReportMeasured& measured, char separator) {
   section.Table->Header = {"Track", "Points", "Release speed", "Release angle",
                            "Off the flight (RMS)"};
   const auto withError = [&](const TFittedNumber& n, const std::string& unit) {
-    return Significant(n.Value, 6, separator) +
-           (n.Sigma ? " \u00b1 " + Significant(*n.Sigma, 2, separator) : "") + " " + unit;
+    return ValueWithError(n.Value, n.Sigma, separator) + " " + unit;
   };
   for (const TPathFit& f : measured.Tracked) {
     section.Table->Rows.push_back({f.Name, std::to_string(f.Points),

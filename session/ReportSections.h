@@ -83,7 +83,7 @@ std::string WithUnit(const std::string& name, const std::string& unit);
 // and the unit alone, empty for none.
 std::string KeyCaption(const TCatapultKey& key, int32_t units);
 std::string KeyUnit(const TCatapultKey& key, int32_t units);
-// "Spring K (Newtons/m): 1234.56 ± 12": a fitted value with its error.
+// "Spring K: 1234.6 ± 12 Newtons/m": a fitted value with its error.
 std::string FittedLine(const TFittedValue& v, int32_t units, char separator);
 // "Spring K ±5 N/m (normal, 1 sd)".
 std::string ToleranceText(const TTolerance& t, int32_t units, char separator);

@@ -386,11 +386,57 @@ std::vector<long double> StartValues(const std::vector<TParameter>& parameters) 
 
 // The parameters whose columns of the Jacobian at x the throws cannot tell
 // apart from the others, with the covariance of the rest.
-TCovariance CovarianceAt(const TFit& fit, const std::vector<long double>& x) {
-  std::vector<double> jacobian;
+// The weighted Jacobian it came from into jacobian.
+TCovariance CovarianceAt(const TFit& fit, const std::vector<long double>& x,
+                         std::vector<double>& jacobian) {
   if (!fit.JacobianInValues(x, jacobian))
     throw std::runtime_error("the fitted catapult's throws near the answer do not all land");
   return CovarianceOf(jacobian, fit.Rows(), x.size());
+}
+
+// A throw whose weight in the Jacobian dwarfs all the others' together
+// leaves every other direction unseen beside it: the quantities are then
+// not determined because of that one throw (an sd mistyped far too small,
+// a setting far off the rest), not because no throw depends on them.
+// "row 3, with its range sd of 1e-12, outweighs all the others together;
+// check that sd", for the first throw without which more quantities are
+// determined; empty when there is none.
+std::string WhyOneThrowOutweighs(const std::vector<TMeasuredThrow>& throws,
+                                 const std::vector<double>& jacobian, size_t rows,
+                                 size_t columns) {
+  const size_t undetermined = CovarianceOf(jacobian, rows, columns).Undetermined.size();
+  if (undetermined == 0 || throws.size() < 2) return {};
+  size_t first = 0;
+  for (const TMeasuredThrow& t : throws) {
+    const size_t count = t.Outcomes.size();
+    std::vector<double> others(jacobian.begin(), jacobian.begin() + first * columns);
+    others.insert(others.end(), jacobian.begin() + (first + count) * columns, jacobian.end());
+    first += count;
+    if (rows - count < columns ||
+        CovarianceOf(others, rows - count, columns).Undetermined.size() >= undetermined)
+      continue;
+    const std::string row = "row " + std::to_string(t.Row);
+    const std::string outweighs = " outweighs all the others together; ";
+    for (const TMeasuredOutcome& o : t.Outcomes)
+      if (o.Sd)
+        return row + ", with its " + o.Key + " sd of " + ShortestText(*o.Sd) + "," + outweighs +
+               "check that sd";
+    std::string settings;
+    for (const TKeyOverride& k : t.Settings)
+      settings += (settings.empty() ? "" : ", ") + QuantityName(k.Key) + " " + ShortestText(k.Value);
+    return row + (settings.empty() ? "" : ", at its settings (" + settings + "),") + outweighs +
+           "check " + (settings.empty() ? "what it measured" : "those settings");
+  }
+  return {};
+}
+
+// Once, as a note beside the quantities said not determined.
+void SayOutweighs(std::string why, std::vector<std::string>& notes) {
+  if (why.empty()) return;
+  why.insert(why.find("; check"), ", so that the quantities beside it are not determined");
+  why[0] = 'R';
+  why += ".";
+  if (std::find(notes.begin(), notes.end(), why) == notes.end()) notes.push_back(why);
 }
 
 template <class T>
@@ -406,6 +452,24 @@ bool AnySd(const std::vector<TMeasuredThrow>& throws) {
     for (const TMeasuredOutcome& o : t.Outcomes)
       if (o.Sd) return true;
   return false;
+}
+
+// Each measured outcome's prediction error from the covariance: its row of
+// the Jacobian, weighted by 1 / sd, taken back to the outcome's own units.
+void PredictionErrors(const std::vector<double>& jacobian, TCalibration& result,
+                      long double unweighted) {
+  const size_t m = static_cast<size_t>(std::sqrt(static_cast<double>(result.Covariance.size())));
+  size_t row = 0;
+  for (TThrowFit& t : result.Throws)
+    for (TOutcomeFit& o : t.Outcomes) {
+      const long double weight = o.Sd ? *o.Sd : unweighted;
+      long double variance = 0;
+      for (size_t i = 0; i < m; ++i)
+        for (size_t j = 0; j < m; ++j)
+          variance += jacobian[row * m + i] * result.Covariance[i * m + j] * jacobian[row * m + j];
+      o.PredictedSigma = std::sqrt(variance) * weight;
+      ++row;
+    }
 }
 
 }  // namespace
@@ -477,13 +541,19 @@ TCalibration CalibrateQuantities(const TStudyBase& base,
       if (!v) throw std::runtime_error(FirstUnanswered(throws, predicted));
     if (const std::string why = WhyBeyondTheFit(throws, counter, predicted); !why.empty())
       throw std::invalid_argument(why);
-    const TCovariance c = CovarianceAt(start, x);
+    std::vector<double> jacobian;
+    const TCovariance c = CovarianceAt(start, x, jacobian);
     for (size_t i : c.Undetermined) result.Fit[active[i]].Determined = false;
+    const std::string why = c.Undetermined.empty()
+                                ? std::string()
+                                : WhyOneThrowOutweighs(throws, jacobian, start.Rows(), x.size());
+    if (c.Undetermined.size() == parameters.size())
+      throw std::invalid_argument("none of the quantities is determined by these throws" +
+                                  (why.empty() ? "" : ": " + why));
+    SayOutweighs(why, notes);
     parameters = Without(parameters, c.Undetermined);
     active = Without(active, c.Undetermined);
   }
-  if (parameters.empty())
-    throw std::invalid_argument("none of the quantities is determined by these throws");
 
   const TFit model(base, throws, parameters, thrower, unweighted);
   const TLeastSquaresResult solved = SolveLeastSquares(model.Problem(), kMaxIterations, run);
@@ -492,9 +562,11 @@ TCalibration CalibrateQuantities(const TStudyBase& base,
   const std::vector<long double> x = model.Applied(solved.X);
   for (size_t i = 0; i < x.size(); ++i) result.Fit[active[i]].Value = x[i];
 
-  TCovariance c = CovarianceAt(model, x);
+  std::vector<double> jacobian;
+  TCovariance c = CovarianceAt(model, x, jacobian);
   for (size_t i : c.Undetermined) result.Fit[active[i]].Determined = false;
   if (!c.Undetermined.empty()) {
+    SayOutweighs(WhyOneThrowOutweighs(throws, jacobian, model.Rows(), x.size()), notes);
     // Only near the answer do these columns fall in with the others: the
     // covariance is that of the rest.
     const std::vector<TParameter> rest = Without(parameters, c.Undetermined);
@@ -502,7 +574,7 @@ TCalibration CalibrateQuantities(const TStudyBase& base,
     active = Without(active, c.Undetermined);
     parameters = rest;
     c = rest.empty() ? TCovariance{}
-                     : CovarianceAt(TFit(base, throws, rest, thrower, unweighted), restX);
+                     : CovarianceAt(TFit(base, throws, rest, thrower, unweighted), restX, jacobian);
   }
 
   // The residuals at the answer.
@@ -543,6 +615,7 @@ TCalibration CalibrateQuantities(const TStudyBase& base,
       result.Correlation[active[i]][active[j]] =
           c.Matrix[i * m + j] / std::sqrt(c.Matrix[i * m + i] * c.Matrix[j * m + j]);
   }
+  if (estimated && !c.Matrix.empty()) PredictionErrors(jacobian, result, unweighted);
   result.Warnings = FitWarnings(result, throws);
   result.Warnings.insert(result.Warnings.begin(), notes.begin(), notes.end());
   run.Tell(1, 1);

@@ -50,6 +50,9 @@ struct TOutcomeFit {
   long double Measured = 0, Predicted = 0;
   std::optional<long double> Sd;
   long double Residual = 0;  // (predicted − measured) / sd, sd 1 when none given
+  // The prediction's standard error from the fit's covariance; absent when
+  // the fit has no error estimate.
+  std::optional<long double> PredictedSigma = {};
 };
 
 struct TThrowFit {
@@ -110,6 +113,10 @@ struct TPrediction {
   std::optional<long double> Scatter = {};
   std::optional<long double> Together() const;
 };
+// The scatter of one throw of an outcome key about what the fitted catapult
+// throws, as TPrediction's Scatter; absent when the fit cannot tell it.
+std::optional<long double> ScatterOf(const TCalibration& calibration, const std::string& key);
+
 std::optional<TPrediction> Predict(const TStudyBase& base, const TCalibration& calibration,
                                    std::span<const TKeyOverride> settings,
                                    const std::string& key, const TThrower& thrower);

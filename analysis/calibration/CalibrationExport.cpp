@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "CatapultFile.h"
+#include "FitNumbers.h"
+#include "FitWarnings.h"
 #include "NumberText.h"
 #include "ThrowExport.h"
 #include "Units.h"
@@ -41,11 +43,10 @@ std::string OutcomeUnit(const std::string& key, int32_t units) {
 std::string CalibrationText(const TCalibration& c, int32_t units) {
   std::vector<TTextLine> lines;
   for (const TFittedValue& v : c.Fit) {
-    std::string value = ShortestText(v.Value);
+    std::string value = ValueWithError(v.Value, v.Determined ? v.Sigma : std::nullopt, '.');
     if (!v.Determined) value += "  not determined by these throws";
-    else if (v.Sigma) value += " \u00b1 " + RoundedText(*v.Sigma, 3);
-    else value += "  (no error estimate: as many values as quantities)";
-    lines.push_back({v.Key.Name(), value, KeyUnit(v.Key, units)});
+    else if (!v.Sigma) value += "  (no error estimate: as many values as quantities)";
+    lines.push_back({QuantityName(v.Key), value, KeyUnit(v.Key, units)});
   }
   for (const TFittedValue& v : c.Fit) {
     if (v.BoundsGiven)

@@ -288,6 +288,18 @@ TEST(Calibration, PredictsAThrowNotMadeWithItsError) {
   ASSERT_TRUE(q && q->Scatter);
   EXPECT_GT(*q->Scatter, 0);
   EXPECT_LT(*q->Scatter, 0.05L * q->Value);
+
+  // Each measured throw's prediction carries the error a prediction of a
+  // throw at its settings has, with and without the throws' sd.
+  for (const TCalibration* c : {&fit, &bare})
+    for (size_t t : {size_t(0), size_t(3)}) {
+      const TOutcomeFit& o = c->Throws[t].Outcomes[0];
+      const std::vector<TKeyOverride> at{{kFinalAngle, 30.0L + 10 * t}};
+      const std::optional<TPrediction> r = Predict(m.Base, *c, at, "range", kConverged);
+      ASSERT_TRUE(r && r->Sigma && o.PredictedSigma);
+      EXPECT_NEAR(static_cast<double>(*o.PredictedSigma), static_cast<double>(*r->Sigma),
+                  1e-3 * static_cast<double>(*r->Sigma)) << t;
+    }
 }
 
 TEST(Calibration, AQuantityTheThrowsDoNotDependOnIsSaidUndetermined) {
@@ -301,6 +313,39 @@ TEST(Calibration, AQuantityTheThrowsDoNotDependOnIsSaidUndetermined) {
   EXPECT_TRUE(fit.Fit[1].Determined);
   EXPECT_TRUE(fit.Fit[1].Sigma);
   EXPECT_EQ(fit.Dof, 12 - 1);
+}
+
+// One sd typed far too small makes its throw outweigh all the others: the
+// quantities it hides are not determined because of it, which is said.
+TEST(Calibration, AThrowThatOutweighsAllTheOthersIsNamedAsWhyNothingIsDetermined) {
+  const TMeasuring m;
+  const TCatapultKey initialAngle{"Geometry", "Initial Angle"};
+  const auto throws = [](const char* sd) {
+    std::vector<TMeasuredThrow> made;
+    const long double ranges[] = {12, 14, 15, 16};
+    for (int i = 0; i < 4; ++i)
+      made.push_back({i + 2, {{kFinalAngle, 40.0L + 10 * i}},
+                      {{"range", ranges[i], i == 1 ? std::stold(sd) : 0.1L}}});
+    return made;
+  };
+  // Without it, both are found.
+  EXPECT_TRUE(Calibrate(m.Base, throws("0.1"), {kSpringK, initialAngle}, kConverged).Fit[0].Sigma);
+  try {
+    Calibrate(m.Base, throws("1e-12"), {kSpringK, initialAngle}, kConverged);
+    ADD_FAILURE() << "fitted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "none of the quantities is determined by these throws: row 3, with its range sd of "
+              "1e-12, outweighs all the others together; check that sd");
+  }
+  // Only some hidden: said beside them.
+  const TCalibration some = Calibrate(m.Base, throws("1e-9"), {kSpringK, kDrag}, kConverged);
+  EXPECT_FALSE(some.Fit[0].Determined);
+  EXPECT_NE(std::find(some.Warnings.begin(), some.Warnings.end(),
+                      "Row 3, with its range sd of 1e-09, outweighs all the others together, so "
+                      "that the quantities beside it are not determined; check that sd."),
+            some.Warnings.end())
+      << (some.Warnings.empty() ? "" : some.Warnings[0]);
 }
 
 TEST(Calibration, AFitThatCannotBeMadeIsRefusedWithItsReason) {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -56,6 +57,11 @@ class MeasuredTest : public ThrowWindowTest {
         Window().FitList->item(i)->setCheckState(Qt::Checked);
   }
 
+  QString CellText(int row, int column) {
+    const QTableWidgetItem* item = Window().Table->item(row, column);
+    return item ? item->text() : QString();
+  }
+
   void RunFit() {
     QSignalSpy finished(&Window(), &TMeasuredThrowsWindow::FitFinished);
     QTest::mouseClick(Window().FitBtn, Qt::LeftButton);
@@ -85,7 +91,10 @@ TEST_F(MeasuredTest, PastedThrowsAreFittedAppliedAndTheNextOnePredicted) {
   EXPECT_EQ(reported->Calibration.Fit.at(0).Value, k.Value);
   EXPECT_EQ(reported->Calibration.Throws.size(), 6u);
   EXPECT_EQ(reported->Page.Entries, Form.SetupData().Entries);
-  EXPECT_TRUE(Window().FitText->text().contains(QStringLiteral("Spring K (Newtons/m): 31")))
+  // By its caption, to the figures its error leaves, its unit after it.
+  EXPECT_TRUE(Window().FitText->text().contains(QRegularExpression(
+      QStringLiteral("^Spring K: 31\\.\\d{1,9} \u00b1 [0-9.e+-]+ Newtons/m$"),
+      QRegularExpression::MultilineOption)))
       << Window().FitText->text().toStdString();
   // The sixth throw is row 6, as the table numbers it.
   EXPECT_TRUE(Window().FitText->text().contains(QStringLiteral("Row 6: range ")));
@@ -177,6 +186,37 @@ TEST_F(MeasuredTest, ClosingTheWindowEndsItsFit) {
     EXPECT_FALSE(Window().Result());
     EXPECT_EQ(Window().FitText->text(), QStringLiteral("Cancelled."));
   }
+}
+
+// A sheet copied from this window's own table has its captions on top:
+// read as the header, as the CSV names are; a first row of numbers is a
+// throw.
+TEST_F(MeasuredTest, APastedHeaderOfTheTablesOwnCaptionsIsReadAsTheHeader) {
+  const QStringList angleAndRange{QStringLiteral("Geometry/Final Angle"), QStringLiteral("range")};
+  const struct {
+    QString Header;
+    QStringList Columns;
+  } cases[] = {
+      {QStringLiteral("Geometry/Final Angle\trange"), angleAndRange},
+      {QStringLiteral("Final Angle (deg)\trange (m)"), angleAndRange},
+      {QStringLiteral("final angle (deg) \t Range (m)\trange sd (m)"),
+       angleAndRange + QStringList{QStringLiteral("range_sd")}},
+      {QStringLiteral("Projectile Mass (kg)\trange (m)"),
+       {QStringLiteral("Geometry/Projectile Mass"), QStringLiteral("range")}},
+  };
+  for (const auto& c : cases) {
+    Window().SetColumns({QStringLiteral("range")});
+    Window().Table->setCurrentCell(0, 0);
+    Window().Paste(c.Header + QStringLiteral("\n40\t12.5\n"));
+    EXPECT_EQ(Window().Columns(), c.Columns) << c.Header.toStdString();
+    EXPECT_EQ(CellText(0, 0), QStringLiteral("40")) << c.Header.toStdString();
+  }
+  // Not every cell a caption: the row is a throw's, pasted as it stands.
+  Window().SetColumns(angleAndRange);
+  Window().Table->setCurrentCell(0, 0);
+  Window().Paste(QStringLiteral("Final Angle (deg)\tfar (m)\n"));
+  EXPECT_EQ(Window().Columns(), angleAndRange);
+  EXPECT_EQ(CellText(0, 0), QStringLiteral("Final Angle (deg)"));
 }
 
 TEST_F(MeasuredTest, ABadCellIsNamedByItsRowAndColumnAndNothingIsFitted) {

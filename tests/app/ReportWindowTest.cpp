@@ -17,6 +17,7 @@
 #include "CatapultFile.h"
 #include "ConvergedThrow.h"
 #include "DesignSearch.h"
+#include "FitNumbers.h"
 #include "FloatText.h"
 #include "NumberText.h"
 #include "PdfTools.h"
@@ -413,9 +414,12 @@ TEST_F(ReportWindowTest, TheReportHoldsTheComparedThrowsAndWhatTheStudiesMade) {
   EXPECT_TRUE(text.contains(QString::fromUtf8(velmora::kMeasuredTitle)));
   EXPECT_TRUE(text.contains(QStringLiteral("Error (%)")));
   ASSERT_TRUE(fit.Fit.at(0).Sigma);
-  EXPECT_TRUE(text.contains(QStringLiteral("Spring K (Newtons/m): %1 \u00b1 %2")
-                                .arg(QString::number(double(fit.Fit[0].Value), 'g', 6),
-                                     QString::number(double(*fit.Fit[0].Sigma), 'g', 2))));
+  EXPECT_TRUE(text.contains(QStringLiteral("Spring K: %1 Newtons/m")
+                                .arg(QString::fromStdString(
+                                    velmora::ValueWithError(fit.Fit[0].Value, fit.Fit[0].Sigma, '.')))));
+  // The quantities fitted, and how far off a prediction may be.
+  EXPECT_TRUE(text.contains(QStringLiteral("The quantities fitted, as chosen: Spring K.")));
+  EXPECT_TRUE(text.contains(QStringLiteral("The range predicted \u00b1 "))) << text.toStdString();
   // Beside the table, the plot of the measured against the predicted,
   // titled in words, its axes with their units.
   const QString inOrder = PdfTextInOrder(pdf);

@@ -55,8 +55,8 @@ TEST(ReportSections, MeasuredThrowsCarryTheirErrorAndTheFitItsSigma) {
   TCalibration fit;
   fit.Fit = {{{"Geometry", "Spring Constant"}, 30, 31.4999987L, 0.25L, true},
              {{"Geometry", "Drag Coefficient"}, 0.05L, 0.05L, std::nullopt, false}};
-  fit.Throws = {{2, {{"range", 10, 10.5L, std::nullopt, 0.5L}}},
-                {3, {{"range", 20, 19.9L, std::nullopt, -0.1L}}},
+  fit.Throws = {{2, {{"range", 10, 10.5L, std::nullopt, 0.5L, 0.0812L}}},
+                {3, {{"range", 20, 19.9L, std::nullopt, -0.1L, 0.0734L}}},
                 {4, {{"apex_height", 0, 0.25L, std::nullopt, 0.25L}}}};
   fit.Rms = 0.125L;
   fit.Dof = 1;
@@ -71,12 +71,18 @@ TEST(ReportSections, MeasuredThrowsCarryTheirErrorAndTheFitItsSigma) {
   const std::vector<TReportSection> sections = ReportSections({}, extras, page, '.');
   const TReportSection* measured = Titled(sections, kMeasuredTitle);
   ASSERT_NE(measured, nullptr);
-  EXPECT_TRUE(HasLine(*measured, "Spring K (Newtons/m): 31.5 \u00b1 0.25")) << measured->Lines[1];
+  EXPECT_TRUE(HasLine(*measured, "The quantities fitted, as chosen: Spring K, Drag Coefficient."));
+  EXPECT_TRUE(HasLine(*measured, "Spring K: 31.50 \u00b1 0.25 Newtons/m")) << measured->Lines[2];
   EXPECT_TRUE(HasLine(*measured, "Warning: Drag is not determined by these throws."));
   EXPECT_TRUE(HasLine(*measured, "Bounds and priors used: Spring K 20 to 50 Newtons/m; Drag Coefficient prior 0.05 \u00b1 0.01."))
       << measured->Lines[4];
   EXPECT_TRUE(HasLine(*measured, "not determined by these throws"));
   EXPECT_TRUE(HasLine(*measured, "RMS of the residuals 0.125, 1 degrees of freedom."));
+  // Each residual's share of the one degree of freedom left: for the range
+  // √((0.5² + 0.1²) / 2 · 3 / 1), for the apex √(0.25² · 3).
+  EXPECT_TRUE(HasLine(*measured, "The range predicted \u00b1 0.073 to 0.081 m by the fit; throw "
+                                 "to throw \u00b1 0.62 m about that."));
+  EXPECT_TRUE(HasLine(*measured, "The apex height predicted: throw to throw \u00b1 0.43 m about that."));
   EXPECT_FALSE(HasLine(*measured, "Made before"));
   ASSERT_TRUE(measured->Table);
   // (predicted − measured) / measured in per cent; none for a measured 0.
@@ -87,6 +93,37 @@ TEST(ReportSections, MeasuredThrowsCarryTheirErrorAndTheFitItsSigma) {
   };
   EXPECT_EQ(measured->Table->Rows, rows);
   EXPECT_EQ(measured->Table->Header.back(), "Error (%)");
+}
+
+TEST(ReportSections, TheSetsComparedAreListedBestFirstWithTheOneFitted) {
+  TSetupData page = DesignedSetup();
+  const TCatapultKey spring{"Geometry", "Spring Constant"}, drag{"General", "Air Drag Coef"};
+  TCalibration fit;
+  fit.Fit = {{spring, 30, 31.5L, 0.25L, true}, {drag, 0.05L, 0.06L, 0.01L, true}};
+  const struct {
+    std::vector<TModelScore> Models;
+    std::vector<std::string> Lines;
+  } cases[] = {
+      {{{{spring}, 0.26L, 0.01L, -26.71L, 0.2L, ""},
+        {{spring, drag}, 0.31L, 0.02L, -20.2L, 0.18L, ""},
+        {{drag}, std::nullopt, 0, std::nullopt, 1, ""}},
+       {"1. Spring K: leave-one-out 0.26, AICc -26.7 (best)",
+        "2. Spring K + Drag: leave-one-out 0.31, AICc -20.2 (fitted)",
+        "3. Drag: leave-one-out none, AICc none"}},
+      {{{{spring, drag}, 0.31L, 0.02L, -20.2L, 0.18L, ""},
+        {{drag}, {}, 0, {}, 0, "the throws do not land"}},
+       {"1. Spring K + Drag: leave-one-out 0.31, AICc -20.2 (best, fitted)",
+        "2. Drag: cannot be fitted: the throws do not land"}},
+  };
+  for (const auto& c : cases) {
+    TReportExtras extras;
+    extras.SetMeasured(page, fit, {}, c.Models);
+    const std::vector<TReportSection> sections = ReportSections({}, extras, page, '.');
+    const TReportSection* measured = Titled(sections, kMeasuredTitle);
+    ASSERT_NE(measured, nullptr);
+    EXPECT_TRUE(HasLine(*measured, "The quantities fitted: Spring K, Drag. The sets compared"));
+    for (const std::string& line : c.Lines) EXPECT_TRUE(HasLine(*measured, line)) << line;
+  }
 }
 
 TEST(ReportSections, EachMeasuredOutcomeIsPlottedAgainstItsPredictionWithTheLineOfAgreement) {
@@ -326,7 +363,7 @@ TEST(ReportSections, FilmedThrowsShowTheirPointsOverTheFittedFlight) {
   ASSERT_TRUE(tracked->Table);
   ASSERT_EQ(tracked->Table->Rows.size(), 1u);
   EXPECT_EQ(tracked->Table->Rows[0],
-            (std::vector<std::string>{"mass A", "3", "12,3457 \u00b1 0,013 m/sec", "45,5 deg",
+            (std::vector<std::string>{"mass A", "3", "12,346 \u00b1 0,013 m/sec", "45,5 deg",
                                       "0,0031 m"}));
   ASSERT_EQ(tracked->Plots.size(), 1u);
   const TReportPlot& plot = tracked->Plots[0];

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "../FullDisk.h"
 #include "ConvergedThrow.h"
@@ -87,8 +88,9 @@ TEST(VelmoraRunCalibrate, TheTextFormGivesEachValueWithItsErrorAndUnit) {
                                     " --fit 'Geometry/Spring Constant' " + Sample("Sample.cat"));
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string first = run.out.substr(0, run.out.find('\n'));
-  EXPECT_EQ(first.rfind("Geometry/Spring Constant  37", 0), 0u) << first;
-  EXPECT_NE(first.find(" \u00b1 "), std::string::npos) << first;
+  // Named by the page's caption, to the figures its error leaves.
+  EXPECT_TRUE(std::regex_match(first, std::regex("Spring K +37\\.[0-9]{1,9} \u00b1 [0-9.e+-]+ +Newtons/m")))
+      << first;
   EXPECT_EQ(first.substr(first.size() - 9), "Newtons/m") << first;
   EXPECT_NE(run.out.find("\nrow 4 range "), std::string::npos) << run.out;
   std::filesystem::remove(measured);
