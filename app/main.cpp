@@ -13,6 +13,7 @@
 #include "SheetPdf.h"
 #include "StudyRunner.h"
 #include "TForm1.h"
+#include "UnstartedWorker.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     TForm1 form(prompts);
+    ParkWorkersThatCannotStart(&form, [&prompts] { prompts.ShowError(QString::fromUtf8(kWorkerNotStarted)); });
     // Loads the file in place of the remembered one, at the window's
     // activation; one that cannot be read shows its error box there.
     if (!commandLine.File.isEmpty()) form.OpenAtStart(commandLine.File);
