@@ -480,6 +480,15 @@ std::vector<TKeyOverride> FittedOverrides(const TCalibration& calibration) {
   return overrides;
 }
 
+TFitCovariance FitCovarianceOf(const TCalibration& calibration) {
+  TFitCovariance fit;
+  for (const TFittedValue& v : calibration.Fit)
+    if (v.Determined && v.Sigma) fit.Keys.push_back(v.Key);
+  if (fit.Keys.size() * fit.Keys.size() != calibration.Covariance.size()) return {};
+  fit.Covariance = calibration.Covariance;
+  return fit;
+}
+
 TCalibration Calibrate(const TStudyBase& base, const std::vector<TMeasuredThrow>& throws,
                        const std::vector<TCatapultKey>& fit, const TThrower& thrower,
                        const TStudyWatch& run) {

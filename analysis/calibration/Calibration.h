@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FitCovariance.h"
 #include "MeasuredThrows.h"
 #include "StudyBase.h"
 #include "StudyStop.h"
@@ -78,6 +79,9 @@ struct TCalibration {
 
 // The fitted keys' values as overrides of the base catapult.
 std::vector<TKeyOverride> FittedOverrides(const TCalibration& calibration);
+// The determined values' keys with their covariance, for a study of the
+// fitted catapult; none when the fit has no error estimate.
+TFitCovariance FitCovarianceOf(const TCalibration& calibration);
 
 // Fits the quantities fit (entries of the Setup page) to the throws,
 // starting from the base catapult's values (a quantity never below 0 that

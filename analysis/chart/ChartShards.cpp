@@ -1,8 +1,10 @@
 #include "ChartShards.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "NumberText.h"
+#include "ThrowExport.h"
 #include "Units.h"
 
 namespace velmora {
@@ -10,7 +12,32 @@ namespace {
 
 constexpr TShardKind kChartKind{"chart", "setting chart", "cells", "cell",
                                 TShardSplit::Blocks};
-constexpr char kCsvHeader[] = "index,target,across,settings,range,miss_sd\n";
+// Each row then says what its throws that failed were: its column's sweep
+// (the column's first target only) and its own, as count, failed, the first
+// and why. Shards of earlier versions have the first six columns alone.
+constexpr char kEarlierCsvHeader[] = "index,target,across,settings,range,miss_sd\n";
+constexpr char kCsvHeader[] =
+    "index,target,across,settings,range,miss_sd,sweep_throws,sweep_failed,sweep_first,"
+    "sweep_error,throws,failed,first,error\n";
+
+std::string FailuresFields(const TThrowFailures& f) {
+  return std::to_string(f.Throws) + "," + std::to_string(f.Failed) + "," + CsvField(f.First) +
+         "," + CsvField(f.FirstError);
+}
+
+// Four fields from at into failures.
+bool FailuresOf(const std::vector<std::string>& fields, size_t at, TThrowFailures& failures) {
+  const auto count = [&](const std::string& field, size_t& n) {
+    const std::optional<long double> value = ExactNumber(field);
+    if (!value || *value < 0 || *value != std::floor(*value)) return false;
+    n = static_cast<size_t>(*value);
+    return true;
+  };
+  if (!count(fields[at], failures.Throws) || !count(fields[at + 1], failures.Failed)) return false;
+  failures.First = fields[at + 2];
+  failures.FirstError = fields[at + 3];
+  return failures.Failed <= failures.Throws;
+}
 
 // Numbers go into the head as their shortest texts, which read back to the
 // same bits, where a JSON number would go through a double.
@@ -105,9 +132,13 @@ bool OptionalNumber(const std::string& field, std::optional<long double>& value)
   return value.has_value();
 }
 
-// A row's cell, when its target and across value are the chart's.
+// A row's cell, when its target and across value are the chart's, and what
+// its throws that failed were when the row says it.
 std::optional<TChartCell> CellOf(const std::vector<std::string>& fields, long double target,
-                                 long double across) {
+                                 long double across, TChartCellFailures& failures) {
+  if (fields.size() != 6 && fields.size() != 14) return std::nullopt;
+  if (fields.size() == 14 && !(FailuresOf(fields, 6, failures.Sweep) && FailuresOf(fields, 10, failures.Cell)))
+    return std::nullopt;
   if (ExactNumber(fields[1]) != target || ExactNumber(fields[2]) != across) return std::nullopt;
   TChartCell cell;
   std::string_view settings = fields[3];
@@ -131,7 +162,8 @@ std::string SettingChartShard(const TSettingChartStudy& study, const TShard& sha
   const size_t targets = study.Targets.size();
   const std::vector<uint64_t> indices =
       ShardIndices(across.size() * targets, shard, kChartKind.Split);
-  const std::vector<TChartCell> cells = SettingChartCells(study, indices);
+  std::vector<TChartCellFailures> failures;
+  const std::vector<TChartCell> cells = SettingChartCells(study, indices, &failures);
   std::string out = ShardHeadLine(kChartKind, HeadOf(study, across, unitsIndex), shard) + kCsvHeader;
   TShardRowsCheck check;
   for (size_t i = 0; i < indices.size(); ++i) {
@@ -141,7 +173,8 @@ std::string SettingChartShard(const TSettingChartStudy& study, const TShard& sha
                       ShortestText(across[indices[i] / targets]) + ",";
     for (size_t s = 0; s < cell.Settings.size(); ++s)
       row += (s == 0 ? "" : " ") + ShortestText(cell.Settings[s]);
-    row += "," + OptionalText(cell.Range) + "," + OptionalText(cell.MissSd) + "\n";
+    row += "," + OptionalText(cell.Range) + "," + OptionalText(cell.MissSd) + "," +
+           FailuresFields(failures[i].Sweep) + "," + FailuresFields(failures[i].Cell) + "\n";
     check.Add(row);
     out += row;
   }
@@ -155,7 +188,8 @@ std::optional<TMergedChart> MergeChartShards(std::span<const std::string> texts,
   if (!rows) return std::nullopt;
   std::optional<TMergedChart> merged;
   try {
-    if (rows->CsvHeader == kCsvHeader) merged = ChartOf(rows->Head);
+    if (rows->CsvHeader == kCsvHeader || rows->CsvHeader == kEarlierCsvHeader)
+      merged = ChartOf(rows->Head);
   } catch (const nlohmann::json::exception&) {
   } catch (const std::invalid_argument&) {
   }
@@ -163,19 +197,25 @@ std::optional<TMergedChart> MergeChartShards(std::span<const std::string> texts,
     error = names[0] + " is no shard of a setting chart";
     return std::nullopt;
   }
-  const size_t targets = merged->Chart.Targets.size();
+  const size_t targets = merged->Chart.Targets.size(), across = merged->Chart.Across.size();
+  std::vector<TChartCellFailures> failures(rows->Rows.size());
   for (size_t k = 0; k < rows->Rows.size(); ++k) {
     const std::string& row = rows->Rows[k];
     const size_t a = k / targets, t = k % targets;
     const std::optional<TChartCell> cell =
         CellOf(CsvFields(std::string_view(row).substr(0, row.size() - 1)),
-               merged->Chart.Targets[t], merged->Chart.Across[a]);
+               merged->Chart.Targets[t], merged->Chart.Across[a], failures[k]);
     if (!cell) {
       error = NotAShardRow(*rows, k, kChartKind, names);
       return std::nullopt;
     }
     merged->Chart.Cells[t][a] = *cell;
   }
+  // In the whole chart's order: the sweeps column by column, then the
+  // cells target by target.
+  for (size_t a = 0; a < across; ++a) merged->Chart.Failures.Add(failures[a * targets].Sweep);
+  for (size_t t = 0; t < targets; ++t)
+    for (size_t a = 0; a < across; ++a) merged->Chart.Failures.Add(failures[a * targets + t].Cell);
   return merged;
 }
 

@@ -24,7 +24,9 @@ std::string SettingChartShard(const TSettingChartStudy& study, const TShard& sha
 
 struct TMergedChart {
   TSettingChartStudy Study;  // all but the catapult's Text
-  // Every cell; Shortest and Longest, which no output shows, stay empty.
+  // Every cell, and the throws that failed as the whole chart counts them
+  // (none from shards of earlier versions, which did not count them);
+  // Shortest and Longest, which no output shows, stay empty.
   TSettingChart Chart;
   int32_t UnitsIndex = 0;
 };

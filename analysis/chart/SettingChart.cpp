@@ -44,10 +44,14 @@ class TChartThrower {
     if (!IsCatapultKey(study.Vary)) throw std::invalid_argument("no catapult key " + study.Vary.Name());
   }
 
-  TProbe Probe(long double across, long double value) const {
+  // With moved, the catapult's own values of other keys changed first.
+  TProbe Probe(long double across, long double value,
+               std::span<const TKeyOverride> moved = {}) const {
     TProbe probe{TStudyBase::AppliedValue(Study.Vary, value, Study.Separator), std::nullopt, {}};
     probe.Error = ThrowErrorOf([&] {
-      const TKeyOverride overrides[] = {{Study.Across, across}, {Study.Vary, value}};
+      std::vector<TKeyOverride> overrides(moved.begin(), moved.end());
+      overrides.push_back({Study.Across, across});
+      overrides.push_back({Study.Vary, value});
       TSetupValues setup = Base.With(overrides);
       StopIfAsked(Stop);
       const TTargetThrow thrown = TargetThrowOf(Study.Target, Study.Kind, setup, Stop);
@@ -59,8 +63,9 @@ class TChartThrower {
   }
 
   // The probe, counted among failures.
-  TProbe Counted(long double across, long double value, TThrowFailures& failures) const {
-    TProbe probe = Probe(across, value);
+  TProbe Counted(long double across, long double value, TThrowFailures& failures,
+                 std::span<const TKeyOverride> moved = {}) const {
+    TProbe probe = Probe(across, value, moved);
     failures.Count(probe.Error, [&] { return Which(across, probe.Value); });
     return probe;
   }
@@ -292,6 +297,35 @@ std::optional<long double> SlopeAt(const TChartThrower& thrower, long double acr
   return (*above.Range - *below.Range) / (above.Value - below.Value);
 }
 
+// The fit's own uncertainty of the landing at setting: how the landing
+// moves with each fitted quantity (a central difference, small against the
+// value), through their covariance. Absent when a throw of it fails.
+std::optional<long double> FitSdAt(const TChartThrower& thrower, long double across,
+                                   long double setting, const TFitCovariance& fit,
+                                   TThrowFailures& failures) {
+  const size_t m = fit.Keys.size();
+  if (m == 0 || fit.Covariance.size() != m * m) return std::nullopt;
+  const char separator = thrower.Study.Separator;
+  std::vector<long double> slope(m);
+  for (size_t k = 0; k < m; ++k) {
+    const std::optional<TEntry> entry = EntryOfKey(fit.Keys[k]);
+    if (!entry) return std::nullopt;
+    TSetupValues page = thrower.Base.Page();
+    const long double x = page.EntryValue(*entry);
+    const long double h = 1e-5L * std::max<long double>(std::fabs(x), 1);
+    const TKeyOverride up[] = {{fit.Keys[k], TStudyBase::AppliedValue(fit.Keys[k], x + h, separator)}};
+    const TKeyOverride down[] = {{fit.Keys[k], TStudyBase::AppliedValue(fit.Keys[k], x - h, separator)}};
+    const TProbe above = thrower.Counted(across, setting, failures, up);
+    const TProbe below = thrower.Counted(across, setting, failures, down);
+    if (!above.Range || !below.Range || up[0].Value == down[0].Value) return std::nullopt;
+    slope[k] = (*above.Range - *below.Range) / (up[0].Value - down[0].Value);
+  }
+  long double variance = 0;
+  for (size_t i = 0; i < m; ++i)
+    for (size_t j = 0; j < m; ++j) variance += slope[i] * fit.Covariance[i * m + j] * slope[j];
+  return std::sqrt(std::max<long double>(variance, 0));
+}
+
 // The cell's chance of a hit and expected score at its lowest setting,
 // and the setting that scores best: the misses' spread moved until the
 // expected score is greatest, and the setting that lands that far off.
@@ -334,6 +368,7 @@ TChartCell CellAt(const TChartThrower& thrower, long double across,
   const TProbe lowest = thrower.Counted(across, cell.Settings.front(), failures);
   cell.Range = lowest.Range;
   if (study.Slopes) cell.Slope = SlopeAt(thrower, across, cell.Settings.front(), failures);
+  if (study.Fit) cell.FitSd = FitSdAt(thrower, across, cell.Settings.front(), *study.Fit, failures);
   TMissSet misses;
   if (!study.Tolerances.empty() && study.Throws > 0) {
     TCellSpread spread = CellSpread(study, thrower, across, cell.Settings.front(), aim, failures);
@@ -425,7 +460,8 @@ TSettingChart MakeSettingChart(const TSettingChartStudy& study, const TStudyWatc
 }
 
 std::vector<TChartCell> SettingChartCells(const TSettingChartStudy& study,
-                                          std::span<const uint64_t> cells) {
+                                          std::span<const uint64_t> cells,
+                                          std::vector<TChartCellFailures>* failures) {
   const TChartThrower thrower(study, {});
   const std::vector<long double> across = SettingChartAcross(study);
   const size_t targets = study.Targets.size();
@@ -437,11 +473,15 @@ std::vector<TChartCell> SettingChartCells(const TSettingChartStudy& study,
   TPartedWork whole(0, {});
   const std::vector<std::vector<TProbe>> sweeps = Sweeps(thrower, across, wanted, whole);
   std::vector<TChartCell> made(cells.size());
+  std::vector<TChartCellFailures> failed(cells.size());
   ForEachIndex(cells.size(), [&](size_t i) {
     const size_t a = cells[i] / targets, t = cells[i] % targets;
-    TThrowFailures unsaid;  // a shard's rows carry no count of them
-    made[i] = CellAt(thrower, across[a], sweeps[a], study.Targets[t], unsaid);
+    made[i] = CellAt(thrower, across[a], sweeps[a], study.Targets[t], failed[i].Cell);
+    if (t == 0)
+      for (const TProbe& p : sweeps[a])
+        failed[i].Sweep.Count(p.Error, [&] { return thrower.Which(across[a], p.Value); });
   });
+  if (failures) *failures = std::move(failed);
   return made;
 }
 
@@ -449,12 +489,13 @@ namespace {
 
 // The columns a chart's options add beside its settings.
 struct TChartColumns {
-  bool Miss, Hit, Score, Slope;
+  bool Miss, Hit, Score, Slope, Fit;
   explicit TChartColumns(const TSettingChartStudy& study)
       : Miss(!study.Tolerances.empty()),
         Hit(ChartHalfWidth(study) && (Miss || study.Scatter)),
         Score(study.Score && (Miss || study.Scatter)),
-        Slope(study.Slopes) {}
+        Slope(study.Slopes),
+        Fit(study.Fit.has_value()) {}
 };
 
 std::string NumberOrEmpty(const std::optional<long double>& value) {
@@ -489,6 +530,7 @@ std::string SettingChartCsv(const TSettingChart& chart, const TSettingChartStudy
   header(with.Score, "score");
   header(with.Score, "best");
   header(with.Slope, "slope");
+  header(with.Fit, "fit_sd");
   out += "\n";
   for (size_t t = 0; t < chart.Targets.size(); ++t) {
     out += ShortestText(chart.Targets[t]);
@@ -508,6 +550,7 @@ std::string SettingChartCsv(const TSettingChart& chart, const TSettingChartStudy
     column(with.Score, [](const TChartCell& c) { return c.Score; });
     column(with.Score, [](const TChartCell& c) { return c.BestSetting; });
     column(with.Slope, [](const TChartCell& c) { return c.Slope; });
+    column(with.Fit, [](const TChartCell& c) { return c.FitSd; });
     out += "\n";
   }
   return out;
@@ -556,6 +599,7 @@ std::string SettingChartJson(const TSettingChart& chart, const TSettingChartStud
   rows(with.Score, "best_setting", [](const TChartCell& c) { return c.BestSetting; });
   rows(with.Score, "best_score", [](const TChartCell& c) { return c.BestScore; });
   rows(with.Slope, "slope", [](const TChartCell& c) { return c.Slope; });
+  rows(with.Fit, "fit_sd", [](const TChartCell& c) { return c.FitSd; });
   AddUnitMembers(members, unitsIndex);
   return JsonObject(members) + "\n";
 }

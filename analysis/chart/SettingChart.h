@@ -17,6 +17,7 @@
 
 #include "ConvergedThrow.h"
 #include "EventScore.h"
+#include "FitCovariance.h"
 #include "Spread.h"
 #include "StudyBase.h"
 #include "Target.h"
@@ -53,6 +54,9 @@ struct TSettingChartStudy {
   std::optional<TScoreRule> Score;
   // Each cell's slope, for correcting the next throw after a miss.
   bool Slopes = false;
+  // The fit to measured throws the catapult's values came from: each cell
+  // then says how far the fit's own uncertainty may move its landing.
+  std::optional<TFitCovariance> Fit;
   // The intervals of the sweep of [Lo, Hi] that brackets the crossings;
   // where its ranges turn, the greatest or least is located between its
   // neighbours, so a target short of it by any amount is bracketed too.
@@ -81,6 +85,10 @@ struct TChartCell {
   // How far the target's measure moves per unit of the set quantity at the
   // lowest setting: a throw landing m long is corrected by -m / Slope.
   std::optional<long double> Slope;
+  // The standard deviation of the lowest setting's landing from the fit's
+  // covariance (given a fit): how far off the fitted catapult itself may
+  // be there, beside the throws' own scatter.
+  std::optional<long double> FitSd;
 
   bool OutOfReach() const { return Settings.empty(); }
   bool MoreSettings() const { return Settings.size() > 1; }
@@ -119,12 +127,22 @@ TSettingChart MakeSettingChart(const TSettingChartStudy& study, const TStudyWatc
 // The across values as their entries hold them: the chart's Across.
 std::vector<long double> SettingChartAcross(const TSettingChartStudy& study);
 
+// The throws a cell of the chart made: its column's sweep, held by the
+// column's first target (the others' empty), and the cell's own beyond it.
+// Summed as the whole chart sums them (every sweep in the across order,
+// then the cells target by target), they are the whole chart's Failures.
+struct TChartCellFailures {
+  TThrowFailures Sweep, Cell;
+};
+
 // The chart's cells numbered column by column, cell a * Targets.size() + t
 // being target t at across value a: those of the indices given, in their
 // order, the same bits as the whole chart's. Only the columns that hold one
 // of them are swept, so a run of consecutive cells sweeps few columns.
+// With failures, each cell's throws that failed, in the same order.
 std::vector<TChartCell> SettingChartCells(const TSettingChartStudy& study,
-                                          std::span<const uint64_t> cells);
+                                          std::span<const uint64_t> cells,
+                                          std::vector<TChartCellFailures>* failures = nullptr);
 
 // The chart as CSV: "target", then one column per across value (and with
 // tolerances one "miss_sd@VALUE" column per across value after them), one

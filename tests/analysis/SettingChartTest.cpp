@@ -339,5 +339,57 @@ TEST(SettingChart, CsvAndJsonHoldEveryCell) {
     EXPECT_NE(json.find(member), std::string::npos) << member;
 }
 
+// Given the fit the catapult's values came from, each cell says how far
+// the fit's own uncertainty moves its landing: the landing's slope in each
+// fitted quantity through their covariance, worked out here from throws of
+// the quantities moved.
+TEST(SettingChart, EachCellCarriesTheFitsUncertaintyOfItsLanding) {
+  const TCatapultKey spring{"Geometry", "Spring Constant"}, drag{"General", "Air Drag Coef"};
+  TSettingChartStudy study = MassChart();
+  study.AcrossValues = {1};
+  study.Targets = {10, 15};
+  const TStudyBase base(study.Text, '.');
+  const auto slopeAt = [&](const TCatapultKey& key, long double value, long double setting) {
+    const long double h = 1e-3L * value;
+    const auto at = [&](long double x) {
+      const TKeyOverride overrides[] = {{key, x}, {kMass, 1}, {kFinalAngle, setting}};
+      TSetupValues setup = base.With(overrides);
+      return *ConvergedSummary(setup).Range;
+    };
+    return (at(value + h) - at(value - h)) / (2 * h);
+  };
+  const struct {
+    TFitCovariance Fit;
+  } cases[] = {
+      {{{spring}, {4}}},
+      // Correlated: the two slopes' shares partly cancel or add.
+      {{{spring, drag}, {4, -0.01L, -0.01L, 0.0001L}}},
+  };
+  for (const auto& c : cases) {
+    study.Fit = c.Fit;
+    const TSettingChart chart = MakeSettingChart(study);
+    for (size_t t = 0; t < study.Targets.size(); ++t) {
+      const TChartCell& cell = chart.Cells[t][0];
+      ASSERT_FALSE(cell.OutOfReach());
+      ASSERT_TRUE(cell.FitSd) << t;
+      std::vector<long double> g;
+      g.push_back(slopeAt(spring, 30, cell.Settings.front()));
+      if (c.Fit.Keys.size() > 1) g.push_back(slopeAt(drag, 0.05L, cell.Settings.front()));
+      long double variance = 0;
+      for (size_t i = 0; i < g.size(); ++i)
+        for (size_t j = 0; j < g.size(); ++j) variance += g[i] * c.Fit.Covariance[i * g.size() + j] * g[j];
+      EXPECT_NEAR(static_cast<double>(*cell.FitSd), std::sqrt(static_cast<double>(variance)),
+                  1e-4 * std::sqrt(static_cast<double>(variance)))
+          << t;
+    }
+    EXPECT_NE(SettingChartCsv(chart, study).find(",fit_sd@1\n"), std::string::npos);
+  }
+  // Without a fit, none, and the chart's columns are as they were.
+  study.Fit.reset();
+  const TSettingChart bare = MakeSettingChart(study);
+  EXPECT_FALSE(bare.Cells[0][0].FitSd);
+  EXPECT_EQ(SettingChartCsv(bare, study).find("fit_sd"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velmora

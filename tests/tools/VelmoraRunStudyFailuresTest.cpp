@@ -105,6 +105,27 @@ TEST(VelmoraRunFailedThrows, AStudyWhoseAnswerRestsOnThemFails) {
   // The chart is still printed, every cell empty.
   const TRunResult chart = VelmoraRun(cases[0].Args + kOverflowing + sample);
   EXPECT_EQ(chart.out, "target,0.5,1,1.5\n8,,,\n12,,,\n16,,,\n");
+
+  // Merged from shards, the same chart says the same and fails alike.
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("velmora-failed-chart-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  for (const int count : {2, 3}) {
+    SCOPED_TRACE(count);
+    std::string merge = "--merge";
+    for (int k = 1; k <= count; ++k) {
+      const std::string path = (folder / ("c" + std::to_string(k) + ".csv")).string();
+      const TRunResult part = VelmoraRun("--shard " + std::to_string(k) + "/" + std::to_string(count) +
+                                         " " + cases[0].Args + kOverflowing + sample + " >" + Quoted(path));
+      EXPECT_EQ(part.status, 0) << part.err;
+      merge += " " + Quoted(path);
+    }
+    const TRunResult merged = VelmoraRun(merge);
+    EXPECT_EQ(merged.status, 1);
+    EXPECT_EQ(merged.out, chart.out);
+    EXPECT_EQ(merged.err, cases[0].Err);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // Only a few throws fail, the others land: the statistics still rest on

@@ -58,7 +58,7 @@ int PrintChartMerge(const TRunOptions& options, const std::vector<std::string>& 
     std::cout << (options.Format == TRunFormat::Json
                       ? SettingChartJson(merged->Chart, merged->Study, merged->UnitsIndex)
                       : SettingChartCsv(merged->Chart, merged->Study));
-    return 0;
+    return FailedThrows(merged->Chart.Failures);
   });
 }
 
