@@ -367,6 +367,13 @@ bool Across(TOptionParse& p, std::string_view name, std::string_view value) {
   return p.Options.Across.has_value();
 }
 
+bool ChartFit(TOptionParse& p, std::string_view name, std::string_view value) {
+  if (!p.Options.ChartFit.empty()) return p.Fail("option --chart-fit given twice");
+  if (value.empty()) return p.Fail(std::string(name) + " needs a file name");
+  p.Options.ChartFit = value;
+  return true;
+}
+
 bool Targets(TOptionParse& p, std::string_view, std::string_view value) {
   if (p.Options.Targets) return p.Fail("option --targets given twice");
   long double n[3] = {};
@@ -603,6 +610,11 @@ constexpr TRunOption kOptions[] = {
      "the chart's columns: the announced quantity"},
     {"--targets", true, Targets, "--targets range=FROM:TO:STEP",
      "the chart's rows: the ranges to reach"},
+    {"--chart-fit", true, ChartFit, "--chart-fit FIT.json",
+     "the fit of FILE.cat's values to measured throws,\n"
+     "as --calibrate --format=json wrote it: each cell\n"
+     "then has how far the fit's own uncertainty may\n"
+     "move its landing (fit_sd)"},
     {"--track", true, Track, "--track FILE",
      "a tracked path of a throw (a video tool's data\n"
      "export, a sensor app's CSV or t,x,y): alone, its\n"
@@ -728,6 +740,11 @@ constexpr TSharedRule kSharedRules[] = {
      [](const TOptionParse& p) -> std::string {
        if (!p.Options.Across && !p.Options.Targets) return {};
        return "--across and --targets need --chart";
+     }},
+    {kTakesAcross,
+     [](const TOptionParse& p) -> std::string {
+       if (p.Options.ChartFit.empty()) return {};
+       return "--chart-fit needs --chart";
      }},
     {kTakesVary,
      [](const TOptionParse& p) -> std::string {

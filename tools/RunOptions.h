@@ -122,6 +122,9 @@ struct TRunOptions {
   // --chart: the quantity across (--across) and the target ranges down
   // (--targets, Key "range"), the set quantity in --vary.
   std::optional<TKeyRange> Across, Targets;
+  // --chart-fit: the fit the charted catapult's values came from, as
+  // --calibrate --format=json writes it: each cell then has its fit ±.
+  std::string ChartFit;
   // --track, in the order given, and how to read them; --film's frame rate.
   std::vector<TTrackArgument> Tracks;
   TTrackFrameArgument TrackFrame;

@@ -36,6 +36,60 @@ std::string MeasuredByTheModel() {
   return WriteCatapult("measured.csv", csv);
 }
 
+// A chart of the fitted catapult, given the fit, says each cell's fit ±:
+// the fitted spring's error times how far the landing moves with it.
+TEST(VelmoraRunCalibrate, AChartOfTheFittedCatapultGivesEachCellsFitError) {
+  // Taped to a few centimetres.
+  const std::string measured = WriteCatapult(
+      "taped.csv", "Geometry/Final Angle,range\n35,13.6\n50,18.4\n65,20.1\n80,19.2\n");
+  const std::string fitted = WriteCatapult("taped-fitted.cat", "");
+  const TRunResult fit = VelmoraRun("--calibrate " + measured +
+                                    " --fit 'Geometry/Spring Constant' --format=json --write-fitted " +
+                                    fitted + " " + Sample("Sample.cat"));
+  ASSERT_EQ(fit.status, 0) << fit.err;
+  const std::string json = WriteCatapult("taped-fit.json", fit.out);
+  const nlohmann::json fitJson = nlohmann::json::parse(fit.out);
+  const long double k = fitJson["fit"]["Geometry/Spring Constant"]["value"].get<double>();
+  const long double sigma = fitJson["fit"]["Geometry/Spring Constant"]["sigma"].get<double>();
+  const std::string chart =
+      "--chart --across 'Geometry/Projectile Mass=1:1:1' --targets range=12:16:4 "
+      "--vary 'Geometry/Final Angle=10:45' --format=json ";
+  const TRunResult run = VelmoraRun(chart + "--chart-fit " + json + " " + fitted);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json cells = nlohmann::json::parse(run.out);
+  const TStudyBase base(ReadAll(fitted), '.');
+  for (size_t t = 0; t < 2; ++t) {
+    const long double setting = cells["cells"][t][0].get<double>();
+    const auto range = [&](long double spring) {
+      const TKeyOverride at[] = {{kSpringK, spring}, {kFinalAngle, setting}};
+      TSetupValues page = base.With(at);
+      return *ConvergedSummary(page).Range;
+    };
+    const double expected = static_cast<double>(
+        sigma * std::fabs(range(k * 1.001L) - range(k * 0.999L)) / (k * 0.002L));
+    EXPECT_NEAR(cells["fit_sd"][t][0].get<double>(), expected, 1e-3 * expected) << t;
+  }
+  // Without it the chart is as it was; what cannot be taken is refused.
+  const TRunResult bare = VelmoraRun(chart + fitted);
+  EXPECT_FALSE(nlohmann::json::parse(bare.out).contains("fit_sd"));
+  const std::string notAFit = WriteCatapult("not-a-fit.json", "{\"rms\":1}");
+  const struct {
+    std::string Args, Said;
+  } refused[] = {
+      {chart + "--chart-fit " + notAFit + " ", "--chart-fit: " + notAFit + " is no fit as"},
+      {chart + "--chart-fit /nonexistent/fit.json ", "--chart-fit: cannot open /nonexistent/fit.json"},
+      {chart.substr(0, chart.find("--format")) + "--shard 1/2 --chart-fit " + json + " ",
+       "--chart-fit does not go with --shard"},
+      {"--summary --chart-fit " + json + " ", "--chart-fit needs --chart"},
+  };
+  for (const auto& r : refused) {
+    const TRunResult no = VelmoraRun(r.Args + fitted);
+    EXPECT_EQ(no.status, 2) << r.Args;
+    EXPECT_NE(no.err.find(r.Said), std::string::npos) << no.err;
+  }
+  for (const std::string& f : {measured, fitted, json, notAFit}) std::filesystem::remove(f);
+}
+
 TEST(VelmoraRunCalibrate, FitsTheValueTheThrowsWereMadeWithAndWritesTheFittedCatapult) {
   const std::string measured = MeasuredByTheModel();
   const std::string fitted = WriteCatapult("fitted.cat", "");

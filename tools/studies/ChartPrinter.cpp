@@ -2,7 +2,10 @@
 // range the values of the --vary key whose throw lands there, as CSV or
 // JSON; with --shard, the shard's cells alone, for --merge.
 
+#include <cmath>
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -11,9 +14,62 @@
 #include "KeySweep.h"
 #include "SettingChart.h"
 #include "StudyRun.h"
+#include "WholeFile.h"
 
 namespace velmora {
 namespace {
+
+// A fit's determined values and their covariance, from their errors and
+// correlations, as --calibrate --format=json writes them (the values in
+// the order fitted, which an ordered reading keeps); none for a text that
+// is no such fit.
+std::optional<TFitCovariance> FitOfJson(const std::string& text) {
+  try {
+    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(text);
+    const nlohmann::ordered_json &fit = j.at("fit"), &correlation = j.at("correlation");
+    std::vector<size_t> known;
+    std::vector<long double> sigmas;
+    TFitCovariance found;
+    size_t i = 0;
+    for (const auto& [name, value] : fit.items()) {
+      const size_t slash = name.find('/');
+      if (slash == std::string::npos) return std::nullopt;
+      if (value.at("determined").get<bool>() && !value.at("sigma").is_null()) {
+        found.Keys.push_back({name.substr(0, slash), name.substr(slash + 1)});
+        sigmas.push_back(value.at("sigma").get<double>());
+        known.push_back(i);
+      }
+      ++i;
+    }
+    for (size_t a = 0; a < known.size(); ++a)
+      for (size_t b = 0; b < known.size(); ++b) {
+        const nlohmann::ordered_json& r = correlation.at(known[a]).at(known[b]);
+        if (r.is_null()) return std::nullopt;
+        found.Covariance.push_back(r.get<double>() * sigmas[a] * sigmas[b]);
+      }
+    for (const TCatapultKey& key : found.Keys)
+      if (!IsCatapultKey(key)) return std::nullopt;
+    return found;
+  } catch (const nlohmann::ordered_json::exception&) {
+    return std::nullopt;
+  }
+}
+
+// The --chart-fit file's fit, or why there is none.
+std::optional<TFitCovariance> ChartFitOf(const std::string& path, std::string& why) {
+  const TFileText file = ReadFileText(path);
+  if (file.Status == TFileText::TStatus::TooBig) {
+    why = path + " is beyond the size limit of " + std::to_string(kMaxFileSize) + " bytes";
+    return std::nullopt;
+  }
+  if (file.Status != TFileText::TStatus::Read) {
+    why = "cannot open " + path + ": " + WhyNotOpened(path, file);
+    return std::nullopt;
+  }
+  std::optional<TFitCovariance> fit = FitOfJson(file.Text);
+  if (!fit) why = path + " is no fit as velmora-run --calibrate --format=json writes one";
+  return fit;
+}
 
 int PrintChartOf(const TRunOptions& options, const std::string& text, char separator) {
   TSettingChartStudy study;
@@ -41,6 +97,13 @@ int PrintChartOf(const TRunOptions& options, const std::string& text, char separ
   study.Tolerances = SpreadStudyOf(options, text, separator).Tolerances;
   study.Seed = options.Seed;
   if (options.Throws) study.Throws = *options.Throws;
+  if (!options.ChartFit.empty()) {
+    // A shard's rows carry no fit ±, so its merge could not give one.
+    if (options.Shard) return Refusal("--chart-fit does not go with --shard");
+    std::string why;
+    study.Fit = ChartFitOf(options.ChartFit, why);
+    if (!study.Fit) return Refusal("--chart-fit: " + why);
+  }
   const int32_t units = LoadedSetup(text, separator).Units;
   if (options.Shard) {
     std::cout << SettingChartShard(study, ShardOf(options), units);
