@@ -90,7 +90,7 @@ TEST(ChartSheet, ItSaysWhatTheChartRestsOn) {
   EXPECT_EQ(sheet.Table.Rows[2][2], "25.00 \u00b10.091");
   EXPECT_TRUE(Holds(sheet.Basis, "The catapult fitted to 10 measured throws, RMS of the "
                                  "residuals 0.123, 9 degrees of freedom:"));
-  EXPECT_TRUE(Holds(sheet.Basis, "Spring K (Newtons/m): 31.5 \u00b1 0.25"));
+  EXPECT_TRUE(Holds(sheet.Basis, "Spring K: 31.50 \u00b1 0.25 Newtons/m"));
   EXPECT_TRUE(Holds(sheet.Basis, "from 40 throws under Spring K \u00b11"));
 }
 
