@@ -14,7 +14,6 @@
 #include "ThrowReadout.h"
 #include "ListingPane.h"
 #include "MathError.h"
-#include "WindowAnimation.h"
 
 namespace {
 
@@ -83,7 +82,7 @@ TPlaybackBar::TPlaybackBar(TCanvasImage* image, TListingPane* firing, TListingPa
 
 int TPlaybackBar::FrameCount() const { return Throw ? Throw->FrameCount() : 0; }
 
-void TPlaybackBar::ThrowStarts(TWindowAnimation* view, const velmora::TCatapult& thrown,
+void TPlaybackBar::ThrowStarts(const velmora::TThrowView* view, const velmora::TCatapult& thrown,
                                const velmora::TPictureState& picture,
                                const velmora::TAnimationSettings& settings) {
   Drop();
@@ -92,7 +91,7 @@ void TPlaybackBar::ThrowStarts(TWindowAnimation* view, const velmora::TCatapult&
   ShowControls();
 }
 
-void TPlaybackBar::LiveFrameShown(TWindowAnimation* view) {
+void TPlaybackBar::LiveFrameShown(const velmora::TThrowView* view) {
   if (view != Live || !Throw) return;
   ++Shown;
   // The animation has put the frame's lines at the panes' ends.
@@ -107,7 +106,7 @@ void TPlaybackBar::LiveFrameShown(TWindowAnimation* view) {
   emit FrameShown(Shown);
 }
 
-void TPlaybackBar::ClearFlightPane(TWindowAnimation* view) {
+void TPlaybackBar::ClearFlightPane(const velmora::TThrowView* view) {
   if (view != Live || PriorKept) {
     FlightPane->Clear();
     return;
@@ -116,11 +115,11 @@ void TPlaybackBar::ClearFlightPane(TWindowAnimation* view) {
   PriorKept = true;
 }
 
-void TPlaybackBar::ThrowEnded(TWindowAnimation* view) {
+void TPlaybackBar::ThrowEnded(const velmora::TThrowView* view) {
   if (view == Owner) Drop();
 }
 
-void TPlaybackBar::ViewGone(TWindowAnimation* view) {
+void TPlaybackBar::ViewGone(const velmora::TThrowView* view) {
   if (view == Owner) Owner = Live = nullptr;
 }
 
@@ -167,7 +166,7 @@ void TPlaybackBar::Replay() {
 // The animation goes on unseen to its end; the bar shows the frames now.
 void TPlaybackBar::TakeOver() {
   if (!Live) return;
-  Live->Silence();
+  emit TookOver(Live);
   Live = nullptr;
 }
 

@@ -30,7 +30,9 @@
 
 class TCanvasImage;
 class TListingPane;
-class TWindowAnimation;
+namespace velmora {
+class TThrowView;
+}
 
 class TPlaybackBar final : public QWidget {
   Q_OBJECT
@@ -46,18 +48,20 @@ class TPlaybackBar final : public QWidget {
   // The frame shown: its sample and its time.
   QLabel* FrameLbl = nullptr;
 
+  // The animation of a throw tells the bar what it does, as the view the
+  // session animates the throw in; the bar never calls it.
   // The throw whose animation view begins its replay.
-  void ThrowStarts(TWindowAnimation* view, const velmora::TCatapult& thrown,
+  void ThrowStarts(const velmora::TThrowView* view, const velmora::TCatapult& thrown,
                    const velmora::TPictureState& picture,
                    const velmora::TAnimationSettings& settings);
   // The animation has shown its next frame and pauses on it.
-  void LiveFrameShown(TWindowAnimation* view);
+  void LiveFrameShown(const velmora::TThrowView* view);
   // The animation clears the flight pane: its lines stay with the bar, for
   // the firing frames, which show them.
-  void ClearFlightPane(TWindowAnimation* view);
+  void ClearFlightPane(const velmora::TThrowView* view);
   // A command ended the animation; and its view is gone.
-  void ThrowEnded(TWindowAnimation* view);
-  void ViewGone(TWindowAnimation* view);
+  void ThrowEnded(const velmora::TThrowView* view);
+  void ViewGone(const velmora::TThrowView* view);
   // The throw is no longer the catapult's.
   void ThrowCleared();
 
@@ -79,6 +83,9 @@ class TPlaybackBar final : public QWidget {
   // After each frame shown, by the animation or by the bar; 0 when the
   // throw's playback ended.
   void FrameShown(int frame);
+  // The bar takes the throw of view over: its animation is to go on to its
+  // end without showing anything or pausing.
+  void TookOver(const velmora::TThrowView* view);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,8 +107,8 @@ class TPlaybackBar final : public QWidget {
   QSlider* Speed;
 
   std::unique_ptr<velmora::TThrowPlayback> Throw;
-  TWindowAnimation* Owner = nullptr;  // the view whose throw it is, while it lives
-  TWindowAnimation* Live = nullptr;   // while that view's animation is seen
+  const velmora::TThrowView* Owner = nullptr;  // the view whose throw it is, while it lives
+  const velmora::TThrowView* Live = nullptr;   // while that view's animation is seen
   int Shown = 0;
   int FiringLines = 0;               // of the throw's, in the firing pane
   std::optional<int> FlightLines;    // nothing while it holds what it held before

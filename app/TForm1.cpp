@@ -340,9 +340,10 @@ void TForm1::WireEvents() {
     EnableDragFields();
     Guarded([this] { ParamChanged(DragLawBox); });
   });
+  // The beam dialog's fields.
   for (int entry = static_cast<int>(velmora::TEntry::TaperRatio); entry < velmora::kEntryCount;
        ++entry) {
-    TFloatEdit* field = EntryField(static_cast<velmora::TEntry>(entry));
+    TFloatEdit* field = BeamWin->Field(static_cast<velmora::TEntry>(entry));
     connect(field, &TFloatEdit::Changed, this,
             [this, field] { Guarded([&] { ParamChanged(field); }); });
   }

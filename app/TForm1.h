@@ -30,7 +30,7 @@ class QToolButton;
 #include "WindowPorts.h"
 #include "ui_TForm1.h"
 
-class TForm1 : public QWidget, public Ui::TForm1 {
+class TForm1 : public QWidget, public Ui::TForm1, public TPortedWindow {
   Q_OBJECT
 
  public:
@@ -90,31 +90,31 @@ class TForm1 : public QWidget, public Ui::TForm1 {
       true};
   // A file chosen in the Load or Save dialog: both start in its folder from
   // now on, in this run and the next.
-  void DialogChose(const QString& path);
+  void DialogChose(const QString& path) override;
 
   // The Setup page's values, as the model build reads them.
   velmora::TSetupPageView& Inputs() { return SetupPage; }
   // The one table of the window's quantities: each entry's designed field
   // and label.
-  TFloatEdit* EntryField(velmora::TEntry entry) const;
-  QLabel* EntryLabel(velmora::TEntry entry) const;
-  TSpinEdit* SpinField(velmora::TSpin spin) const;
+  TFloatEdit* EntryField(velmora::TEntry entry) const override;
+  QLabel* EntryLabel(velmora::TEntry entry) const override;
+  TSpinEdit* SpinField(velmora::TSpin spin) const override;
 
   // The selected item of UnitsGrp, -1 when none is. Selecting another item
   // raises UnitsGrpClick as a change of the caller's own: an error in it
   // ends the caller (see CommandChange). An index with no item changes
   // nothing.
-  int UnitsItemIndex() const;
+  int UnitsItemIndex() const override;
   void SetUnitsItemIndex(int index);
 
   // DragLawBox's item; choosing it raises ParamChanged and enables the
   // fields the law reads.
-  velmora::TDragLaw DragLaw() const;
-  void SetDragLaw(velmora::TDragLaw law);
+  velmora::TDragLaw DragLaw() const override;
+  void SetDragLaw(velmora::TDragLaw law) override;
   // BeamShapeBox's item, in GroupBox6 beside "Beam Shape"; choosing it
   // raises ParamChanged and enables the values the shape reads.
-  velmora::TBeamShape BeamShape() const;
-  void SetBeamShape(velmora::TBeamShape shape);
+  velmora::TBeamShape BeamShape() const override;
+  void SetBeamShape(velmora::TBeamShape shape) override;
   // "Shape and hardware…" below it, and Ctrl+B: the shape's values and the
   // point masses on the beam, whose fields are made with the window.
   TBeamDialog* BeamWin = nullptr;
@@ -125,10 +125,10 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // The drives beside the first, listed in GroupBox7 "Second force ", and
   // its "Weights": whether the firing counts the beam's, the projectile's
   // and any counterweight's weights. A change raises ParamChanged.
-  const std::vector<velmora::TAddedDrive>& AddedDrives() const { return Added; }
-  void SetAddedDrives(const std::vector<velmora::TAddedDrive>& drives);
-  bool FiringWeights() const;
-  void SetFiringWeights(bool weights);
+  const std::vector<velmora::TAddedDrive>& AddedDrives() const override { return Added; }
+  void SetAddedDrives(const std::vector<velmora::TAddedDrive>& drives) override;
+  bool FiringWeights() const override;
+  void SetFiringWeights(bool weights) override;
   // "Edit…" in GroupBox7, and Ctrl+J: the drive chosen in the list, or a
   // new one on the list's last line while there is room for one.
   TDriveDialog* DriveWin = nullptr;
@@ -179,7 +179,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
 
   QPushButton* ResultsBtn = nullptr;
   virtual void ResultsBtnClick(QObject* Sender);
-  TResultsWindow& Results();
+  TResultsWindow& Results() override;
   // Where the window keeps what is its own rather than the catapult's (the
   // results window's size and place, the dialogs' folder): beside the
   // settings file, in a file of its own.
@@ -258,8 +258,6 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend class TWindowPrompts;
-
   void FormCreate(QObject* Sender);
   void ReplaceEdit(TFloatEdit*& field, QLineEdit*& designed);
   void ShowDesignedSetup();
@@ -282,12 +280,19 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // Makes the report of the Setup page's catapult; ready gets it.
   void GatherReport(TReportGathering::TReady ready);
 
+  // What the ports reach of the window.
+  Ui::TForm1& Designed() override { return *this; }
+  TThrowReadoutPanel& Readout() override { return *ThrowReadout; }
+  TPlaybackBar& Player() override { return *Playback; }
+  const int& FramePaintInterval() const override { return FramePaintEveryMs; }
+  std::string CatapultFile() const override { return Work.CatFileName(); }
+
   const QString ProgramDir;
   IPrompts& Prompts;
   TWindowSetupPage SetupPage{*this};
   TWindowPictures Pictures{*this};
-  TWindowThrowPresenter ThrowPresenter{*this};
-  TWindowPrompts SessionPrompts{*this};
+  TWindowThrowPresenter ThrowPresenter{*this, *this, ThrowProgressAfterMs, ThrowProgressEveryMs};
+  TWindowPrompts SessionPrompts{*this, Prompts, OpenDialog1, SaveDialog1};
   velmora::TSession Work{SetupPage, Pictures, ThrowPresenter, SessionPrompts};
   bool ActivationPosted = false;
   TResultsWindow* ResultsWin = nullptr;

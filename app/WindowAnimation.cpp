@@ -2,18 +2,32 @@
 
 #include <QCoreApplication>
 #include <QScreen>
+#include <QSlider>
 #include <QTimer>
 
+#include "CanvasImage.h"
 #include "DrawingPainter.h"
 #include "ListingPane.h"
-#include "PlaybackBar.h"
-#include "TForm1.h"
 
-TWindowAnimation::TWindowAnimation(TForm1& form) : Form(form) {}
+TWindowAnimation::TWindowAnimation(TCanvasImage* image, TListingPane* firing,
+                                   TListingPane* flight, QSlider* speed, TPlaybackBar& playback,
+                                   const int& paintEvery)
+    : Image(image),
+      FiringPane(firing),
+      FlightPane(flight),
+      Speed(speed),
+      Playback(playback),
+      PaintEvery(paintEvery) {
+  TakenOver = QObject::connect(&Playback, &TPlaybackBar::TookOver,
+                               [this](const velmora::TThrowView* view) {
+                                 if (view == this) Silence();
+                               });
+}
 
 TWindowAnimation::~TWindowAnimation() {
   ShowHeld();
-  Form.Playback->ViewGone(this);
+  QObject::disconnect(TakenOver);
+  Playback.ViewGone(this);
 }
 
 void TWindowAnimation::End() {
@@ -22,7 +36,7 @@ void TWindowAnimation::End() {
   // The command that ends the animation should not have to wait for the
   // slider's time.
   if (Pause) Pause->quit();
-  Form.Playback->ThrowEnded(this);
+  Playback.ThrowEnded(this);
 }
 
 void TWindowAnimation::Silence() {
@@ -34,13 +48,13 @@ void TWindowAnimation::Silence() {
 void TWindowAnimation::ReplayStarts(const velmora::TCatapult& thrown,
                                     const velmora::TPictureState& picture,
                                     const velmora::TAnimationSettings& settings) {
-  Form.Playback->ThrowStarts(this, thrown, picture, settings);
+  Playback.ThrowStarts(this, thrown, picture, settings);
 }
 
 void TWindowAnimation::ClearPane(velmora::TPane pane) {
   if (Silent) return;
   if (pane == velmora::TPane::Flight)
-    Form.Playback->ClearFlightPane(this);
+    Playback.ClearFlightPane(this);
   else
     Pane(pane)->Clear();
 }
@@ -55,7 +69,7 @@ void TWindowAnimation::RepaintNow() {
   // (the pane's new strip and its scroll bar) is painted and shown now. The
   // rest of the window has not changed, and repainting all of it would cost
   // a firing frame milliseconds.
-  QCoreApplication::sendPostedEvents(Form.window(), QEvent::UpdateRequest);
+  QCoreApplication::sendPostedEvents(Image->window(), QEvent::UpdateRequest);
 }
 
 void TWindowAnimation::PaintDrawing(const velmora::TDrawing& drawing) {
@@ -63,24 +77,24 @@ void TWindowAnimation::PaintDrawing(const velmora::TDrawing& drawing) {
   // Painted into the picture once; the control shows the part it changed at
   // the next repaint, which the pause carries out. The flight's first frame
   // paints three drawings, and they are shown together.
-  QImage& canvas = Form.Image1->Canvas();
+  QImage& canvas = Image->Canvas();
   velmora::PaintDrawing(canvas, drawing);
-  Form.Image1->update(velmora::PaintedBounds(drawing, Form.Image1->size()));
+  Image->update(velmora::PaintedBounds(drawing, Image->size()));
 }
 
 bool TWindowAnimation::AnimationDelay() {
   if (Silent) return Running;
-  Form.Playback->LiveFrameShown(this);
+  Playback.LiveFrameShown(this);
   QCoreApplication::processEvents();
   if (!Running) return false;
   if (Silent) return true;
   // Read after the pending messages: a slider moved meanwhile sets this pause.
-  const int milliseconds = Form.TrackBar1->maximum() - Form.TrackBar1->value();
+  const int milliseconds = Speed->maximum() - Speed->value();
   // The frame is painted when a refresh is due, or would be before the
   // next frame comes.
   if (!Held || !SincePainted.isValid() || SincePainted.elapsed() + milliseconds >= PaintEveryMs()) {
     ShowHeld();
-    QCoreApplication::sendPostedEvents(Form.window(), QEvent::UpdateRequest);
+    QCoreApplication::sendPostedEvents(Image->window(), QEvent::UpdateRequest);
     SincePainted.start();
   }
   if (milliseconds > 0) {
@@ -96,19 +110,19 @@ bool TWindowAnimation::AnimationDelay() {
 }
 
 TListingPane* TWindowAnimation::Pane(velmora::TPane pane) const {
-  return pane == velmora::TPane::Firing ? Form.Memo1 : Form.Memo2;
+  return pane == velmora::TPane::Firing ? FiringPane : FlightPane;
 }
 
 int TWindowAnimation::PaintEveryMs() const {
-  if (Form.FramePaintEveryMs >= 0) return Form.FramePaintEveryMs;
-  const QScreen* screen = Form.screen();
+  if (PaintEvery >= 0) return PaintEvery;
+  const QScreen* screen = Image->screen();
   const qreal hz = screen ? screen->refreshRate() : 60;
   return hz > 0 ? static_cast<int>(1000 / hz) : 16;
 }
 
 void TWindowAnimation::HoldPaint() {
   if (Held || PaintEveryMs() == 0) return;
-  for (QWidget* w : std::initializer_list<QWidget*>{Form.Memo1, Form.Memo2, Form.Image1})
+  for (QWidget* w : std::initializer_list<QWidget*>{FiringPane, FlightPane, Image})
     w->setUpdatesEnabled(false);
   Held = true;
 }
@@ -116,7 +130,7 @@ void TWindowAnimation::HoldPaint() {
 void TWindowAnimation::ShowHeld() {
   if (!Held) return;
   // Each asks for its whole repaint as it is enabled again.
-  for (QWidget* w : std::initializer_list<QWidget*>{Form.Memo1, Form.Memo2, Form.Image1})
+  for (QWidget* w : std::initializer_list<QWidget*>{FiringPane, FlightPane, Image})
     w->setUpdatesEnabled(true);
   Held = false;
 }

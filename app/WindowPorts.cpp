@@ -5,11 +5,15 @@
 
 #include "DecimalSeparator.h"
 #include "DrawingPainter.h"
-#include "TForm1.h"
+#include "NumEdit2.h"
+#include "ResultsWindow.h"
+#include "SpinEdit.h"
 #include "Units.h"
 #include "ThrowProgress.h"
 #include "ThrowReadout.h"
+#include "ThrowReadoutPanel.h"
 #include "WindowAnimation.h"
+#include "ui_TForm1.h"
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -19,8 +23,8 @@ QString FromLocalPath(const std::string& path) {
 
 namespace {
 
-TCanvasImage* Image(TForm1& form, velmora::TImage image) {
-  return image == velmora::TImage::Image1 ? form.Image1 : form.Image2;
+TCanvasImage* Picture(TPortedWindow& form, velmora::TImage image) {
+  return image == velmora::TImage::Image1 ? form.Designed().Image1 : form.Designed().Image2;
 }
 
 const QString kCatNameCaption = QStringLiteral("Current Catapult - ");
@@ -33,7 +37,7 @@ long double TWindowSetupPage::EntryValue(velmora::TEntry entry) {
 
 int32_t TWindowSetupPage::SpinValue(velmora::TSpin spin) { return Form.SpinField(spin)->Value(); }
 
-bool TWindowSetupPage::SpringDrive() { return Form.SpringrBtn->isChecked(); }
+bool TWindowSetupPage::SpringDrive() { return Form.Designed().SpringrBtn->isChecked(); }
 
 velmora::TDragLaw TWindowSetupPage::DragLaw() { return Form.DragLaw(); }
 velmora::TBeamShape TWindowSetupPage::BeamShape() { return Form.BeamShape(); }
@@ -47,7 +51,7 @@ void TWindowSetupPage::SetEntryValue(velmora::TEntry entry, long double value) {
 void TWindowSetupPage::SetSpringDrive(bool spring) {
   // The two buttons share their group box, so checking one unchecks the
   // other.
-  (spring ? Form.SpringrBtn : Form.RotateRBtn)->setChecked(true);
+  (spring ? Form.Designed().SpringrBtn : Form.Designed().RotateRBtn)->setChecked(true);
 }
 
 void TWindowSetupPage::SetDragLaw(velmora::TDragLaw law) { Form.SetDragLaw(law); }
@@ -65,7 +69,8 @@ void TWindowSetupPage::SetSpinValue(velmora::TSpin spin, int32_t value) {
 }
 
 void TWindowSetupPage::SetUnitsIndex(int32_t index) {
-  if (QAbstractButton* item = Form.UnitsGrpButtons->button(index)) item->setChecked(true);
+  if (QAbstractButton* item = Form.Designed().UnitsGrpButtons->button(index))
+    item->setChecked(true);
 }
 
 void TWindowSetupPage::ShowUnitCaptions(int32_t index) {
@@ -76,34 +81,38 @@ void TWindowSetupPage::ShowUnitCaptions(int32_t index) {
 
 void TWindowSetupPage::ShowCatFileName(const std::string& path) {
   const QString shown = FromLocalPath(path);
-  Form.CatNameLbl->setText(kCatNameCaption + shown);
+  Form.Designed().CatNameLbl->setText(kCatNameCaption + shown);
   // The strip may show only part of a long path.
-  Form.CatNameLbl->setToolTip(shown);
+  Form.Designed().CatNameLbl->setToolTip(shown);
 }
 
-void TWindowSetupPage::ShowFirePage() { Form.PageControl1->setCurrentWidget(Form.TabSheet2); }
+void TWindowSetupPage::ShowFirePage() {
+  Form.Designed().PageControl1->setCurrentWidget(Form.Designed().TabSheet2);
+}
 
 char TWindowSetupPage::DecimalSeparator() { return ::DecimalSeparator(); }
 
-int32_t TWindowPictures::ImageWidth(velmora::TImage image) { return Image(Form, image)->width(); }
+int32_t TWindowPictures::ImageWidth(velmora::TImage image) { return Picture(Form, image)->width(); }
 
 int32_t TWindowPictures::ImageHeight(velmora::TImage image) {
-  return Image(Form, image)->height();
+  return Picture(Form, image)->height();
 }
 
 void TWindowPictures::PaintImage(velmora::TImage image, const velmora::TDrawing& drawing) {
-  TCanvasImage* target = Image(Form, image);
+  TCanvasImage* target = Picture(Form, image);
   velmora::PaintDrawing(target->Canvas(), drawing);
   target->update();
 }
 
 std::unique_ptr<velmora::TThrowView> TWindowPictures::StartThrowView() {
-  return std::make_unique<TWindowAnimation>(Form);
+  Ui::TForm1& designed = Form.Designed();
+  return std::make_unique<TWindowAnimation>(designed.Image1, designed.Memo1, designed.Memo2,
+                                            designed.TrackBar1, Form.Player(),
+                                            Form.FramePaintInterval());
 }
 
 std::unique_ptr<velmora::TThrowProgress> TWindowThrowPresenter::StartThrowProgress() {
-  return std::make_unique<TWindowThrowProgress>(Form, Form.ThrowProgressAfterMs,
-                                                Form.ThrowProgressEveryMs);
+  return std::make_unique<TWindowThrowProgress>(Window, AfterMs, EveryMs);
 }
 
 void TWindowThrowPresenter::ListThrow(const velmora::TThrowSummary& summary,
@@ -117,35 +126,35 @@ void TWindowThrowPresenter::ShowThrowSummary(const velmora::TThrowSummary& answe
                                              const velmora::TSetupData& thrown,
                                              const velmora::TCatapult&) {
   const char separator = ::DecimalSeparator();
-  Form.ThrowReadout->Show(animated
+  Form.Readout().Show(animated
                               ? velmora::ReadoutOf(answer, *animated, thrown.UnitsIndex, separator)
                               : velmora::ReadoutOf(answer, thrown.UnitsIndex, separator));
 }
 
 void TWindowThrowPresenter::ClearThrowSummary() {
-  Form.ThrowReadout->Clear();
-  Form.Playback->ThrowCleared();
+  Form.Readout().Clear();
+  Form.Player().ThrowCleared();
 }
 
 bool TWindowPrompts::AskYesNo(const std::string& question) {
-  return Form.Prompts.AskYesNo(QString::fromStdString(question));
+  return Prompts.AskYesNo(QString::fromStdString(question));
 }
 
 velmora::TAnswer TWindowPrompts::AskYesNoCancel(const std::string& question) {
-  return Form.Prompts.AskYesNoCancel(QString::fromStdString(question));
+  return Prompts.AskYesNoCancel(QString::fromStdString(question));
 }
 
 void TWindowPrompts::ShowMessage(const std::string& text) {
-  Form.Prompts.ShowMessage(FromLocalPath(text));
+  Prompts.ShowMessage(FromLocalPath(text));
 }
 
 void TWindowPrompts::ShowError(const std::string& text) {
   // Texts that name a file carry its path in the file system's bytes.
-  Form.Prompts.ShowError(FromLocalPath(text));
+  Prompts.ShowError(FromLocalPath(text));
 }
 
 std::optional<std::string> TWindowPrompts::ChooseCatapultToLoad() {
-  const std::optional<QString> path = Form.Prompts.ChooseFileToOpen(Form.OpenDialog1);
+  const std::optional<QString> path = Prompts.ChooseFileToOpen(LoadDialog);
   if (!path) return std::nullopt;
   Form.DialogChose(*path);
   return LocalPath(*path);
@@ -154,9 +163,9 @@ std::optional<std::string> TWindowPrompts::ChooseCatapultToLoad() {
 std::optional<std::string> TWindowPrompts::ChooseCatapultToSave() {
   // The catapult's own name to begin with, so that a save under another
   // name starts from it.
-  TFileDialogSettings dialog = Form.SaveDialog1;
-  dialog.InitialDir += QFileInfo(FromLocalPath(Form.Session().CatFileName())).fileName();
-  const std::optional<QString> path = Form.Prompts.ChooseFileToSave(dialog);
+  TFileDialogSettings dialog = SaveDialog;
+  dialog.InitialDir += QFileInfo(FromLocalPath(Form.CatapultFile())).fileName();
+  const std::optional<QString> path = Prompts.ChooseFileToSave(dialog);
   if (!path) return std::nullopt;
   Form.DialogChose(*path);
   return LocalPath(*path);

@@ -5,17 +5,60 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
+#include "Prompts.h"
 #include "SessionPorts.h"
 
+class QLabel;
+class QWidget;
+class TFloatEdit;
+class TPlaybackBar;
+class TResultsWindow;
+class TSpinEdit;
+class TThrowReadoutPanel;
+namespace Ui {
 class TForm1;
+}
 
 std::string LocalPath(const QString& path);
 QString FromLocalPath(const std::string& path);
 
+// The window as its ports reach it, and no more: its designed controls, the
+// fields and pieces it makes in their places, and the file it works on.
+class TPortedWindow {
+ public:
+  virtual Ui::TForm1& Designed() = 0;
+  virtual TFloatEdit* EntryField(velmora::TEntry entry) const = 0;
+  virtual QLabel* EntryLabel(velmora::TEntry entry) const = 0;
+  virtual TSpinEdit* SpinField(velmora::TSpin spin) const = 0;
+  virtual velmora::TDragLaw DragLaw() const = 0;
+  virtual void SetDragLaw(velmora::TDragLaw law) = 0;
+  virtual velmora::TBeamShape BeamShape() const = 0;
+  virtual void SetBeamShape(velmora::TBeamShape shape) = 0;
+  virtual const std::vector<velmora::TAddedDrive>& AddedDrives() const = 0;
+  virtual void SetAddedDrives(const std::vector<velmora::TAddedDrive>& drives) = 0;
+  virtual bool FiringWeights() const = 0;
+  virtual void SetFiringWeights(bool weights) = 0;
+  virtual int UnitsItemIndex() const = 0;
+  virtual TThrowReadoutPanel& Readout() = 0;
+  virtual TPlaybackBar& Player() = 0;
+  // How often a throw's frames are painted at most, in ms; -1: at each of
+  // the screen's refreshes.
+  virtual const int& FramePaintInterval() const = 0;
+  virtual TResultsWindow& Results() = 0;
+  // The catapult file's path, empty for none.
+  virtual std::string CatapultFile() const = 0;
+  // A file chosen in the Load or Save dialog.
+  virtual void DialogChose(const QString& path) = 0;
+
+ protected:
+  ~TPortedWindow() = default;
+};
+
 class TWindowSetupPage final : public velmora::TSetupPageView {
  public:
-  explicit TWindowSetupPage(TForm1& form) : Form(form) {}
+  explicit TWindowSetupPage(TPortedWindow& form) : Form(form) {}
 
   long double EntryValue(velmora::TEntry entry) override;
   int32_t SpinValue(velmora::TSpin spin) override;
@@ -40,12 +83,12 @@ class TWindowSetupPage final : public velmora::TSetupPageView {
   char DecimalSeparator() override;
 
  private:
-  TForm1& Form;
+  TPortedWindow& Form;
 };
 
 class TWindowPictures final : public velmora::TPictureView {
  public:
-  explicit TWindowPictures(TForm1& form) : Form(form) {}
+  explicit TWindowPictures(TPortedWindow& form) : Form(form) {}
 
   int32_t ImageWidth(velmora::TImage image) override;
   int32_t ImageHeight(velmora::TImage image) override;
@@ -53,14 +96,17 @@ class TWindowPictures final : public velmora::TPictureView {
   std::unique_ptr<velmora::TThrowView> StartThrowView() override;
 
  private:
-  TForm1& Form;
+  TPortedWindow& Form;
 };
 
-// A throw's progress dialog, the Fire! page's readout and the results
-// window, which keeps every whole throw.
+// A throw's progress dialog over window, shown after afterMs and repainted
+// every everyMs, the Fire! page's readout and the results window, which
+// keeps every whole throw.
 class TWindowThrowPresenter final : public velmora::TThrowPresenter {
  public:
-  explicit TWindowThrowPresenter(TForm1& form) : Form(form) {}
+  TWindowThrowPresenter(TPortedWindow& form, QWidget& window, const int& afterMs,
+                        const int& everyMs)
+      : Form(form), Window(window), AfterMs(afterMs), EveryMs(everyMs) {}
 
   std::unique_ptr<velmora::TThrowProgress> StartThrowProgress() override;
   bool ShowsThrowSummary() override { return true; }
@@ -73,12 +119,19 @@ class TWindowThrowPresenter final : public velmora::TThrowPresenter {
   void ClearThrowSummary() override;
 
  private:
-  TForm1& Form;
+  TPortedWindow& Form;
+  QWidget& Window;
+  const int& AfterMs;
+  const int& EveryMs;
 };
 
+// The session's questions and messages through prompts, and its catapult
+// files chosen in the window's Load and Save dialogs.
 class TWindowPrompts final : public velmora::TSessionPrompts {
  public:
-  explicit TWindowPrompts(TForm1& form) : Form(form) {}
+  TWindowPrompts(TPortedWindow& form, IPrompts& prompts, const TFileDialogSettings& load,
+                 const TFileDialogSettings& save)
+      : Form(form), Prompts(prompts), LoadDialog(load), SaveDialog(save) {}
 
   bool AskYesNo(const std::string& question) override;
   velmora::TAnswer AskYesNoCancel(const std::string& question) override;
@@ -88,5 +141,8 @@ class TWindowPrompts final : public velmora::TSessionPrompts {
   std::optional<std::string> ChooseCatapultToSave() override;
 
  private:
-  TForm1& Form;
+  TPortedWindow& Form;
+  IPrompts& Prompts;
+  const TFileDialogSettings& LoadDialog;
+  const TFileDialogSettings& SaveDialog;
 };
