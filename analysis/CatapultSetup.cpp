@@ -17,13 +17,13 @@ bool IsCatapultKey(const TCatapultKey& key) {
 
 bool IsWholeNumberKey(const TCatapultKey& key) {
   const std::optional<TCatapultField> field = CatapultField(key.Section, key.Key);
-  return field && field->Kind != TCatapultField::TKind::Entry;
+  return field && field->Kind != TCatapultField::TKind::Entry &&
+         field->Kind != TCatapultField::TKind::DriveValue;
 }
 
 std::string WhyValueUnread(const TCatapultKey& key, std::string_view value,
                            std::string_view shown) {
-  const std::optional<TCatapultField> field = CatapultField(key.Section, key.Key);
-  const bool whole = field && field->Kind != TCatapultField::TKind::Entry;
+  const bool whole = IsWholeNumberKey(key);
   const bool reads = whole ? ReadIniInteger(value).has_value() : ReadIniFloat(value, '.').has_value();
   if (reads) return {};
   return key.Name() + ": '" + std::string(shown) + "' does not read as " +

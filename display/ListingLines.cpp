@@ -59,6 +59,18 @@ std::string SpringLine(const TFireSample& s, char separator) {
          f(s.SpringLength) + ",  Angle " + f(springAngle) + ", Force-Angle " + f(forceAngle);
 }
 
+std::string DriveLine(int32_t number, const TDriveState& s, char separator) {
+  ClearFpFlags();
+  long double x = s.X, y = s.Y, length = s.Length, force = s.Force, torque = s.Torque;
+  CheckValues({&x, &y, &length, &force, &torque});
+  auto f = [separator](long double v) { return Fixed(v, 6, 2, separator); };
+  std::string line = "   Drive " + std::to_string(number) + " - ";
+  if (s.AtPoint) line += " (X,Y) (" + f(x) + "," + f(y) + "),";
+  if (s.Anchored) line += " Length " + f(length) + ",";
+  if (s.AtPoint) line += "  Force " + f(force) + ",";
+  return line + " Torque " + f(torque);
+}
+
 std::string SummaryLine(const TFireSample& release, long double projectileDist,
                         const std::string& lengthUnit, char separator) {
   ClearFpFlags();

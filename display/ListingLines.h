@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Catapult.h"
 #include "SampleRecords.h"
 
 namespace velmora {
@@ -17,6 +18,11 @@ std::string FiringLine(const TFireSample& sample, char separator);
 // Where the spring acts on the beam, its length and direction, and the force
 // angle.
 std::string SpringLine(const TFireSample& sample, char separator);
+// A drive beside the first at a firing sample, under its "Spring -" line:
+// "   Drive 2 -  (X,Y) ( -0.64,  0.77), Length   1.66,  Force  55.12,
+// Torque  31.40"; a drive at no point of the beam, its torque only, and the
+// length for a drive with a fixed end.
+std::string DriveLine(int32_t number, const TDriveState& state, char separator);
 
 // The launch: direction above the horizontal and speed, of the release
 // sample.

@@ -64,6 +64,11 @@ void ListFiringSample(const TCatapult& c, int32_t i, TAnimationView& view,
   const TFireSample sample = c.FireSamples[i];
   view.AppendLine(TPane::Firing, FiringLine(sample, settings.Separator));
   if (DriveRow(c.Drive).Anchored) view.AppendLine(TPane::Firing, SpringLine(sample, settings.Separator));
+  if (c.Added.empty()) return;
+  const std::vector<TDriveState> states = AddedDriveStates(c, sample.Angle);
+  for (size_t d = 0; d < states.size(); ++d)
+    view.AppendLine(TPane::Firing,
+                    DriveLine(static_cast<int32_t>(d) + 2, states[d], settings.Separator));
 }
 
 void DrawFiringFrame(TCatapult& c, TPictureState& p, TResultsExtent e, int32_t i,

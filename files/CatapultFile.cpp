@@ -326,6 +326,8 @@ std::optional<TCatapultField> CatapultField(std::string_view section, std::strin
   }
   for (const TSpinKey& k : kSpinKeys)
     if (is(kSimulator, k.Key)) return TCatapultField{TKind::Spin, {}, k.Spin};
+  if (const std::optional<TDriveValueKey> drive = DriveValueKey(section, key))
+    return TCatapultField{TKind::DriveValue, {}, {}, drive->Slot, drive->Field};
   return std::nullopt;
 }
 
@@ -342,6 +344,7 @@ int32_t LoadedWholeNumber(const TCatapultField& field, int32_t value) {
     case TCatapultField::TKind::BeamShape:
       return static_cast<int32_t>(BeamShapeOf(value));
     case TCatapultField::TKind::Entry:
+    case TCatapultField::TKind::DriveValue:
       break;
   }
   return value;
@@ -369,6 +372,7 @@ std::string WholeNumbersText(const TCatapultField& field) {
       return std::to_string(kSpinMin) + " to " +
              std::to_string(kSpinMax[static_cast<int>(field.Spin)]);
     case TCatapultField::TKind::Entry:
+    case TCatapultField::TKind::DriveValue:
       break;
   }
   return "any number";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DesignedSetup.h"
+#include "Drives.h"
 #include "IniFile.h"
 #include "SetupPage.h"
 #include "WholeFile.h"
@@ -78,10 +79,14 @@ void WriteBeamShape(TIniWriter& ini, TBeamShape shape);
 // What one of the file's keys holds: the unit system, the drive, an entry,
 // a spin value, the drag law or the beam's shape.
 struct TCatapultField {
-  enum class TKind { Units, Drive, Entry, Spin, DragLaw, BeamShape };
+  enum class TKind { Units, Drive, Entry, Spin, DragLaw, BeamShape, DriveValue };
   TKind Kind = TKind::Entry;
   TEntry Entry = TEntry::InitialAngle;  // of an entry
   TSpin Spin = TSpin::Maxsecs;          // of a spin value
+  // Of a number of a drive beside the first: its place in the catapult's
+  // list of those (0 for drive 2) and its field.
+  int32_t DriveSlot = 0;
+  TDriveField DriveField = TDriveField::Dist;
 };
 // The field under section and key, names matched as the file's reader
 // matches them (regardless of ASCII case, blanks around them not counting);

@@ -110,6 +110,17 @@ TCurve ReadCurveText(std::string_view text, char separator) {
   return TCurve(std::move(points));
 }
 
+std::optional<TDriveValueKey> DriveValueKey(std::string_view section, std::string_view key) {
+  if (!SameIniName(section, kDrivesSection)) return std::nullopt;
+  for (int slot = 0; slot < kMaxAddedDrives; ++slot)
+    for (int f = 0; f < kFieldCount; ++f) {
+      const auto field = static_cast<TDriveField>(f);
+      if (!IsCurve(field) && SameIniName(key, FieldKey(slot, field)))
+        return TDriveValueKey{slot, field};
+    }
+  return std::nullopt;
+}
+
 TLoadedDrives ReadDrives(const TIniReader& ini, char separator) {
   TLoadedDrives loaded;
   if (const auto text = ini.Value(kDrivesSection, kWeightsKey)) {
@@ -131,6 +142,18 @@ TLoadedDrives ReadDrives(const TIniReader& ini, char separator) {
       break;
     }
     loaded.Drives.push_back(ReadDrive(ini, slot, *kind, separator, loaded.Unread));
+  }
+  // A value of a drive the file does not have is no part of the catapult;
+  // those of a drive taken off ("none") are left from it.
+  for (int slot = static_cast<int>(loaded.Drives.size()); slot < kMaxAddedDrives; ++slot) {
+    if (ini.Value(kDrivesSection, KeyNames().Kind[slot])) continue;
+    for (int f = 0; f < kFieldCount; ++f) {
+      const std::string_view key = FieldKey(slot, static_cast<TDriveField>(f));
+      if (const auto text = ini.Value(kDrivesSection, key))
+        loaded.Unread.push_back({kDrivesSection, key, std::string(*text), "", false,
+                                 "the catapult has no drive " + std::to_string(slot + 2) +
+                                     " (its kind, " + KeyNames().Kind[slot] + ", comes first)"});
+    }
   }
   return loaded;
 }

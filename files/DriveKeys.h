@@ -35,6 +35,15 @@ struct TLoadedDrives {
 // value that does not read left at 0 (an empty curve) and named.
 TLoadedDrives ReadDrives(const TIniReader& ini, char separator);
 
+// The number of a drive beside the first that section and key name, as the
+// file's reader matches names: "Drives", "Drive 2 Mass". nullopt for any
+// other key, a curve's included.
+struct TDriveValueKey {
+  int32_t Slot;
+  TDriveField Field;
+};
+std::optional<TDriveValueKey> DriveValueKey(std::string_view section, std::string_view key);
+
 // Writes the drives and the weights; a slot the file held a drive in and
 // the catapult no more has its kind written as "none", and weights turned
 // off as 0, so nothing of the old catapult comes back.

@@ -113,6 +113,9 @@ py::object TPyCatapult::Get(const std::string& name) const {
       return py::int_(static_cast<int>(page.Drag));
     case TCatapultField::TKind::BeamShape:
       return py::int_(static_cast<int>(page.Shape));
+    case TCatapultField::TKind::DriveValue:
+      if (field.DriveSlot >= static_cast<int32_t>(page.Added.size())) return py::none();
+      return Number(FieldValue(page.Added[field.DriveSlot], field.DriveField));
     case TCatapultField::TKind::Entry:
       break;
   }

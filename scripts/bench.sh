@@ -34,7 +34,7 @@ if [ "${1:-}" = studies ]; then
 fi
 bash "$here/build.sh" --target velmora-bench velmora-frame-bench velmora-sweep-bench \
   velmora-converged-bench velmora-spread-bench velmora-chart-bench velmora-results-bench \
-  velmora-report-bench velmora-studies-bench
+  velmora-report-bench velmora-studies-bench velmora-drives-bench
 "$bin/velmora-bench" "$@"
 "$bin/velmora-frame-bench" "$@"
 "$bin/velmora-sweep-bench" "$@"
@@ -43,4 +43,5 @@ bash "$here/build.sh" --target velmora-bench velmora-frame-bench velmora-sweep-b
 "$bin/velmora-chart-bench" "$@"
 "$bin/velmora-results-bench" "$@"
 "$bin/velmora-report-bench" "$@"
+"$bin/velmora-drives-bench" "$@"
 "$bin/velmora-studies-bench"

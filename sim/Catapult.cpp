@@ -1,5 +1,6 @@
 #include "Catapult.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -529,6 +530,31 @@ void TCatapult::Fly(const TRKState& initial, long double startTime, long double 
                     long double returnInterval, long double calcInterval) {
   TFlightEquations equations{*this};
   RungeKutta4(initial, RKResult, startTime, stopTime, returnInterval, calcInterval, equations);
+}
+
+std::vector<TDriveState> AddedDriveStates(const TCatapultModel& model, long double angle) {
+  const TBeamDrive<long double> drive = model.BeamDrive<long double>(0);
+  std::vector<TDriveState> states;
+  for (int32_t i = 0; i < drive.AddedCount; ++i) {
+    const TDriveRow& row = DriveRow(drive.AddedKinds[i]);
+    const TDriveValues<long double>& d = drive.Added[i];
+    const TDrivePull<long double> pull =
+        WithDriveOf(row.Kind, [&](auto kind) { return kind.PullAt(d, angle); });
+    TDriveState s;
+    s.AtPoint = std::ranges::find(row.Fields, TDriveField::Dist) != row.Fields.end();
+    s.Anchored = row.Anchored;
+    long double sinA, cosA;
+    sincosl(angle, &sinA, &cosA);
+    const TSpringLieOf<long double> lie =
+        SpringLieAt(d.ForceDist, d.SpringFixedX, d.SpringFixedY, angle, sinA, cosA);
+    s.X = lie.ForcePtX;
+    s.Y = lie.ForcePtY;
+    s.Length = lie.SpringLength;
+    s.Force = pull.Force;
+    s.Torque = pull.Torque;
+    states.push_back(s);
+  }
+  return states;
 }
 
 void TCatapult::RefuseImpossibleOptions() const {

@@ -150,6 +150,15 @@ struct TCatapultModel : TCatapultParameters {
   }
 };
 
+// A drive beside the first at a beam angle, as the firing listing gives it:
+// where it acts on the beam (none for a torque at the pivot), the length of
+// its line to its fixed end (an anchored drive's), its force and torque.
+struct TDriveState {
+  bool AtPoint = false, Anchored = false;
+  long double X = 0, Y = 0, Length = 0, Force = 0, Torque = 0;
+};
+std::vector<TDriveState> AddedDriveStates(const TCatapultModel& model, long double angle);
+
 // A throw: the integrator's times and wiring for the run under way, and
 // what both runs left, their samples, counts and the launch.
 struct TThrow {

@@ -84,6 +84,15 @@ TSetupValues TStudyBase::With(std::span<const TKeyOverride> overrides) const {
       case TKind::BeamShape:
         page.SetBeamShape(static_cast<TBeamShape>(LoadedWholeNumber(field, Trunc(o.Value))));
         break;
+      case TKind::DriveValue: {
+        // A drive the catapult does not have has no value to set.
+        if (field.DriveSlot >= static_cast<int32_t>(page.Added.size()))
+          throw std::invalid_argument(o.Key.Name() + ": the catapult has no drive " +
+                                      std::to_string(field.DriveSlot + 2));
+        FieldValue(page.Added[field.DriveSlot], field.DriveField) =
+            KeyValueOf(o.Key, o.Value, page.Separator).Value;
+        break;
+      }
       case TKind::Units:
       case TKind::Drive:
         break;

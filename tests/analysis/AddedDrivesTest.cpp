@@ -11,6 +11,7 @@
 
 #include "CatapultTestInputs.h"
 #include "ConvergedThrow.h"
+#include "StudyBase.h"
 
 namespace velmora {
 namespace {
@@ -240,6 +241,22 @@ TEST(AddedDrives, ACurveOutOfOrderIsRefusedNamingThePoint) {
     ADD_FAILURE();
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "point 3 (0.1) does not lie beyond the one before it (0.2)");
+  }
+}
+
+// A study sets a drive's number as a key like any other; a drive the
+// catapult does not have is refused by name.
+TEST(AddedDrives, AStudySetsADrivesValueByItsKey) {
+  const TStudyBase base(
+      "[Drives]\nWeights=1\nDrive 2 Kind=counterweight\nDrive 2 Dist.=0.5\nDrive 2 Mass=40\n",
+      '.');
+  EXPECT_EQ(base.With({"Drives", "Drive 2 Mass"}, 55).Added.at(0).Mass, 55);
+  EXPECT_EQ(base.With({"drives", "drive 2 dist."}, 0.75L).Added.at(0).Dist, 0.75L);
+  try {
+    base.With({"Drives", "Drive 3 Mass"}, 5);
+    ADD_FAILURE();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "Drives/Drive 3 Mass: the catapult has no drive 3");
   }
 }
 

@@ -100,6 +100,9 @@ TEST_F(DriveKeys, EachBadValueIsNamed) {
       {"Drive 2 Kind=counterweight\nDrive 2 Mass=heavy",
        "Drives/Drive 2 Mass: 'heavy' does not read as a number"},
       {"Weights=2", "Drives/Weights: '2' is impossible: weights in the firing are 0 (off) or 1 (on)"},
+      {"Drive 2 Mass=50",
+       "Drives/Drive 2 Mass: '50' is impossible: the catapult has no drive 2 (its kind, Drive 2 "
+       "Kind, comes first)"},
   };
   for (const TBadCase& c : cases) {
     SCOPED_TRACE(c.Lines);
