@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "EventScore.h"
 #include "FloatText.h"
 #include "RunStudies.h"
 
@@ -377,15 +378,143 @@ bool ChartFit(TOptionParse& p, std::string_view name, std::string_view value) {
 bool Targets(TOptionParse& p, std::string_view, std::string_view value) {
   if (p.Options.Targets) return p.Fail("option --targets given twice");
   long double n[3] = {};
-  if (const size_t equals = value.find('=');
-      equals == std::string_view::npos || value.substr(0, equals) != "range")
-    return p.Fail("--targets has one key, range (range=FROM:TO:STEP), not '" +
-                  ShownArgument(value.substr(0, equals)) + "'");
-  if (!Numbers(value.substr(6), 3, n) || n[2] == 0 ||
-      (n[1] - n[0]) / n[2] < 0)
-    return p.Fail("--targets takes range=FROM:TO:STEP, a STEP leading from FROM to TO, not '" +
+  const size_t equals = value.find('=');
+  const std::string_view key = value.substr(0, equals);
+  if (equals == std::string_view::npos || (key != "range" && key != "distance"))
+    return p.Fail("--targets has two keys, range (range=FROM:TO:STEP, from the release point "
+                  "on the ground) and distance (distance=FROM:TO:STEP, as --from and the "
+                  "event's options say), not '" + ShownArgument(key) + "'");
+  if (!Numbers(value.substr(equals + 1), 3, n) || n[2] == 0 || (n[1] - n[0]) / n[2] < 0)
+    return p.Fail("--targets takes " + std::string(key) +
+                  "=FROM:TO:STEP, a STEP leading from FROM to TO, not '" + ShownArgument(value) +
+                  "'");
+  p.Options.Targets = TKeyRange{"", std::string(key), n[0], n[1], n[2]};
+  return true;
+}
+
+// A number a double holds: the engine's studies work in doubles too.
+bool WithinDouble(const std::optional<long double>& n) {
+  return n && std::isfinite(*n) && std::fabs(*n) <= std::numeric_limits<double>::max();
+}
+
+// One length of the event's: a number a double holds that at least is
+// lowest (or, with above, exceeds it); the refusal says what the option
+// takes.
+bool EventLength(TOptionParse& p, std::string_view name, std::string_view value,
+                 std::optional<long double>& into, std::optional<long double> lowest, bool above,
+                 const std::string& takes) {
+  if (into) return p.Fail("option " + std::string(name) + " given twice");
+  const std::optional<long double> n = OptionNumber(value);
+  if (!WithinDouble(n) || (lowest && (above ? *n <= *lowest : *n < *lowest)))
+    return p.Fail(std::string(name) + " takes " + takes + ", not '" + ShownArgument(value) + "'");
+  into = *n;
+  return true;
+}
+
+bool From(TOptionParse& p, std::string_view, std::string_view value) {
+  TEventArgument& e = p.Options.Event;
+  if (e.FromGiven) return p.Fail("option --from given twice");
+  e.FromGiven = true;
+  if (value == "release") return true;
+  if (value == "pivot") {
+    e.From = TEventArgument::TMark::Pivot;
+    return true;
+  }
+  const std::optional<long double> mark =
+      value.starts_with("line=") ? OptionNumber(value.substr(5)) : std::nullopt;
+  if (!WithinDouble(mark))
+    return p.Fail("--from takes release, pivot or line=DISTANCE (a tape line that far ahead of "
+                  "the pivot), not '" + ShownArgument(value) + "'");
+  e.From = TEventArgument::TMark::Line;
+  e.MarkDistance = *mark;
+  return true;
+}
+
+bool Height(TOptionParse& p, std::string_view name, std::string_view value) {
+  return EventLength(p, name, value, p.Options.Event.Height, 0, false,
+                     "the target's height above the ground (0 or more)");
+}
+
+bool Rising(TOptionParse& p, std::string_view, std::string_view) {
+  p.Options.Event.Rising = true;
+  return true;
+}
+
+bool Side(TOptionParse& p, std::string_view name, std::string_view value) {
+  return EventLength(p, name, value, p.Options.Event.Side, std::nullopt, false,
+                     "how far to one side the target stands (a number)");
+}
+
+bool Box(TOptionParse& p, std::string_view name, std::string_view value) {
+  return EventLength(p, name, value, p.Options.Event.Box, 0, true,
+                     "the box's width (above 0)");
+}
+
+bool Ceiling(TOptionParse& p, std::string_view name, std::string_view value) {
+  return EventLength(p, name, value, p.Options.Event.Ceiling, 0, true,
+                     "the ceiling's height above the ground (above 0)");
+}
+
+bool HitZone(TOptionParse& p, std::string_view name, std::string_view value) {
+  return EventLength(p, name, value, p.Options.Event.Zone, 0, false,
+                     "the hit zone's half-width (0 or more)");
+}
+
+bool Score(TOptionParse& p, std::string_view, std::string_view value) {
+  if (p.Options.Event.Score) return p.Fail("option --score given twice");
+  TScoreArgument score;
+  long double n[3] = {};
+  bool read = false;
+  if (value.starts_with("falling:")) {
+    read = Numbers(value.substr(8), 2, n) && WithinDouble(n[0]) && WithinDouble(n[1]);
+    score = {TScoreArgument::TKind::Falling, n[0], n[1], 0, {}};
+  } else if (value.starts_with("distance:")) {
+    const std::string_view numbers = value.substr(9);
+    const bool bonus = numbers.find(':') != std::string_view::npos;
+    read = Numbers(numbers, bonus ? 2 : 1, n) && WithinDouble(n[0]) && WithinDouble(n[1]);
+    score = {TScoreArgument::TKind::Distance, 0, n[0], bonus ? n[1] : 0, {}};
+  } else if (value.starts_with("table:")) {
+    score.Kind = TScoreArgument::TKind::Table;
+    if (const auto bands = ScoreBandsOf(value.substr(6), '.')) {
+      for (const TScoreRule::TBand& b : *bands) score.Bands.push_back({b.Short, b.Long, b.Points});
+      read = true;
+    }
+  }
+  if (!read)
+    return p.Fail("--score takes falling:BASE:PER (BASE - PER x miss), distance:PER[:BONUS] "
+                  "(PER x (distance - miss), BONUS within the zone) or table:MISS=POINTS,... "
+                  "(a MISS either side, or SHORT/LONG), not '" + ShownArgument(value) + "'");
+  p.Options.Event.Score = score;
+  return true;
+}
+
+bool BestOf(TOptionParse& p, std::string_view, std::string_view value) {
+  if (p.Options.Event.BestOf) return p.Fail("option --best-of given twice");
+  const size_t slash = value.find('/');
+  const std::optional<uint64_t> k = Count(value.substr(0, slash));
+  const std::optional<uint64_t> n =
+      slash == std::string_view::npos ? std::nullopt : Count(value.substr(slash + 1));
+  if (!k || !n || *k < 1 || *n < *k || *n > 100)
+    return p.Fail("--best-of takes K/N, the best K of N throws (1 <= K <= N <= 100), not '" +
                   ShownArgument(value) + "'");
-  p.Options.Targets = TKeyRange{"", "range", n[0], n[1], n[2]};
+  p.Options.Event.BestOf = std::pair<uint32_t, uint32_t>(*k, *n);
+  return true;
+}
+
+bool Correction(TOptionParse& p, std::string_view, std::string_view) {
+  p.Options.Event.Correction = true;
+  return true;
+}
+
+bool Scatter(TOptionParse& p, std::string_view, std::string_view value) {
+  if (p.Options.Scatter) return p.Fail("option --scatter given twice");
+  const bool share = value.ends_with('%');
+  const std::optional<long double> n =
+      OptionNumber(share ? value.substr(0, value.size() - 1) : value);
+  if (!WithinDouble(n) || *n < 0)
+    return p.Fail("--scatter takes the throws' standard deviation, a length (0.12) or a share "
+                  "of the range (1.5%), 0 or more, not '" + ShownArgument(value) + "'");
+  p.Options.Scatter = TScatterArgument{share, share ? *n / 100 : *n};
   return true;
 }
 
@@ -609,12 +738,43 @@ constexpr TRunOption kOptions[] = {
     {"--across", true, Across, "--across SECTION/KEY=FROM:TO:STEP",
      "the chart's columns: the announced quantity"},
     {"--targets", true, Targets, "--targets range=FROM:TO:STEP",
-     "the chart's rows: the ranges to reach"},
+     "the chart's rows: the ranges to reach; or\n"
+     "distance=FROM:TO:STEP, the targets as the event\n"
+     "sets them with the options below"},
     {"--chart-fit", true, ChartFit, "--chart-fit FIT.json",
      "the fit of FILE.cat's values to measured throws,\n"
      "as --calibrate --format=json wrote it: each cell\n"
      "then has how far the fit's own uncertainty may\n"
      "move its landing (fit_sd)"},
+    {"--from", true, From, "--from MARK",
+     "where the targets are taped from: release (the\n"
+     "release point), pivot, or line=DISTANCE ahead of\n"
+     "the pivot"},
+    {"--height", true, Height, "--height H",
+     "the target stands H above the ground: the path\n"
+     "meets it on its way down (--rising: up)"},
+    {"--rising", false, Rising, "--rising", "the path meets --height on its way up"},
+    {"--side", true, Side, "--side L",
+     "the target stands L to one side: the catapult\n"
+     "turned to face it, the line of throw sqrt(D^2+L^2)"},
+    {"--box", true, Box, "--box W",
+     "the target is a box of width W: a hit within W/2"},
+    {"--ceiling", true, Ceiling, "--ceiling C",
+     "settings whose apex rises above C are refused"},
+    {"--zone", true, HitZone, "--zone HALFWIDTH",
+     "each cell's chance of landing within HALFWIDTH\n"
+     "of its target, under --tolerance or --scatter"},
+    {"--score", true, Score, "--score RULE",
+     "each cell's expected score and the setting that\n"
+     "scores best: falling:BASE:PER, distance:PER[:BONUS]\n"
+     "or table:MISS=POINTS,... (MISS or SHORT/LONG)"},
+    {"--best-of", true, BestOf, "--best-of K/N", "the event scores the best K of N throws"},
+    {"--correction", false, Correction, "--correction",
+     "each cell's slope: after a throw lands m long,\n"
+     "the next setting is the setting - m / slope"},
+    {"--scatter", true, Scatter, "--scatter SD",
+     "the team's own throw-to-throw scatter on top of\n"
+     "the tolerances: a length, or a share (1.5%)"},
     {"--track", true, Track, "--track FILE",
      "a tracked path of a throw (a video tool's data\n"
      "export, a sensor app's CSV or t,x,y): alone, its\n"
@@ -745,6 +905,17 @@ constexpr TSharedRule kSharedRules[] = {
      [](const TOptionParse& p) -> std::string {
        if (p.Options.ChartFit.empty()) return {};
        return "--chart-fit needs --chart";
+      }},
+    {kTakesEvent,
+     [](const TOptionParse& p) -> std::string {
+       if (!p.Options.Event.Given()) return {};
+       return "--from, --height, --rising, --side, --box, --ceiling, --zone, --score, "
+              "--best-of and --correction need --chart";
+     }},
+    {kTakesScatter,
+     [](const TOptionParse& p) -> std::string {
+       if (!p.Options.Scatter) return {};
+       return "--scatter needs --spread, --most-reliable or --chart";
      }},
     {kTakesVary,
      [](const TOptionParse& p) -> std::string {
@@ -787,6 +958,12 @@ constexpr TSharedRule kSharedRules[] = {
        const TRunFormat f = p.Options.Format;
        if (!p.Options.Shard || f == TRunFormat::Text || f == TRunFormat::Csv) return {};
        return "a shard prints CSV rows; merge them with --merge for other formats";
+     }},
+    {0,
+     [](const TOptionParse& p) -> std::string {
+       if (!p.Options.Shard || (!p.Options.Scatter && !p.Options.Event.Given())) return {};
+       return "a shard's rows do not carry --scatter or the event's options (--from, --zone, "
+              "--score ...): run the study whole";
      }},
     {kTakesJson,
      [](const TOptionParse& p) -> std::string {

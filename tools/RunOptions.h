@@ -1,8 +1,10 @@
 #pragma once
 // velmora-run's command line: its options and the one catapult file.
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +46,43 @@ struct TToleranceArgument {
 // "range=CENTRE:HALFWIDTH".
 struct TZoneArgument {
   long double Centre = 0, HalfWidth = 0;
+};
+
+// --score: the points of a throw by its miss. Falling: BASE - PER x miss,
+// floored at 0; Distance: PER x (distance - miss), floored at 0, and BONUS
+// within the zone; Table: each band's (short, long, points), the first
+// that holds the miss.
+struct TScoreArgument {
+  enum class TKind { Falling, Distance, Table } Kind = TKind::Falling;
+  long double Base = 0, PerUnit = 0, Bonus = 0;
+  std::vector<std::array<long double, 3>> Bands;
+};
+
+// --chart's targets as an event sets them (--targets distance=...): taped
+// from --from, met at --height (on the way up with --rising), --side to one
+// side, a --box of a width, under a --ceiling; a hit within --zone, each
+// throw scored by --score, the event by the --best-of K/N; --correction
+// gives each cell's slope.
+struct TEventArgument {
+  enum class TMark { Release, Pivot, Line } From = TMark::Release;
+  bool FromGiven = false;
+  long double MarkDistance = 0;
+  std::optional<long double> Height, Side, Box, Ceiling, Zone;
+  bool Rising = false;
+  std::optional<TScoreArgument> Score;
+  std::optional<std::pair<uint32_t, uint32_t>> BestOf;
+  bool Correction = false;
+
+  // The options that say where the target is.
+  bool FormGiven() const { return FromGiven || Height || Rising || Side || Box || Ceiling; }
+  bool Given() const { return FormGiven() || Zone || Score || BestOf || Correction; }
+};
+
+// --scatter SD or SHARE%: the team's own throw-to-throw scatter of the
+// landing, a length or a share of the range.
+struct TScatterArgument {
+  bool Share = false;
+  long double Value = 0;
 };
 
 // --track FILE: a tracked path's file, and the settings its throws were
@@ -120,11 +159,14 @@ struct TRunOptions {
   std::optional<TKeyRange> PlanOver;
   std::string WriteFitted;
   // --chart: the quantity across (--across) and the target ranges down
-  // (--targets, Key "range"), the set quantity in --vary.
+  // (--targets, Key "range", or "distance" for targets as the event sets
+  // them), the set quantity in --vary.
   std::optional<TKeyRange> Across, Targets;
   // --chart-fit: the fit the charted catapult's values came from, as
   // --calibrate --format=json writes it: each cell then has its fit ±.
   std::string ChartFit;
+  TEventArgument Event;
+  std::optional<TScatterArgument> Scatter;
   // --track, in the order given, and how to read them; --film's frame rate.
   std::vector<TTrackArgument> Tracks;
   TTrackFrameArgument TrackFrame;

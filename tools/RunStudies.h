@@ -33,6 +33,8 @@ enum TStudyOption : uint32_t {
   kTakesJson = 1u << 10,           // --format=json
   kTakesCsvRows = 1u << 11,        // --format=csv
   kTakesTrackFrame = 1u << 12,     // the --track-* options without --track
+  kTakesEvent = 1u << 13,          // --from, --height ... the event's targets and score
+  kTakesScatter = 1u << 14,        // --scatter
 };
 
 struct TRunStudy {

@@ -74,21 +74,21 @@ struct TChartCell {
   std::optional<long double> MissSd;
   // Settings that land on the target but throw over the ceiling: refused,
   // lowest first.
-  std::vector<long double> OverCeiling;
+  std::vector<long double> OverCeiling = {};
   // The chance of landing within the hit zone at the lowest setting, under
   // the tolerances and the scatter (Se the spread's standard error, 0 under
   // the scatter alone).
-  std::optional<THitProbability> Hit;
+  std::optional<THitProbability> Hit = {};
   // The expected score there under the rule, and the setting (beside the
   // lowest) of the highest expected score, with that score.
-  std::optional<long double> Score, BestSetting, BestScore;
+  std::optional<long double> Score = {}, BestSetting = {}, BestScore = {};
   // How far the target's measure moves per unit of the set quantity at the
   // lowest setting: a throw landing m long is corrected by -m / Slope.
-  std::optional<long double> Slope;
+  std::optional<long double> Slope = {};
   // The standard deviation of the lowest setting's landing from the fit's
   // covariance (given a fit): how far off the fitted catapult itself may
   // be there, beside the throws' own scatter.
-  std::optional<long double> FitSd;
+  std::optional<long double> FitSd = {};
 
   bool OutOfReach() const { return Settings.empty(); }
   bool MoreSettings() const { return Settings.size() > 1; }

@@ -8,6 +8,8 @@
 #include <limits>
 #include <numbers>
 
+#include "FloatText.h"
+
 namespace velmora {
 namespace {
 
@@ -148,6 +150,34 @@ long double Reach(const TScoreRule& rule, long double D, long double halfWidth) 
 }
 
 }  // namespace
+
+std::optional<std::vector<TScoreRule::TBand>> ScoreBandsOf(std::string_view text,
+                                                           char separator) {
+  const char* between = separator == '.' ? ";," : ";";
+  auto number = [&](std::string_view part) -> std::optional<long double> {
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    const std::optional<long double> n = ParseFloat(part, separator);
+    if (!n || !std::isfinite(*n) || std::fabs(*n) > std::numeric_limits<double>::max())
+      return std::nullopt;
+    return n;
+  };
+  std::vector<TScoreRule::TBand> bands;
+  for (;;) {
+    const size_t end = text.find_first_of(between);
+    const std::string_view band = text.substr(0, end);
+    const size_t eq = band.find('='), slash = band.find('/');
+    if (eq == std::string_view::npos) return std::nullopt;
+    const std::optional<long double> points = number(band.substr(eq + 1));
+    const std::optional<long double> shortBy = number(band.substr(0, std::min(eq, slash)));
+    const std::optional<long double> longBy =
+        slash < eq ? number(band.substr(slash + 1, eq - slash - 1)) : shortBy;
+    if (!points || !shortBy || !longBy) return std::nullopt;
+    bands.push_back({*shortBy, *longBy, *points});
+    if (end == std::string_view::npos) return bands;
+    text = text.substr(end + 1);
+  }
+}
 
 long double TThrowScatter::SdAt(long double distance) const {
   return Kind == TScatterKind::Absolute ? Value : Value * std::fabs(distance);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -39,11 +40,17 @@ struct TScoreRule {
   struct TBand {
     long double Short = 0, Long = 0, Points = 0;
   };
-  std::vector<TBand> Bands;
+  std::vector<TBand> Bands = {};
   // Best K of N throws: the event scores the sum of the best K of N.
   // 0: one throw.
   int BestK = 0, OfN = 0;
 };
+
+// A table's bands as a user writes them: MISS=POINTS (a miss either side)
+// or SHORT/LONG=POINTS, separated by ";" (or "," where the decimal
+// separator is "."), numbers with separator; absent when one does not read
+// as a number a double holds.
+std::optional<std::vector<TScoreRule::TBand>> ScoreBandsOf(std::string_view text, char separator);
 
 // What in the rule cannot be, in words; empty when it is sound.
 std::string ScoreRuleError(const TScoreRule& rule);

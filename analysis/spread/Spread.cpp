@@ -38,6 +38,8 @@ class TThrowStream {
     Engine.seed(sequence);
   }
 
+  long double Normal() { return boost::random::normal_distribution<double>(0, 1)(Engine); }
+
   long double Deviation(const TTolerance& t) {
     if (t.Kind == TToleranceKind::Normal)
       return t.Width * boost::random::normal_distribution<double>(0, 1)(Engine);
@@ -86,6 +88,7 @@ struct TLoadedStudy {
       // gives this very throw.
       for (const TEntry entry : Entries) thrown.Values.push_back(setup.EntryValue(entry));
       thrown.Summary = Study.Thrower(setup);
+      if (Study.Scatter && thrown.Summary->Range) Scatter(*thrown.Summary, stream.Normal());
     });
     if (!thrown.Error.empty()) thrown.Summary.reset();
     thrown.Outcomes = OutcomesOf(thrown);
@@ -103,6 +106,13 @@ struct TLoadedStudy {
         values.push_back(TStudyBase::AppliedValue(overrides[i].Key, overrides[i].Value, Study.Separator));
       throw;
     }
+  }
+
+  // The landing moved by z of the scatter at its range.
+  void Scatter(TThrowSummary& s, long double z) const {
+    const long double by = Study.Scatter->SdAt(*s.Range) * z;
+    *s.Range += by;
+    *s.LandingX += by;
   }
 
   const TSpreadStudy& Study;

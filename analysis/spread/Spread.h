@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CatapultSetup.h"
+#include "EventScore.h"
 #include "QuantileSketch.h"
 #include "StudyBase.h"
 #include "StudyStop.h"
@@ -62,6 +63,10 @@ struct TSpreadStudy {
   // Give it the run's stop token too (StudyThrower) to end the throws under
   // way when the study is stopped.
   TThrower Thrower = ConvergedSpreadSummary;
+  // The team's own throw-to-throw scatter on top of the tolerances: each
+  // landing moved along the line of throw by a normal draw of it, from the
+  // throw's own stream after the tolerances' draws.
+  std::optional<TThrowScatter> Scatter = {};
 };
 
 // The deviations from nominal of throw index, one per tolerance in their

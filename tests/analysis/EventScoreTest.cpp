@@ -118,6 +118,23 @@ TEST(EventScore, ABadRuleIsNamed) {
   EXPECT_EQ(ScoreRuleError(Falling(1, 1)), "");
 }
 
+TEST(EventScore, ATablesBandsReadAsTheUserWritesThem) {
+  const auto bands = ScoreBandsOf("0.05/0.5=10, 1=2", '.');
+  ASSERT_TRUE(bands);
+  ASSERT_EQ(bands->size(), 2u);
+  EXPECT_EQ((*bands)[0].Short, 0.05L);
+  EXPECT_EQ((*bands)[0].Long, 0.5L);
+  EXPECT_EQ((*bands)[0].Points, 10);
+  EXPECT_EQ((*bands)[1].Short, 1);
+  EXPECT_EQ((*bands)[1].Long, 1);
+  // With a decimal comma the bands part at semicolons.
+  const auto comma = ScoreBandsOf("0,05/0,5=10;1=2,5", ',');
+  ASSERT_TRUE(comma);
+  EXPECT_EQ((*comma)[1].Points, 2.5L);
+  for (const char* bad : {"", "0.1", "0.1=", "0.1=1,", "x=1", "0.1/=1", "1e4000=1"})
+    EXPECT_FALSE(ScoreBandsOf(bad, '.')) << bad;
+}
+
 TEST(EventScore, AProportionalScatterGrowsWithTheDistance) {
   EXPECT_NEAR(static_cast<double>(TThrowScatter{TScatterKind::Proportional, 0.02L}.SdAt(-10)), 0.2,
               1e-15);

@@ -15,7 +15,9 @@ namespace {
 TCalibration FitOf(const std::vector<long double>& ranges,
                    const std::vector<long double>& residuals) {
   TCalibration c;
-  c.Fit = {TFittedValue{TCatapultKey{"Geometry", "Spring Constant"}}};
+  TFittedValue fitted;
+  fitted.Key = {"Geometry", "Spring Constant"};
+  c.Fit = {fitted};
   for (size_t i = 0; i < ranges.size(); ++i)
     c.Throws.push_back({static_cast<int>(i + 2),
                         {{"range", ranges[i], ranges[i] - residuals[i], std::nullopt, 0},

@@ -316,8 +316,10 @@ TEST(RunOptions, WhatIsRefusedIsNamed) {
       {{"--as-animated", "--summary", "x.cat"}, "--as-animated applies to --spread"},
       {{"--merge", "--spread", "4", "a.csv"}, "--spread goes with --most-reliable and --chart only"},
       {{"--chart", "--targets", "rng=5:10:1", "x.cat"},
-       "--targets has one key, range (range=FROM:TO:STEP), not 'rng'"},
-      {{"--chart", "--targets", "5:10:1", "x.cat"}, "--targets has one key, range"},
+       "--targets has two keys, range (range=FROM:TO:STEP, from the release point on the "
+       "ground) and distance (distance=FROM:TO:STEP, as --from and the event's options say), "
+       "not 'rng'"},
+      {{"--chart", "--targets", "5:10:1", "x.cat"}, "--targets has two keys, range"},
       {{"\u2014spread", "10", "x.cat"},
        "unknown option '\u2014spread', typed with a typographic dash: did you mean --spread?"},
       {{"\u2013\u2013summary", "x.cat"}, "did you mean --summary?"},

@@ -71,6 +71,52 @@ std::optional<TFitCovariance> ChartFitOf(const std::string& path, std::string& w
   return fit;
 }
 
+TTargetForm TargetFormOf(const TEventArgument& e) {
+  TTargetForm form;
+  form.From = e.From == TEventArgument::TMark::Release ? TTargetMark::ReleasePoint
+              : e.From == TEventArgument::TMark::Pivot ? TTargetMark::Pivot
+                                                        : TTargetMark::Line;
+  form.MarkDistance = e.MarkDistance;
+  form.Height = e.Height;
+  form.Rising = e.Rising;
+  form.Side = e.Side.value_or(0);
+  form.BoxWidth = e.Box;
+  form.Ceiling = e.Ceiling;
+  return form;
+}
+
+std::optional<TScoreRule> ScoreRuleOf(const TEventArgument& e) {
+  if (!e.Score) return std::nullopt;
+  const TScoreArgument& s = *e.Score;
+  TScoreRule rule;
+  rule.Kind = s.Kind == TScoreArgument::TKind::Falling    ? TScoreRule::TKind::Falling
+              : s.Kind == TScoreArgument::TKind::Distance ? TScoreRule::TKind::Distance
+                                                          : TScoreRule::TKind::Table;
+  rule.Base = s.Base;
+  rule.PerUnit = s.PerUnit;
+  rule.Bonus = s.Bonus;
+  for (const auto& [shortBy, longBy, points] : s.Bands) rule.Bands.push_back({shortBy, longBy, points});
+  if (e.BestOf) {
+    rule.BestK = static_cast<int>(e.BestOf->first);
+    rule.OfN = static_cast<int>(e.BestOf->second);
+  }
+  return rule;
+}
+
+// The event's options on the chart; what in them cannot be, in words.
+std::string SetEvent(const TRunOptions& options, TSettingChartStudy& study) {
+  const TEventArgument& e = options.Event;
+  study.Target = TargetFormOf(e);
+  if (const std::string why = TargetFormError(study.Target); !why.empty()) return why;
+  study.HalfWidth = e.Zone;
+  study.Score = ScoreRuleOf(e);
+  if (study.Score)
+    if (const std::string why = ScoreRuleError(*study.Score); !why.empty()) return "--score: " + why;
+  study.Scatter = ScatterOf(options);
+  study.Slopes = e.Correction;
+  return {};
+}
+
 int PrintChartOf(const TRunOptions& options, const std::string& text, char separator) {
   TSettingChartStudy study;
   study.Text = text;
@@ -104,6 +150,7 @@ int PrintChartOf(const TRunOptions& options, const std::string& text, char separ
     study.Fit = ChartFitOf(options.ChartFit, why);
     if (!study.Fit) return Refusal("--chart-fit: " + why);
   }
+  if (const std::string why = SetEvent(options, study); !why.empty()) return Refusal(why);
   const int32_t units = LoadedSetup(text, separator).Units;
   if (options.Shard) {
     std::cout << SettingChartShard(study, ShardOf(options), units);
@@ -121,6 +168,17 @@ std::string WhyChartIncomplete(const TRunOptions& options) {
   if (!options.Across || !options.Targets || !options.Vary)
     return "--chart needs --across SECTION/KEY=FROM:TO:STEP, --targets range=FROM:TO:STEP "
            "and --vary SECTION/KEY=LO:HI";
+  const TEventArgument& e = options.Event;
+  if (e.FormGiven() && options.Targets->Key == "range")
+    return "--from, --height, --rising, --side, --box and --ceiling set targets of --targets "
+           "distance=FROM:TO:STEP; range= is the range from the release point on the ground";
+  if (e.Rising && !e.Height) return "--rising needs the --height the path meets on its way up";
+  if (e.BestOf && !e.Score) return "--best-of needs the --score of each throw";
+  const bool scattered = options.Scatter || !options.Tolerances.empty();
+  if ((e.Zone || e.Score) && !scattered)
+    return "--zone and --score judge the throws' scatter: give --scatter or --tolerance";
+  if (e.Height && options.AsAnimated)
+    return "--height is met on the converged throw: leave out --as-animated";
   return {};
 }
 

@@ -50,7 +50,14 @@ TSpreadStudy SpreadStudyOf(const TRunOptions& options, const std::string& text, 
     study.Tolerances.push_back({KeyOf(t.Section, t.Key),
                                 t.Uniform ? TToleranceKind::Uniform : TToleranceKind::Normal,
                                 t.Width});
+  study.Scatter = ScatterOf(options);
   return study;
+}
+
+std::optional<TThrowScatter> ScatterOf(const TRunOptions& options) {
+  if (!options.Scatter) return std::nullopt;
+  return TThrowScatter{options.Scatter->Share ? TScatterKind::Proportional : TScatterKind::Absolute,
+                       options.Scatter->Value};
 }
 
 std::optional<TLandingZone> ZoneOf(const TRunOptions& options) {

@@ -63,6 +63,8 @@ TShard ShardOf(const TRunOptions& options);
 
 // The spread of the options' tolerances around the catapult of text.
 TSpreadStudy SpreadStudyOf(const TRunOptions& options, const std::string& text, char separator);
+// The team's scatter, --scatter.
+std::optional<TThrowScatter> ScatterOf(const TRunOptions& options);
 std::optional<TLandingZone> ZoneOf(const TRunOptions& options);
 std::string SpreadReport(const TRunOptions& options, const TSpreadStatistics& s, uint64_t seed,
                          int32_t units);
