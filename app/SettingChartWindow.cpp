@@ -148,6 +148,7 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
   // Tall enough, below the title and the legend, for the quantity's whole
   // name and unit up the side.
   PlotView->setMinimumSize(420, 400);
+  Event = new TEventPanel(separator, this);
 
   // A row for each quantity: its name, then its values.
   auto* form = new QGridLayout;
@@ -192,6 +193,7 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
   buttons->addWidget(closeBtn);
   auto* whole = new QVBoxLayout(this);
   whole->addLayout(form);
+  whole->addWidget(Event);
   whole->addWidget(Progress);
   whole->addWidget(Split, 1);
   whole->addWidget(Answer);
@@ -215,6 +217,7 @@ TSettingChartWindow::TSettingChartWindow(std::function<TSetupData()> page, IProm
   connect(CsvBtn, &QPushButton::clicked, this, &TSettingChartWindow::ExportCsv);
   connect(SheetBtn, &QPushButton::clicked, this, &TSettingChartWindow::SaveSheet);
   connect(PrintSheetBtn, &QPushButton::clicked, this, &TSettingChartWindow::PrintSheet);
+  connect(Table, &QTableWidget::currentCellChanged, this, &TSettingChartWindow::CellChosen);
   connect(ReportBtn, &QPushButton::clicked, this, [this] {
     if (!Last) return;
     emit ReportWanted();
@@ -391,6 +394,10 @@ std::optional<TChartRun> TSettingChartWindow::Asked() {
     study.Seed = given.Seed;
     study.Throws = static_cast<uint64_t>(CellThrowsBox->value());
   }
+  if (const std::optional<QString> why = Event->Apply(study)) {
+    Say(*why);
+    return std::nullopt;
+  }
   return run;
 }
 
@@ -512,6 +519,10 @@ void TSettingChartWindow::ShowTable(const TChartRun& run) {
                                .arg(run.Study.Throws));
         }
       }
+      QString text = item->text(), tip = item->toolTip();
+      AddEventFigures(run, cell, text, tip);
+      item->setText(text);
+      item->setToolTip(tip);
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       Table->setItem(static_cast<int>(t), static_cast<int>(a), item);
     }
@@ -523,6 +534,45 @@ void TSettingChartWindow::ShowTable(const TChartRun& run) {
   const int room = Split->width() - PlotView->minimumWidth() - Split->handleWidth();
   const int table = std::clamp(wide, Table->minimumWidth(), std::max(Table->minimumWidth(), room));
   Split->setSizes({table, Split->width() - table});
+}
+
+void TSettingChartWindow::AddEventFigures(const TChartRun& run, const TChartCell& cell,
+                                          QString& text, QString& tip) const {
+  const std::string lengthUnit = UnitText(TUnitKind::Length, run.UnitsIndex);
+  const std::string varyUnit = EntryUnitText(run.Vary, run.UnitsIndex);
+  if (cell.Hit) {
+    text += QStringLiteral(" \u00b7 hit %1 %").arg(Text(ReadoutNumber(100 * cell.Hit->P, 0, Separator)));
+    tip += QStringLiteral("\nThe chance of a hit within \u00b1 %1 at the lowest setting: %2 %.")
+               .arg(WithUnit(Shown(*ChartHalfWidth(run.Study)), lengthUnit),
+                    Text(ReadoutNumber(100 * cell.Hit->P, 1, Separator)));
+  }
+  if (cell.Score) {
+    text += QStringLiteral(" \u00b7 score %1").arg(Text(ReadoutNumber(*cell.Score, 1, Separator)));
+    tip += QStringLiteral("\nThe expected score there: %1.").arg(Text(ReadoutNumber(*cell.Score, 2, Separator)));
+  }
+  if (cell.BestSetting && cell.BestScore)
+    tip += QStringLiteral("\nThe best expected score, %1, at %2.")
+               .arg(Text(ReadoutNumber(*cell.BestScore, 2, Separator)),
+                    WithUnit(Shown(*cell.BestSetting), varyUnit));
+  if (!cell.OverCeiling.empty()) {
+    QStringList refused;
+    for (const long double s : cell.OverCeiling) refused << WithUnit(Shown(s), varyUnit);
+    tip += QStringLiteral("\nOver the ceiling, refused: %1.").arg(refused.join(QString::fromLatin1(kOr)));
+  }
+}
+
+void TSettingChartWindow::CellChosen(int row, int column) {
+  if (!Last || row < 0 || column < 0 || static_cast<size_t>(row) >= Last->Chart.Cells.size() ||
+      static_cast<size_t>(column) >= Last->Chart.Cells[row].size()) {
+    Event->ShowCorrection(nullptr, {}, {});
+    return;
+  }
+  Event->ShowCorrection(&Last->Chart.Cells[row][column], EntryUnitText(Last->Vary, Last->UnitsIndex),
+                        UnitText(TUnitKind::Length, Last->UnitsIndex));
+}
+
+void TSettingChartWindow::SetThrowScatter(const std::optional<TScatterEvidence>& evidence) {
+  Event->SetThrowScatter(evidence, UnitText(TUnitKind::Length, Page().UnitsIndex));
 }
 
 void TSettingChartWindow::ShowPlot(const TChartRun& run) {

@@ -18,6 +18,7 @@
 
 #include "ChartSheet.h"
 #include "DesignSearch.h"
+#include "EventPanel.h"
 #include "Prompts.h"
 #include "StudyRunner.h"
 #include "SettingChart.h"
@@ -76,6 +77,8 @@ class TSettingChartWindow final : public QDialog {
   QTableWidget* Table = nullptr;
   QChart* Plot = nullptr;
   QChartView* PlotView = nullptr;
+  // The event's targets, zone, scatter, score and correction.
+  TEventPanel* Event = nullptr;
 
   // The text of an out-of-reach cell, and how several settings of one cell
   // are set apart.
@@ -106,6 +109,8 @@ class TSettingChartWindow final : public QDialog {
   // Where the tolerances come from (the Spread window's table), and a
   // look at them again when they change there.
   void SetToleranceSource(std::function<TGivenTolerances()> source);
+  // What the measured throws' last fit says of their scatter.
+  void SetThrowScatter(const std::optional<velmora::TScatterEvidence>& evidence);
   void TolerancesChanged();
 
  signals:
@@ -137,6 +142,11 @@ class TSettingChartWindow final : public QDialog {
   void Say(const QString& text);
   QString Shown(long double value) const;
   QString Miss(long double sd) const;
+  // The chance and score a cell adds after its setting, and its tooltip's
+  // lines of the best setting and the refused ones.
+  void AddEventFigures(const TChartRun& run, const velmora::TChartCell& cell, QString& text,
+                       QString& tip) const;
+  void CellChosen(int row, int column);
 
   QSplitter* Split = nullptr;
   std::function<velmora::TSetupData()> Page;

@@ -719,6 +719,8 @@ TSettingChartWindow& TForm1::SettingChart() {
     ChartWin->SetSheetSource([this] {
       return TSettingChartWindow::TSheetSource{ReportName(), Extras.Measured()};
     });
+    if (MeasuredWin && MeasuredWin->Result())
+      ChartWin->SetThrowScatter(velmora::ScatterOfThrows(*MeasuredWin->Result()));
     connect(ChartWin, &TSettingChartWindow::ReportWanted, this, [this] {
       const TChartRun& run = *ChartWin->LastChart();
       Extras.SetChart(run.Page, run.Study, run.Chart);
@@ -738,8 +740,10 @@ TMeasuredThrowsWindow& TForm1::Measured() {
         },
         ::DecimalSeparator(), this);
     connect(MeasuredWin, &TMeasuredThrowsWindow::FitFinished, this, [this] {
-      if (const std::optional<velmora::TCalibration>& fit = MeasuredWin->Result())
+      if (const std::optional<velmora::TCalibration>& fit = MeasuredWin->Result()) {
         Extras.SetMeasured(MeasuredWin->ResultPage(), *fit, MeasuredWin->TrackedFits());
+        if (ChartWin) ChartWin->SetThrowScatter(velmora::ScatterOfThrows(*fit));
+      }
     });
     // Its own values typed in make no change the fit came before.
     connect(MeasuredWin, &TMeasuredThrowsWindow::FitApplied, this, [this] {
